@@ -1,0 +1,11 @@
+// Texts fixed when the program is built or when it starts.
+#pragma once
+
+// Compiler name, version and target, for example "GCC 12.2.0 x86-64 SSE2",
+// generated at build time from the compiler that built this program.
+const char* compiler_text();
+
+// The current local time in the standard 24-character form followed by a
+// newline ("Tue Dec 22 03:29:59 2026\n"), written into `out` (at least 32
+// characters).
+void current_date_text(char* out, int out_size);
