@@ -1,0 +1,70 @@
+#include "platform/console.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <signal.h>
+#include <string.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// Terminal settings to put back; valid while saved_valid is set. Plain
+// globals because the signal handler must reach them.
+struct termios saved_settings;
+volatile sig_atomic_t saved_valid = 0;
+
+const int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+const int handled_count = sizeof(handled_signals) / sizeof(handled_signals[0]);
+struct sigaction previous_actions[handled_count];
+
+void restore_terminal() {
+    if (saved_valid) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
+        saved_valid = 0;
+    }
+}
+
+// Ctrl-C during the wait: give the terminal back its echo and line mode, then
+// let the signal end the program as it would have without us.
+void on_signal(int sig) {
+    restore_terminal();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+}  // namespace
+
+int console_stdin_is_terminal() {
+    return isatty(STDIN_FILENO) ? 1 : 0;
+}
+
+void console_wait_key() {
+    fflush(nullptr);
+    if (!console_stdin_is_terminal()) return;
+    if (tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
+
+    struct sigaction action;
+    memset(&action, 0, sizeof(action));
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < handled_count; ++i)
+        sigaction(handled_signals[i], &action, &previous_actions[i]);
+
+    struct termios raw = saved_settings;
+    raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    saved_valid = 1;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) {
+        char c;
+        while (read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
+        }
+        // A key such as an arrow sends several bytes; drop the rest so they
+        // do not reach the shell after the program ends.
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
+    restore_terminal();
+    for (int i = 0; i < handled_count; ++i)
+        sigaction(handled_signals[i], &previous_actions[i], nullptr);
+}

@@ -1,0 +1,20 @@
+#include "support/build_text.h"
+
+#include <stdio.h>
+#include <time.h>
+
+#ifndef SUITE_COMPILER_TEXT
+#define SUITE_COMPILER_TEXT "unknown compiler"
+#endif
+
+const char* compiler_text() {
+    return SUITE_COMPILER_TEXT;
+}
+
+void current_date_text(char* out, int out_size) {
+    time_t now = time(nullptr);
+    char text[32];
+    // ctime's fixed form: "Www Mmm dd hh:mm:ss yyyy\n", 25 characters.
+    if (ctime_r(&now, text) == nullptr) snprintf(text, sizeof(text), "%s", "Unknown date\n");
+    snprintf(out, (size_t)out_size, "%s", text);
+}
