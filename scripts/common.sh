@@ -39,7 +39,7 @@ suite_install_packages() {
 suite_build() {
     local jobs
     jobs=$(nproc 2>/dev/null || echo 2)
-    cmake -S "$SUITE_ROOT" -B "$SUITE_BUILD_DIR" "$@" >/dev/null ||
+    (cd "$SUITE_ROOT" && cmake -S "$SUITE_ROOT" -B "$SUITE_BUILD_DIR" "$@") >/dev/null ||
         { echo "cmake configure failed" >&2; return 1; }
     cmake --build "$SUITE_BUILD_DIR" -j "$jobs" >"$SUITE_BUILD_DIR/build.log" 2>&1 ||
         { cat "$SUITE_BUILD_DIR/build.log" >&2; echo "build failed" >&2; return 1; }

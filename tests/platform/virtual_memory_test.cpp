@@ -27,6 +27,9 @@ static void commit_under_a_limit() {
 }
 
 TEST(VirtualMemory, FailsCleanlyWhenTheAddressSpaceIsLimited) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any small address-space limit";
+#endif
     // In a child, so the limit does not reach the other tests.
     EXPECT_EXIT(commit_under_a_limit(), ::testing::ExitedWithCode(0), "");
 }
