@@ -174,6 +174,10 @@ extern const WindowBackend* const WindowDisplayBackends[];
 // The backend in use (the headless one until window_open_display chose).
 const WindowBackend* window_backend();
 
+// 1 while window_close_display destroys the windows the program left open
+// (their destroy_window hooks run then), 0 otherwise.
+int window_closing();
+
 // Walking the records, for backends and tests.
 HWND window_first_child(HWND dialog);
 HWND window_next_child(HWND dialog, HWND after);
