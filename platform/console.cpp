@@ -68,3 +68,8 @@ void console_wait_key() {
     for (int i = 0; i < handled_count; ++i)
         sigaction(handled_signals[i], &previous_actions[i], nullptr);
 }
+
+void console_ignore_broken_output() {
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+}

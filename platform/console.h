@@ -9,3 +9,9 @@ int console_stdin_is_terminal();
 // Ctrl-C). Returns at once when standard input is not a terminal, so no
 // program waits in a pipe, under cron or in CI.
 void console_wait_key();
+
+// Makes writes to a closed pipe, or past a file-size limit, fail with an
+// error instead of killing the process: `Loops | head -1` or a full log
+// then still ends the run normally with its log complete as far as it could
+// be written. Call once at the start of main.
+void console_ignore_broken_output();
