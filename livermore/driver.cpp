@@ -1,0 +1,223 @@
+#include "livermore/driver.h"
+
+#include <errno.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include "livermore/accounting.h"
+#include "livermore/e_format.h"
+#include "livermore/kernels.h"
+#include "livermore/report.h"
+#include "livermore/run_state.h"
+#include "livermore/verification.h"
+#include "platform/console.h"
+#include "platform/perf_counter.h"
+#include "support/build_text.h"
+#include "support/system_info.h"
+
+// The instruction set the build is compiled for, as text: 3 = SSE, 4 = SSE2.
+static const char requiredSimdLevel[] = "4";
+
+CommandLineSettings parseCommandLine(int argc, const char* const* argv) {
+    CommandLineSettings out = {1.0, 0};
+    if (argc < 3) return out;
+    // strtol rather than a "%d" scan: an out-of-range number saturates here
+    // instead of being undefined.
+    const char* text = argv[2];
+    char* end = nullptr;
+    errno = 0;
+    const long value = strtol(text, &end, 10);
+    if (end == text) return out;  // not a number
+    if (value >= 1) {
+        out.reliabilityMode = 1;
+        out.runSeconds = value > 60 ? 60.0 : (double)value;
+    }
+    return out;
+}
+
+int nextOverheadRepeat(int repeat, double seconds, double runSeconds) {
+    return seconds < runSeconds / 50 ? repeat * 10 : repeat * 2;
+}
+
+int measuredPasses(double runSeconds, double seconds, int passes, double ratio) {
+    return (int)(runSeconds / seconds * passes * ratio) + 1;
+}
+
+namespace {
+
+double secondsSince(int64_t start) {
+    return elapsedSeconds(start, perf_counter_now(), perf_counter_frequency());
+}
+
+void measureOverhead() {
+    RunStateRecord& S = RunState;
+    printf("Calculating outer loop overhead\n");
+    fflush(stdout);
+    S.passes[0][0] = 1;
+    S.phase = -20;
+    S.repeat = 1000;
+    S.part = 0;
+    S.checkEveryPass = 0;
+    double seconds = 0.0;
+    for (;;) {
+        S.startCount = perf_counter_now();
+        ++S.phase;
+        S.callCount = 0;
+        S.passCount = 0;
+        do {
+            endOfRepetition(0);
+        } while (S.callCount < S.repeat);
+        seconds = secondsSince(S.startCount);
+        S.lastSeconds = seconds;
+        S.overheadPerCall = seconds;
+        printf("%10d times %6.2f seconds\n", S.repeat, seconds);
+        fflush(stdout);
+        if (seconds > 0.2) {
+            S.phase = 0;
+            break;
+        }
+        if (S.phase >= 0) break;
+        S.repeat = nextOverheadRepeat(S.repeat, seconds, S.runSeconds);
+    }
+    S.overheadPerCall = seconds / S.repeat;
+    printf("Overhead for each loop %s seconds\n\n", eText(S.overheadPerCall, 12, 4).c_str());
+    fflush(stdout);
+}
+
+// Finds passes per kernel so that each runs about runSeconds, by running the
+// kernel set with growing repeat counts until every kernel takes 1 ms.
+void calibratePart(int multiplier) {
+    RunStateRecord& S = RunState;
+    const int p = S.part;
+    const int targetScale = 200 * multiplier;
+    S.phase = -20;
+    S.repeatScale = 2 * multiplier;
+    S.checkEveryPass = 0;
+    for (int k = 1; k <= kernelCount; ++k) S.passes[p][k] = 1;
+    if (S.reliabilityMode) {
+        current_date_text(S.dateText, sizeof(S.dateText));
+        fprintf(S.logFile, " Part %d of 3 start at %s\n", p + 1, S.dateText);
+        fflush(S.logFile);
+    }
+    printf("Calibrating part %d of 3\n\n", p + 1);
+    fflush(stdout);
+    do {
+        S.repeatScale *= 2;
+        ++S.phase;
+        S.passCount = 0;
+        for (int k = 1; k <= kernelCount; ++k) S.seconds[p][k] = 0.0;
+        S.startCount = perf_counter_now();
+        const int64_t trialStart = S.startCount;
+        runKernels();
+        S.startCount = trialStart;
+        S.lastSeconds = secondsSince(trialStart);
+        int shortTrial = 0;
+        for (int k = 1; k <= kernelCount; ++k) {
+            if (S.seconds[p][k] < 0.001) {
+                S.seconds[p][k] = 0.0008;
+                S.passes[p][k] *= 2;
+                shortTrial = 1;
+            }
+        }
+        printf("Loop count %10d %5.2f seconds\n", S.repeatScale, S.lastSeconds);
+        fflush(stdout);
+        if (!shortTrial) {
+            S.phase = 0;
+            break;
+        }
+        if (S.runSeconds / 5 > S.lastSeconds) S.repeatScale *= 2;
+    } while (S.phase < 0);
+
+    const double ratio = (double)S.repeatScale / targetScale;
+    for (int k = 1; k <= kernelCount; ++k) {
+        S.passes[p][k] = measuredPasses(S.runSeconds, S.seconds[p][k], S.passes[p][k], ratio);
+        S.seconds[p][k] = 0.0;
+    }
+    S.repeatScale = targetScale;
+}
+
+void measuredRun(int multiplier) {
+    RunStateRecord& S = RunState;
+    printf("\nLoops  200 x %2d x Passes\n\n", multiplier);
+    printf("Kernel       Floating Pt ops\n");
+    printf("No  Passes E No    Total      Secs.  MFLOPS Span     Checksums          OK\n");
+    printf("------------ -- ------------- ----- ------- ---- ---------------------- --\n");
+    fflush(stdout);
+    S.phase = 1;
+    S.passCount = 0;
+    if (S.reliabilityMode) S.checkEveryPass = 1;
+    runKernels();
+    partSummary();
+}
+
+void writeSystemLines(FILE* log) {
+    for (int i = 0; i < system_info_line_count; ++i) fprintf(log, "%s\n", SystemInfo.lines[i]);
+    fprintf(log, "\n");
+}
+
+}  // namespace
+
+int loopsMain(int argc, char** argv, const char* benchmarkName) {
+    RunStateRecord& S = RunState;
+    const int multipliers[3] = {1, 2, 8};
+    collect_system_info();
+
+    const CommandLineSettings settings = parseCommandLine(argc, argv);
+    S.runSeconds = settings.runSeconds;
+    S.reliabilityMode = settings.reliabilityMode;
+
+    printf(" L.L.N.L. 'C' KERNELS: MFLOPS   P.C.  VERSION 4.1\n\n");
+    printf(" %s\n\n", compiler_text());
+    for (int i = 0; i < system_info_line_count; ++i) printf("%s\n", SystemInfo.lines[i]);
+    printf("\n");
+    fflush(stdout);
+
+    S.logFile = fopen("LLloops.txt", "a+");
+    if (S.logFile == nullptr) {
+        printf(" Cannot open results file LLloops.txt\n\n");
+        printf(" Press any key\n");
+        fflush(stdout);
+        console_wait_key();
+        return 0;
+    }
+    FILE* log = S.logFile;
+    current_date_text(S.dateText, sizeof(S.dateText));
+    fprintf(log, " ********************************************************\n\n");
+    fprintf(log, " %s %s\n", benchmarkName, S.dateText);
+    fprintf(log, " %s\n\n", compiler_text());
+
+    const long simdLevel = strtol(requiredSimdLevel, nullptr, 10);
+    const char* refusal = nullptr;
+    if (simdLevel == 3 && !SystemInfo.has_sse)
+        refusal = " Cannot run SSE Instructions Not Available\n\n";
+    else if (simdLevel == 4 && !SystemInfo.has_sse2)
+        refusal = " Cannot run SSE2 Instructions Not Available\n\n";
+    if (refusal != nullptr) {
+        fputs(refusal, log);
+        fputs(refusal, stdout);
+        printf(" Press any key\n");
+        fflush(stdout);
+        console_wait_key();
+    } else {
+        const double weights[3] = {1.0, 2.0, 1.0};
+        if (S.reliabilityMode)
+            fprintf(log, " Reliability test %3.0f seconds each loop x 24 x 3\n\n", S.runSeconds);
+        fflush(log);
+
+        measureOverhead();
+        for (int p = 0; p < partCount; ++p) {
+            S.part = p;
+            calibratePart(multipliers[p]);
+            measuredRun(multipliers[p]);
+        }
+        const Ratings overall = overallSummary(weights);
+        if (S.reliabilityMode) reliabilityOutcome();
+        writeLogTables(overall);
+        if (!S.reliabilityMode) verifyAll();
+    }
+    writeSystemLines(log);
+    fclose(log);
+    S.logFile = nullptr;
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The program flow shared by both builds of the benchmark: banner, log,
+// overhead measurement, per-part calibration and measured runs, summaries
+// and verification.
+#pragma once
+
+struct CommandLineSettings {
+    double runSeconds;    // seconds per kernel and part
+    int reliabilityMode;  // 1 when a run time was given
+};
+
+// Two or more arguments: the second is a run time of 1 to 60 seconds (more
+// is taken as 60) that switches on the reliability mode. Anything else,
+// including a value below 1 or text that is not a number, gives the default
+// run of 1 second.
+CommandLineSettings parseCommandLine(int argc, const char* const* argv);
+// The overhead measurement's next call count: x10 while a trial is short
+// against the run time, x2 once it is near the 0.2 s it aims at.
+int nextOverheadRepeat(int repeat, double seconds, double runSeconds);
+// Passes of the measured run from a calibration trial of `passes` passes
+// lasting `seconds` at repeatScale = ratio x the measured run's scale.
+int measuredPasses(double runSeconds, double seconds, int passes, double ratio);
+
+// The whole program. `benchmarkName` names the build in the log title
+// ("Livermore Loops Benchmark"). Returns the exit status, always 0.
+int loopsMain(int argc, char** argv, const char* benchmarkName);

@@ -1,0 +1,115 @@
+#include "livermore/report.h"
+
+#include <math.h>
+#include <stdio.h>
+
+#include "livermore/run_state.h"
+
+Ratings partRatings(const double rates[25], const int spans[25]) {
+    double maximum = 0.0, minimum = rates[1];
+    double sum = 0.0, reciprocals = 0.0, logs = 0.0;
+    int spanSum = 0;
+    for (int k = 1; k <= kernelCount; ++k) {
+        const double r = rates[k];
+        sum += r;
+        reciprocals += 1.0 / r;
+        logs += log(r);
+        spanSum += spans[k];
+        if (minimum > r) minimum = r;
+        if (r > maximum) maximum = r;
+    }
+    Ratings out;
+    out.maximum = maximum;
+    out.average = sum / 24;
+    out.harmonic = 24 / reciprocals;
+    out.geometric = exp(logs / 24);
+    out.minimum = minimum;
+    out.doSpan = spanSum / 24;
+    return out;
+}
+
+Ratings overallRatings(const double rates[3][25], const int spans[3][25],
+                       const double weights[3]) {
+    double maximum = 0.0, minimum = rates[0][1];
+    double sum = 0.0, reciprocals = 0.0, logs = 0.0, weightTotal = 0.0;
+    int spanSum = 0;
+    for (int p = 0; p < partCount; ++p) {
+        const double w = weights[p];
+        const int wholeWeight = (int)w;
+        for (int k = 1; k <= kernelCount; ++k) {
+            const double r = rates[p][k];
+            sum += w * r;
+            reciprocals += w / r;
+            logs += log(r) * w;
+            spanSum += spans[p][k] * wholeWeight;
+            if (minimum > r) minimum = r;
+            if (r > maximum) maximum = r;
+        }
+        weightTotal += w;
+    }
+    const double total = weightTotal * 24;
+    Ratings out;
+    out.maximum = maximum;
+    out.average = sum / total;
+    out.harmonic = total / reciprocals;
+    out.geometric = exp(logs / total);
+    out.minimum = minimum;
+    out.doSpan = (int)(spanSum / total);
+    return out;
+}
+
+std::string ratingsText(const Ratings& r) {
+    char text[600];
+    snprintf(text, sizeof(text),
+             "\n"
+             "                     Maximum   Rate%8.2f \n"
+             "                     Average   Rate%8.2f \n"
+             "                     Geometric Mean%8.2f \n"
+             "                     Harmonic  Mean%8.2f \n"
+             "                     Minimum   Rate%8.2f \n\n"
+             "                     Do Span   %4d\n\n",
+             r.maximum, r.average, r.geometric, r.harmonic, r.minimum, r.doSpan);
+    return text;
+}
+
+std::string overallText(const Ratings& r) {
+    return std::string("                Overall\n\n"
+                       "                Part 1 weight 1\n"
+                       "                Part 2 weight 2\n"
+                       "                Part 3 weight 1\n\n") +
+           ratingsText(r);
+}
+
+std::string logTablesText(const double part1Rates[25], const Ratings& overall) {
+    std::string text = " MFLOPS for 24 loops\n";
+    char field[64];
+    for (int k = 1; k <= kernelCount; ++k) {
+        const double r = part1Rates[k];
+        snprintf(field, sizeof(field), r < 10000.0 ? "%7.1f" : "%7.0f", r);
+        text += field;
+        if (k == 12) text += "\n";
+    }
+    text += "\n\n Overall Ratings\n Maximum Average Geomean Harmean Minimum\n";
+    char line[128];
+    snprintf(line, sizeof(line), "%8.1f%8.1f%8.1f%8.1f%8.1f\n\n", overall.maximum,
+             overall.average, overall.geometric, overall.harmonic, overall.minimum);
+    return text + line;
+}
+
+void partSummary() {
+    if (RunState.phase <= 0) return;
+    const int p = RunState.part;
+    fputs(ratingsText(partRatings(RunState.mflops[p], RunState.spanUsed[p])).c_str(), stdout);
+    fflush(stdout);
+}
+
+Ratings overallSummary(const double weights[3]) {
+    const Ratings r = overallRatings(RunState.mflops, RunState.spanUsed, weights);
+    fputs(overallText(r).c_str(), stdout);
+    fflush(stdout);
+    return r;
+}
+
+void writeLogTables(const Ratings& overall) {
+    fputs(logTablesText(RunState.mflops[0], overall).c_str(), RunState.logFile);
+}

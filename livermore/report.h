@@ -1,0 +1,34 @@
+// The five ratings (maximum, average, geometric, harmonic, minimum) and the
+// average span, per part and over all parts, and the results log layout.
+#pragma once
+#include <string>
+
+struct Ratings {
+    double maximum;
+    double average;
+    double geometric;
+    double harmonic;
+    double minimum;
+    int doSpan;
+};
+
+// Over rates[1..24] and spans[1..24] of one part.
+Ratings partRatings(const double rates[25], const int spans[25]);
+// Over all three parts, part p counting weights[p] times.
+Ratings overallRatings(const double rates[3][25], const int spans[3][25],
+                       const double weights[3]);
+
+// The five rating lines and the Do Span line.
+std::string ratingsText(const Ratings& ratings);
+// The overall heading followed by ratingsText.
+std::string overallText(const Ratings& ratings);
+// The log's MFLOPS table of part 1 and the overall ratings.
+std::string logTablesText(const double part1Rates[25], const Ratings& overall);
+
+// Prints the ratings of the current part after its measured run (only when
+// phase > 0).
+void partSummary();
+// Prints the weighted overall ratings and returns them for the log.
+Ratings overallSummary(const double weights[3]);
+// Writes the MFLOPS table and the overall ratings to the log.
+void writeLogTables(const Ratings& overall);

@@ -1,0 +1,23 @@
+// Checking the kernels' checksums against the built-in tables: all 72 after
+// a normal run, every pass of every kernel in a reliability run.
+#pragma once
+#include <string>
+
+// The values a run is checked against, [part][kernel] (kernel 0 = 0).
+extern const double expectedChecksum[3][25];
+// The values the accuracy column is measured against. They differ from the
+// expected table in the last digits of 22 entries.
+extern const double referenceTable[3][25];
+
+// The "%22.15e" text that every checksum comparison and message uses.
+std::string checksumText(double value);
+// 1 when the checksum's text equals the expected table's text or the
+// reference table's text for that part and kernel.
+int checksumAgrees(double value, int part, int kernel);
+
+// Reliability mode: checks the pass just checksummed for `kernel`.
+void verifyPass(int kernel);
+// Normal run: compares all 72 checksums and writes the result to the log.
+void verifyAll();
+// Reliability run: the closing lines on the console and in the log.
+void reliabilityOutcome();
