@@ -1,0 +1,17 @@
+// MflopsOMP32: OpenMP, each word's expression evaluated in double precision
+// and rounded once to single when stored.
+#include "mflops/driver.h"
+
+namespace {
+const MflopsBuildRecord build = {
+    "32 Bit OpenMP MFLOPS Benchmark 1",
+    "OpenMPLog.txt",
+    "",
+    0,  // MHz of a clock sample = cycles / seconds * 1e-6
+    &mflops_omp32::kernel_set,
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    return mflops_main(build, argc, argv);
+}

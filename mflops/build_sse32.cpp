@@ -1,0 +1,16 @@
+// MflopsSSE32: single-threaded, every operation rounded to single precision.
+#include "mflops/driver.h"
+
+namespace {
+const MflopsBuildRecord build = {
+    "32 Bit SSE MFLOPS Benchmark",
+    "CPULog.txt",
+    " ",  // this build's compiler text begins with a space
+    0,    // MHz of a clock sample = cycles / seconds * 1e-6
+    &mflops_sse32::kernel_set,
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+    return mflops_main(build, argc, argv);
+}

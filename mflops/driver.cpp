@@ -1,0 +1,119 @@
+#include "mflops/driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "mflops/mflops_run.h"
+#include "platform/console.h"
+#include "support/build_text.h"
+#include "support/system_info.h"
+#include "support/timer.h"
+
+namespace {
+
+// The same text to the log and then to the console.
+void write_both(const std::string& text) {
+    fputs(text.c_str(), MflopsRun.log);
+    fputs(text.c_str(), stdout);
+}
+
+// Bytes of an array of `words` words, a multiple of the 16-byte alignment
+// as aligned allocation requires.
+size_t array_bytes(int32_t words) {
+    return ((size_t)words * sizeof(float) + 15) / 16 * 16;
+}
+
+// One test: allocate, fill, time the passes, report, check, free. A test
+// whose words do not fit the 32-bit count or whose array cannot be
+// allocated gets a row saying so, and the run goes on with the next one.
+void run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t words,
+              int32_t passes) {
+    const int32_t ops = mflops_ops_per_word[kernel_select];
+    if (!mflops_words_fit(words)) {
+        write_both(mflops_row_not_run(words, ops, passes, 0));
+        return;
+    }
+    MflopsRun.words = (int32_t)words;
+    MflopsRun.passes = passes;
+    MflopsRun.kernel_select = kernel_select;
+    MflopsRun.data = (float*)aligned_alloc(16, array_bytes(MflopsRun.words));
+    if (MflopsRun.data == nullptr) {
+        write_both(mflops_row_not_run(words, ops, passes, 1));
+        return;
+    }
+    for (int32_t i = 0; i < MflopsRun.words; ++i) MflopsRun.data[i] = mflops_start_value;
+
+    // Only the passes are timed; the fill, the check and the output are not.
+    timer_start();
+    run_passes(*build.kernels, MflopsRun.data, MflopsRun.words, MflopsRun.passes, kernel_select);
+    timer_stop();
+
+    const double seconds = BenchTimer.elapsed_seconds;
+    write_both(mflops_row_start(MflopsRun.words, MflopsRun.ops_per_word, MflopsRun.passes, seconds,
+                                mflops_rate(MflopsRun.ops_per_word, MflopsRun.words,
+                                            MflopsRun.passes, seconds)));
+    const int passed = mflops_check_results(&MflopsRun, MflopsRun.data, MflopsRun.words,
+                                            MflopsRun.ops_per_word, MflopsRun.passes);
+    const float first = MflopsRun.data[0];
+    fputs(mflops_row_end_log(passed, first).c_str(), MflopsRun.log);
+    fputs(mflops_row_end_console(passed, first).c_str(), stdout);
+    free(MflopsRun.data);
+    MflopsRun.data = nullptr;
+}
+
+}  // namespace
+
+int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* argv) {
+    mflops_parse_options(&MflopsRun, argc, argv);
+    current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
+
+    MflopsRun.log = fopen(build.log_name, "a+");
+    if (MflopsRun.log == nullptr) {
+        printf(" Cannot open results file \n\n");
+        printf(" Press any key\n");
+        console_wait_key();
+        return 0;
+    }
+
+    ClockSample.mhz_form = build.mhz_form;
+    collect_system_info();
+
+    fputs(mflops_console_banner(build.title, MflopsRun.date_text).c_str(), stdout);
+    for (int i = 0; i < system_info_line_count; ++i) printf("%s\n", SystemInfo.lines[i]);
+    printf("\n\n");
+
+    const std::string compiler = std::string(build.compiler_prefix) + compiler_text();
+    fputs(mflops_log_header(build.title, MflopsRun.date_text, compiler, MflopsRun.affinity).c_str(),
+          MflopsRun.log);
+    printf("\n");
+    write_both(mflops_heading_1);
+    write_both(mflops_heading_2);
+
+    for (int32_t kernel_select = 0; kernel_select < mflops_kernel_count; ++kernel_select) {
+        int64_t words = MflopsRun.start_words;
+        int32_t passes = MflopsRun.start_passes;
+        for (int size = 0; size < 3; ++size) {
+            run_test(build, kernel_select, words, passes);
+            words = mflops_next_words(words);
+            passes = mflops_next_passes(passes);
+        }
+        write_both("\n");
+    }
+
+    // The log's copy of the machine description comes last, under headings
+    // that say what the lines are rather than how they were read.
+    snprintf(SystemInfo.lines[0], system_info_line_size, "%s", " Hardware  Information");
+    snprintf(SystemInfo.lines[4], system_info_line_size, "%s", " Windows  Information");
+    for (int i = 0; i < system_info_line_count; ++i) fprintf(MflopsRun.log, "%s\n", SystemInfo.lines[i]);
+    fprintf(MflopsRun.log, "\n");
+
+    if (MflopsRun.no_calc_seen) write_both(mflops_error_line);
+    fputs(mflops_unexpected_report(MflopsRun).c_str(), MflopsRun.log);
+
+    fclose(MflopsRun.log);
+    MflopsRun.log = nullptr;
+    printf(" Press any key\n");
+    console_wait_key();
+    return 0;
+}

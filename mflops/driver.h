@@ -1,0 +1,18 @@
+// The MFLOPS program, the same for all three builds; a build is its
+// settings record and the kernel set it links.
+#pragma once
+#include <cstdint>
+
+#include "mflops/kernels.h"
+
+struct MflopsBuildRecord {
+    const char* title;            // first line of the console and of each log block
+    const char* log_name;         // the log in the working directory, appended to
+    const char* compiler_prefix;  // put before compiler_text() in the log
+    int32_t mhz_form;             // ClockSample.mhz_form for the clock measurement
+    const MflopsKernelSet* kernels;
+};
+
+// The whole run: options, log, system report, the nine tests, the checks and
+// the closing report. Returns the exit status, 0 on every path.
+int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* argv);

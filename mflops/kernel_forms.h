@@ -1,0 +1,56 @@
+// The word expressions of the three kernels, written once for both
+// arithmetic forms. `Real` is the type every operation is rounded to: float
+// for the single-precision builds, double for the build that evaluates in
+// double and stores in single. Included only by the kernel files (and by the
+// side-by-side benchmark), which are compiled without vectorisation.
+#pragma once
+#include "mflops/kernels.h"
+
+// The constants in the evaluation type. Widening the single values (never
+// writing the decimals as double literals) is what makes the double form
+// agree with its reference first results.
+template <class Real>
+struct KernelConstants {
+    Real k[kernel_constant_count];
+};
+
+template <class Real>
+inline KernelConstants<Real> widen_constants(const float* constants) {
+    KernelConstants<Real> out;
+    for (int i = 0; i < kernel_constant_count; ++i) out.k[i] = (Real)constants[i];
+    return out;
+}
+
+// Terms are joined strictly left to right, each from the word's value before
+// the pass; the result is rounded to single once, when it is returned.
+template <class Real>
+inline float kernel_2_word(float word, const KernelConstants<Real>& c) {
+    const Real x = word;
+    return (float)((x + c.k[1]) * c.k[0]);
+}
+
+template <class Real>
+inline float kernel_8_word(float word, const KernelConstants<Real>& c) {
+    const Real x = word;
+    Real v = (x + c.k[1]) * c.k[2];
+    v = v - (x + c.k[3]) * c.k[4];
+    v = v + (x + c.k[5]) * c.k[6];
+    return (float)v;
+}
+
+template <class Real>
+inline float kernel_32_word(float word, const KernelConstants<Real>& c) {
+    const Real x = word;
+    Real v = (x + c.k[1]) * c.k[2];
+    v = v - (x + c.k[3]) * c.k[4];
+    v = v + (x + c.k[5]) * c.k[6];
+    v = v - (x + c.k[7]) * c.k[8];
+    v = v + (x + c.k[9]) * c.k[10];
+    v = v - (x + c.k[11]) * c.k[12];
+    v = v + (x + c.k[13]) * c.k[14];
+    v = v - (x + c.k[15]) * c.k[16];
+    v = v + (x + c.k[17]) * c.k[18];
+    v = v - (x + c.k[19]) * c.k[20];
+    v = v + (x + c.k[21]) * c.k[22];
+    return (float)v;
+}

@@ -1,0 +1,35 @@
+// OpenMP kernels, every operation rounded to single precision. Compiled
+// without vectorisation: scalar addss, mulss, subss only.
+//
+// Each call is one parallel region holding one worksharing loop with the
+// static schedule and the default thread count, entered unconditionally: a
+// pass costs one fork and one join, which the measured rate includes. Each
+// thread updates one contiguous block of words and reads no other, and the
+// join at the end of the region orders this pass's writes before the next
+// pass's reads. The constants are firstprivate so each thread holds them in
+// its own locals, which cannot alias the array.
+#include "mflops/kernel_forms.h"
+
+namespace mflops_omp64 {
+
+void kernel_2(int32_t words, const float* constants, float* data) {
+    const KernelConstants<float> c = widen_constants<float>(constants);
+#pragma omp parallel for schedule(static) firstprivate(c)
+    for (int32_t i = 0; i < words; ++i) data[i] = kernel_2_word(data[i], c);
+}
+
+void kernel_8(int32_t words, const float* constants, float* data) {
+    const KernelConstants<float> c = widen_constants<float>(constants);
+#pragma omp parallel for schedule(static) firstprivate(c)
+    for (int32_t i = 0; i < words; ++i) data[i] = kernel_8_word(data[i], c);
+}
+
+void kernel_32(int32_t words, const float* constants, float* data) {
+    const KernelConstants<float> c = widen_constants<float>(constants);
+#pragma omp parallel for schedule(static) firstprivate(c)
+    for (int32_t i = 0; i < words; ++i) data[i] = kernel_32_word(data[i], c);
+}
+
+const MflopsKernelSet kernel_set = {"OMP64 single", {kernel_2, kernel_8, kernel_32}};
+
+}  // namespace mflops_omp64

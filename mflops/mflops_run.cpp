@@ -1,0 +1,178 @@
+#include "mflops/mflops_run.h"
+
+#include <cctype>
+#include <cstdarg>
+
+const char mflops_test_label[] = "Data in & out ";
+const char mflops_heading_1[] =
+    "\n  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n";
+const char mflops_heading_2[] =
+    "                    Words  Word   Passes                         Results  Same\n\n";
+const char mflops_error_line[] =
+    " ERROR - At least one first result of 0.999999 - no calculations?\n\n";
+
+namespace {
+
+const int32_t default_start_words = 100000;
+const int32_t default_start_passes = 2500;
+const int32_t affinity_not_given = -1;
+
+// One option: the first character that selects it, the field it sets and
+// the smallest value it accepts (the largest is always the 32-bit limit).
+struct OptionEntry {
+    char key;
+    int32_t MflopsRunRecord::*field;
+    int32_t minimum;
+};
+const OptionEntry option_table[] = {
+    {'A', &MflopsRunRecord::affinity, 0},
+    {'R', &MflopsRunRecord::start_passes, 1},
+    {'W', &MflopsRunRecord::start_words, 1},
+};
+
+// Arguments after the sixth are ignored: three pairs at most.
+const int last_option_argument = 6;
+
+std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format_text(const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    return buffer;
+}
+
+}  // namespace
+
+// Constant-initialised: nothing runs before main.
+MflopsRunRecord MflopsRun = {default_start_words, default_start_passes, affinity_not_given,
+                             0, 0, 0, 0, nullptr, {0}, nullptr, 0, {}, 0};
+
+MflopsRunRecord mflops_default_run() {
+    MflopsRunRecord run = {default_start_words, default_start_passes, affinity_not_given,
+                           0, 0, 0, 0, nullptr, {0}, nullptr, 0, {}, 0};
+    return run;
+}
+
+int64_t mflops_scan_decimal(const char* text) {
+    const int64_t saturated = (int64_t)1 << 40;  // far beyond any 32-bit value
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    int negative = 0;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        // Stop growing once out of range; the digits that follow cannot
+        // bring the value back (an overlong argument is read to its end).
+        if (value < saturated) value = value * 10 + (*p - '0');
+    }
+    if (value > saturated) value = saturated;
+    return negative ? -value : value;
+}
+
+void mflops_parse_options(MflopsRunRecord* run, int argc, const char* const* argv) {
+    for (int i = 1; i + 1 < argc && i + 1 <= last_option_argument; i += 2) {
+        const int key = toupper((unsigned char)argv[i][0]);
+        const int64_t value = mflops_scan_decimal(argv[i + 1]);
+        for (const OptionEntry& option : option_table) {
+            if (option.key != key) continue;
+            if (value >= option.minimum && value <= INT32_MAX) run->*option.field = (int32_t)value;
+        }
+    }
+}
+
+int64_t mflops_next_words(int64_t words) {
+    return words * 10;
+}
+
+int32_t mflops_next_passes(int32_t passes) {
+    const int32_t next = passes / 10;
+    return next < 1 ? 1 : next;
+}
+
+int mflops_words_fit(int64_t words) {
+    return words >= 1 && words <= INT32_MAX;
+}
+
+int mflops_check_results(MflopsRunRecord* run, const float* data, int32_t words,
+                         int32_t ops_per_word, int32_t passes) {
+    const float first = data[0];
+    int passed = 1;
+    if (first == mflops_start_value) {
+        run->no_calc_seen = 1;
+        passed = 0;
+    }
+    for (int32_t i = 1; i < words; ++i) {
+        // Written as "not equal" so that an unordered comparison (a NaN)
+        // counts as a difference.
+        if (data[i] == first) continue;
+        passed = 0;
+        if (run->unexpected_count < mflops_unexpected_max) {
+            UnexpectedResult& record = run->unexpected[run->unexpected_count];
+            record.words = words;
+            record.ops_per_word = ops_per_word;
+            record.passes = passes;
+            record.word_index = i;
+            record.value = data[i];
+            record.expected = first;
+            run->unexpected_count += 1;
+        }
+    }
+    return passed;
+}
+
+double mflops_rate(int32_t ops_per_word, int32_t words, int32_t passes, double seconds) {
+    return (double)ops_per_word * (double)words * (double)passes / 1000000.0 / seconds;
+}
+
+std::string mflops_console_banner(const char* title, const char* date_text) {
+    return format_text("\n  %s %s\n\n", title, date_text);
+}
+
+std::string mflops_log_header(const char* title, const char* date_text,
+                              const std::string& compiler, int32_t affinity) {
+    std::string text = " ********************************************************\n\n";
+    text += format_text("  %s %s\n", title, date_text);
+    text += format_text("  %s\n", compiler.c_str());
+    if (affinity >= 0) text += format_text("\n  Single CPU Affinity %d\n", affinity);
+    return text;
+}
+
+std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes,
+                             double seconds, double mflops) {
+    return format_text("%15s %9d %5d %8d %10.6f %8.0f ", mflops_test_label, words, ops_per_word,
+                       passes, seconds, mflops);
+}
+
+std::string mflops_row_end_log(int passed, float first) {
+    if (!passed) return "   See later   No\n";
+    return format_text(" %10.6f   Yes\n", first);
+}
+
+std::string mflops_row_end_console(int passed, float first) {
+    if (!passed) return "   See log     No\n";
+    return format_text(" %10.6f   Yes\n", first);
+}
+
+std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, int fits) {
+    const char* reason = fits ? "Not run - no memory for the array"
+                              : "Not run - more than 2147483647 words";
+    return format_text("%15s %9lld %5d %8d   %s\n", mflops_test_label, (long long)words,
+                       ops_per_word, passes, reason);
+}
+
+std::string mflops_unexpected_report(const MflopsRunRecord& run) {
+    if (run.unexpected_count <= 0) return "";
+    std::string text = " First Unexpected Results\n";
+    for (int32_t i = 0; i < run.unexpected_count && i < mflops_unexpected_max; ++i) {
+        const UnexpectedResult& r = run.unexpected[i];
+        text += format_text("%15s %9d %5d %8d word %9d was %10.6f not %10.6f\n", mflops_test_label,
+                            r.words, r.ops_per_word, r.passes, r.word_index, r.value, r.expected);
+    }
+    text += "\n";
+    return text;
+}

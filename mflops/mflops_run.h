@@ -1,0 +1,92 @@
+// The state of one MFLOPS run and the pure logic around it: options, test
+// sizes, the result check and every line the program prints or logs. Nothing
+// here touches a clock, a terminal or a file, so tests call it directly.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Every word starts at this value; a first result still equal to it means
+// the kernel did not run.
+const float mflops_start_value = 0.999999f;
+// Words that differ from their test's first word, kept over the whole run.
+const int mflops_unexpected_max = 10;
+// The row label: 14 characters with the trailing space, printed with "%15s".
+extern const char mflops_test_label[];
+
+struct UnexpectedResult {
+    int32_t words;          // the test's word count
+    int32_t ops_per_word;   // its kernel's operations per word
+    int32_t passes;         // its repeat passes
+    int32_t word_index;     // the differing word
+    float value;            // that word
+    float expected;         // the test's first word
+};
+
+struct MflopsRunRecord {
+    int32_t start_words;    // W: words of the first size; 100000 (400 KB)
+    int32_t start_passes;   // R: passes at the first size; 2500, so each
+                            // test updates 250 million words
+    int32_t affinity;       // A: only written to the log; -1 = not given
+    int32_t words;          // words of the current test
+    int32_t passes;         // passes of the current test
+    int32_t kernel_select;  // 0, 1, 2: kernel_2, kernel_8, kernel_32
+    int32_t ops_per_word;   // 2, 8 or 32, set by run_passes
+    float* data;            // the current test's array, 16-byte aligned
+    char date_text[32];     // start time, 24 characters and a newline
+    FILE* log;              // the results log, open for the whole run
+    int32_t no_calc_seen;   // some first result was still mflops_start_value
+    UnexpectedResult unexpected[mflops_unexpected_max];
+    int32_t unexpected_count;  // records kept, 0 to mflops_unexpected_max
+};
+extern MflopsRunRecord MflopsRun;
+
+// A record holding the defaults and nothing found yet.
+MflopsRunRecord mflops_default_run();
+
+// Reads a decimal integer the way "%d" does: leading blanks, an optional
+// sign, digits up to the first other character; no digits reads as 0. A value
+// beyond the 32-bit range comes back saturated to a 64-bit bound rather than
+// wrapped, so the range checks reject it.
+int64_t mflops_scan_decimal(const char* text);
+
+// Applies up to three keyword-value pairs (arguments 1-2, 3-4, 5-6; anything
+// after the sixth is ignored). A keyword counts by its first character in
+// either case: A sets affinity (0 or more), R start_passes and W start_words
+// (1 or more, at most 2147483647). Unknown keywords, a keyword without a
+// value and values out of range are ignored; a later pair overrides.
+void mflops_parse_options(MflopsRunRecord* run, int argc, const char* const* argv);
+
+// Sizes of the next test: ten times the words (64-bit, so it cannot wrap),
+// a tenth of the passes but at least 1.
+int64_t mflops_next_words(int64_t words);
+int32_t mflops_next_passes(int32_t passes);
+// 1 when a test of `words` words can be described by the 32-bit word count.
+int mflops_words_fit(int64_t words);
+
+// Checks one test's array (`words` >= 1): word 0 must differ from the start
+// value, and every other word must equal word 0 (a NaN never does). Sets
+// no_calc_seen, appends differing words to `unexpected` while fewer than ten
+// are kept. Returns 1 when the test passed, 0 when it failed.
+int mflops_check_results(MflopsRunRecord* run, const float* data, int32_t words,
+                         int32_t ops_per_word, int32_t passes);
+
+// MFLOPS of a test; computed in double, so no product can overflow.
+double mflops_rate(int32_t ops_per_word, int32_t words, int32_t passes, double seconds);
+
+// Output texts, byte for byte.
+std::string mflops_console_banner(const char* title, const char* date_text);
+std::string mflops_log_header(const char* title, const char* date_text,
+                              const std::string& compiler, int32_t affinity);
+extern const char mflops_heading_1[];
+extern const char mflops_heading_2[];
+std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes,
+                             double seconds, double mflops);
+std::string mflops_row_end_log(int passed, float first);
+std::string mflops_row_end_console(int passed, float first);
+// The whole row of a test that was not run: too many words for the 32-bit
+// count (fits = 0) or an array that could not be allocated (fits = 1).
+std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, int fits);
+extern const char mflops_error_line[];
+// " First Unexpected Results" and one line per record, or "" when none.
+std::string mflops_unexpected_report(const MflopsRunRecord& run);

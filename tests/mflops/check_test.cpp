@@ -1,0 +1,128 @@
+// The result check and the report texts built from it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "mflops/mflops_run.h"
+
+namespace {
+
+// An array whose words all hold `value`, as after a correct test.
+std::vector<float> equal_words(int32_t words, float value) {
+    return std::vector<float>((size_t)words, value);
+}
+
+TEST(MflopsCheck, EqualWordsPass) {
+    MflopsRunRecord run = mflops_default_run();
+    std::vector<float> data = equal_words(1001, 0.929538f);
+    EXPECT_EQ(mflops_check_results(&run, data.data(), 1001, 2, 2500), 1);
+    EXPECT_EQ(run.no_calc_seen, 0);
+    EXPECT_EQ(run.unexpected_count, 0);
+}
+
+TEST(MflopsCheck, FirstResultStillStartValueFails) {
+    MflopsRunRecord run = mflops_default_run();
+    std::vector<float> data = equal_words(100, mflops_start_value);
+    EXPECT_EQ(mflops_check_results(&run, data.data(), 100, 8, 250), 0);
+    EXPECT_EQ(run.no_calc_seen, 1);
+    // All words agree, so there is nothing to record.
+    EXPECT_EQ(run.unexpected_count, 0);
+}
+
+TEST(MflopsCheck, OneWordPassesUnlessUnchanged) {
+    MflopsRunRecord run = mflops_default_run();
+    float changed = 0.5f;
+    EXPECT_EQ(mflops_check_results(&run, &changed, 1, 2, 1), 1);
+    float unchanged = mflops_start_value;
+    EXPECT_EQ(mflops_check_results(&run, &unchanged, 1, 2, 1), 0);
+    EXPECT_EQ(run.no_calc_seen, 1);
+    EXPECT_EQ(run.unexpected_count, 0);
+}
+
+TEST(MflopsCheck, NaNWordDiffers) {
+    MflopsRunRecord run = mflops_default_run();
+    std::vector<float> data = equal_words(10, 0.9f);
+    data[3] = NAN;
+    EXPECT_EQ(mflops_check_results(&run, data.data(), 10, 32, 25), 0);
+    ASSERT_EQ(run.unexpected_count, 1);
+    EXPECT_EQ(run.unexpected[0].word_index, 3);
+    EXPECT_TRUE(std::isnan(run.unexpected[0].value));
+    EXPECT_EQ(run.unexpected[0].expected, 0.9f);
+    EXPECT_EQ(run.unexpected[0].words, 10);
+    EXPECT_EQ(run.unexpected[0].ops_per_word, 32);
+    EXPECT_EQ(run.unexpected[0].passes, 25);
+}
+
+TEST(MflopsCheck, NaNFirstWordMakesEveryOtherWordDiffer) {
+    MflopsRunRecord run = mflops_default_run();
+    std::vector<float> data = equal_words(3, NAN);
+    EXPECT_EQ(mflops_check_results(&run, data.data(), 3, 2, 1), 0);
+    EXPECT_EQ(run.unexpected_count, 2);
+    EXPECT_EQ(run.no_calc_seen, 0);
+}
+
+TEST(MflopsCheck, AtMostTenRecordsAcrossTheWholeRun) {
+    MflopsRunRecord run = mflops_default_run();
+    // First test: words 2, 4, 6, 8 differ.
+    std::vector<float> a = equal_words(10, 0.9f);
+    for (int i : {2, 4, 6, 8}) a[(size_t)i] = 0.8f;
+    EXPECT_EQ(mflops_check_results(&run, a.data(), 10, 2, 2500), 0);
+    // Second test: nine differing words, only six fit.
+    std::vector<float> b = equal_words(20, 0.7f);
+    for (int i = 11; i < 20; ++i) b[(size_t)i] = 0.6f;
+    EXPECT_EQ(mflops_check_results(&run, b.data(), 20, 8, 250), 0);
+    ASSERT_EQ(run.unexpected_count, 10);
+    const int expected_index[10] = {2, 4, 6, 8, 11, 12, 13, 14, 15, 16};
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(run.unexpected[i].word_index, expected_index[i]) << i;
+    EXPECT_EQ(run.unexpected[3].words, 10);
+    EXPECT_EQ(run.unexpected[4].words, 20);
+    EXPECT_EQ(run.unexpected[9].ops_per_word, 8);
+    // A later difference still fails its test but is not recorded.
+    std::vector<float> c = equal_words(5, 0.5f);
+    c[4] = 0.4f;
+    EXPECT_EQ(mflops_check_results(&run, c.data(), 5, 32, 25), 0);
+    EXPECT_EQ(run.unexpected_count, 10);
+    EXPECT_EQ(run.unexpected[9].word_index, 16);
+}
+
+TEST(MflopsTexts, UnexpectedReport) {
+    MflopsRunRecord run = mflops_default_run();
+    EXPECT_EQ(mflops_unexpected_report(run), "");
+    std::vector<float> data = equal_words(1000, 0.999699f);
+    data[999] = 0.5f;
+    data[7] = NAN;
+    mflops_check_results(&run, data.data(), 1000, 2, 10);
+    const std::string report = mflops_unexpected_report(run);
+    EXPECT_EQ(report,
+              " First Unexpected Results\n"
+              " Data in & out       1000     2       10 word         7 was        nan not   0.999699\n"
+              " Data in & out       1000     2       10 word       999 was   0.500000 not   0.999699\n"
+              "\n");
+}
+
+TEST(MflopsTexts, RowsFillTheirColumns) {
+    EXPECT_EQ(mflops_row_start(100000, 2, 2500, 0.110967, 4506.2) + mflops_row_end_log(1, 0.929538f),
+              " Data in & out     100000     2     2500   0.110967     4506    0.929538   Yes\n");
+    EXPECT_EQ(mflops_row_end_console(1, 0.929538f), "   0.929538   Yes\n");
+    EXPECT_EQ(mflops_row_end_log(0, 0.9f), "   See later   No\n");
+    EXPECT_EQ(mflops_row_end_console(0, 0.9f), "   See log     No\n");
+    EXPECT_EQ(mflops_row_not_run(21474836470LL, 8, 250, 0),
+              " Data in & out  21474836470     8      250   Not run - more than 2147483647 words\n");
+    EXPECT_EQ(mflops_row_not_run(1000000000, 32, 1, 1),
+              " Data in & out  1000000000    32        1   Not run - no memory for the array\n");
+}
+
+TEST(MflopsTexts, LogHeader) {
+    EXPECT_EQ(mflops_log_header("T", "Tue Dec 22 03:29:59 2026\n", " GCC x", -1),
+              " ********************************************************\n\n"
+              "  T Tue Dec 22 03:29:59 2026\n\n"
+              "   GCC x\n");
+    EXPECT_EQ(mflops_log_header("T", "D\n", "C", 0),
+              " ********************************************************\n\n"
+              "  T D\n\n"
+              "  C\n"
+              "\n  Single CPU Affinity 0\n");
+}
+
+}  // namespace
