@@ -1,0 +1,251 @@
+#include "memory_test/engine.h"
+
+#include <string.h>
+
+#include "memory_test/display.h"
+#include "memory_test/state.h"
+#include "platform/virtual_memory.h"
+#include "platform/window/window.h"
+#include "support/build_text.h"
+#include "support/system_info.h"
+#include "support/timer.h"
+
+namespace {
+
+const int32_t max_passes = 2147483647;
+
+// Status texts drawn in the main window; the blanks overwrite each other.
+const char allocating_text[] = "                          Allocating Memory  ";
+const char running_text[] = "                           Running Tests                    ";
+
+template <class T>
+void fill_pair(void* x_memory, void* y_memory, int32_t count, T x_value, T y_value) {
+    T* x = static_cast<T*>(x_memory);
+    T* y = static_cast<T*>(y_memory);
+    for (int32_t j = 0; j < count; ++j) {
+        x[j] = x_value;
+        y[j] = y_value;
+    }
+}
+
+// The copies start from x = 0 and y[j] = j over count + 4 elements, so the
+// last group's slack is defined too.
+template <class T>
+void fill_ramp(void* x_memory, void* y_memory, int32_t count) {
+    T* x = static_cast<T*>(x_memory);
+    T* y = static_cast<T*>(y_memory);
+    for (int32_t j = 0; j < count + 4; ++j) {
+        x[j] = 0;
+        y[j] = (T)j;
+    }
+}
+
+void init_scaled_add_double(void* x, void* y, int32_t count) {
+    fill_pair<double>(x, y, count, 1.0, 1.0);
+}
+void init_scaled_add_float(void* x, void* y, int32_t count) {
+    fill_pair<float>(x, y, count, 1.0f, 1.0f);
+}
+void init_scaled_add_int(void* x, void* y, int32_t count) {
+    fill_pair<int32_t>(x, y, count, 0, 0);
+    static_cast<int32_t*>(y)[count - 1] = 1;
+}
+void init_add_double(void* x, void* y, int32_t count) {
+    fill_pair<double>(x, y, count, 0.0, 1.0);
+}
+void init_add_float(void* x, void* y, int32_t count) {
+    fill_pair<float>(x, y, count, 0.0f, 1.0f);
+}
+void init_add_int(void* x, void* y, int32_t count) {
+    fill_pair<int32_t>(x, y, count, 0, 1);
+}
+void init_copy_double(void* x, void* y, int32_t count) {
+    fill_ramp<double>(x, y, count);
+}
+void init_copy_float(void* x, void* y, int32_t count) {
+    fill_ramp<float>(x, y, count);
+}
+void init_copy_int(void* x, void* y, int32_t count) {
+    fill_ramp<int32_t>(x, y, count);
+}
+
+// The read-back after each measurement: one element compared with a value it
+// cannot take, so the result of the passes is used and a broken kernel that
+// produced it would be noticed.
+const double floating_sentinel = 99999.99;
+const int32_t int_sentinel = 9999999;
+
+int check_scaled_add_double(const void* x, int32_t count) {
+    return static_cast<const double*>(x)[23] == floating_sentinel;
+}
+int check_scaled_add_float(const void* x, int32_t count) {
+    return static_cast<const float*>(x)[24] == floating_sentinel;
+}
+int check_scaled_add_int(const void* x, int32_t count) {
+    return static_cast<const int32_t*>(x)[25] == int_sentinel;
+}
+int check_add_double(const void* x, int32_t count) {
+    return static_cast<const double*>(x)[1] == floating_sentinel;
+}
+int check_add_float(const void* x, int32_t count) {
+    return static_cast<const float*>(x)[1] == floating_sentinel;
+}
+int check_add_int(const void* x, int32_t count) {
+    return static_cast<const int32_t*>(x)[1] == int_sentinel;
+}
+int check_copy_double(const void* x, int32_t count) {
+    return static_cast<const double*>(x)[count - 1] + 1 == floating_sentinel;
+}
+int check_copy_float(const void* x, int32_t count) {
+    float value = static_cast<const float*>(x)[count - 1] + 1.0f;
+    return value == floating_sentinel;
+}
+int check_copy_int(const void* x, int32_t count) {
+    return (int64_t)static_cast<const int32_t*>(x)[count - 1] + 1 == int_sentinel;
+}
+
+void draw_status(const char* text) {
+    HDC dc = GetDC(AppState.main_window);
+    TextOutA(dc, 100, 100, text, lstrlenA(text));
+    ReleaseDC(AppState.main_window, dc);
+}
+
+void erase_status() {
+    HDC dc = GetDC(AppState.main_window);
+    Rectangle(dc, 0, 0, AppState.screen_width, AppState.screen_height);
+    ReleaseDC(AppState.main_window, dc);
+}
+
+}  // namespace
+
+// Slot order 0, 3, 6, 1, 4, 7, 2, 5, 8: the three types under each operation.
+const MemoryTestEntry MemoryTests[9] = {
+    {TYPE_DBLE, OPERATION_SCALED_ADD, 0, 1, 16, init_scaled_add_double, passes_scaled_add_double,
+     check_scaled_add_double},
+    {TYPE_SNGL, OPERATION_SCALED_ADD, 3, 2, 8, init_scaled_add_float, passes_scaled_add_float,
+     check_scaled_add_float},
+    {TYPE_INT, OPERATION_SCALED_ADD, 6, 2, 8, init_scaled_add_int, passes_scaled_add_int,
+     check_scaled_add_int},
+    {TYPE_DBLE, OPERATION_ADD, 1, 1, 16, init_add_double, passes_add_double, check_add_double},
+    {TYPE_SNGL, OPERATION_ADD, 4, 2, 8, init_add_float, passes_add_float, check_add_float},
+    {TYPE_INT, OPERATION_ADD, 7, 2, 8, init_add_int, passes_add_int, check_add_int},
+    {TYPE_DBLE, OPERATION_COPY, 2, 1, 8, init_copy_double, passes_copy_double, check_copy_double},
+    {TYPE_SNGL, OPERATION_COPY, 5, 2, 4, init_copy_float, passes_copy_float, check_copy_float},
+    {TYPE_INT, OPERATION_COPY, 8, 2, 4, init_copy_int, passes_copy_int, check_copy_int},
+};
+
+int calibration_step(int32_t passes, double seconds, double min_seconds, int32_t* next_passes) {
+    if (seconds >= min_seconds || passes >= max_passes) return 1;
+    double next;
+    if (seconds < min_seconds * 0.125)
+        next = (double)passes * 10.0;
+    else
+        next = min_seconds * 1.25 / seconds * (double)passes + 1.0;
+    *next_passes = next >= (double)max_passes ? max_passes : (int32_t)next;
+    return 0;
+}
+
+double megabytes_per_second(int64_t bytes_per_pass, int32_t passes, double seconds) {
+    return ((double)bytes_per_pass * (double)passes / 1000000.0) / seconds;
+}
+
+int64_t bytes_counted(int test, int32_t size_index) {
+    const MemoryTestEntry& entry = MemoryTests[test];
+    int64_t count = (int64_t)entry.elements_per_double * SizeTable.elements[size_index];
+    return (int64_t)entry.bytes_per_element * count;
+}
+
+double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* passes,
+                   double* seconds) {
+    const MemoryTestEntry& entry = MemoryTests[test];
+    int32_t count = entry.elements_per_double * SizeTable.elements[size_index];
+    int32_t g = SizeTable.initial_passes[size_index];
+    double t = 0.0;
+    for (;;) {
+        entry.initialise(x, y, count);
+        timer_start();
+        entry.passes(x, y, count, g);
+        timer_stop();
+        t = BenchTimer.elapsed_seconds;
+        int32_t next = g;
+        if (calibration_step(g, t, RunSettings.min_seconds, &next)) break;
+        g = next;
+    }
+    *passes = g;
+    *seconds = t;
+    return megabytes_per_second(bytes_counted(test, size_index), g, t);
+}
+
+int RunMemoryTests() {
+    memset(ResultTable.mbps, 0, sizeof(ResultTable.mbps));
+    draw_status(allocating_text);
+    if (!OpenResultLog()) {
+        ReportError("Cannot open results file");
+        AppState.quit = 1;
+        return 0;
+    }
+    char start_text[32];
+    current_date_text(start_text, (int)sizeof(start_text));
+    WriteLogHeader(start_text);
+
+    size_t bytes = (size_t)array_bytes(RunSettings.size_count);
+    void* x = vm_commit(bytes);
+    void* y = x != nullptr ? vm_commit(bytes) : nullptr;
+    if (x == nullptr || y == nullptr) {
+        ReportError("Cannot allocate memory");
+        WriteLogAllocationFailure();
+        CloseResultLog();
+        vm_release(x, bytes);
+        AppState.quit = 1;
+        return 0;
+    }
+    WriteLogColumnLine();
+    ResultTable.results_available = 1;
+    ResultTable.rows_done = 0;
+    draw_status(running_text);
+    GdiFlush();
+    RefreshRunningLog();
+    WriteLogUnitsLine();
+
+    for (int32_t i = 1; i <= RunSettings.size_count; ++i) {
+        int32_t row = i - 1;
+        ResultTable.bytes_used[row] = SizeTable.bytes_used[i];
+        for (int test = 0; test < 9; ++test) {
+            int32_t passes = 0;
+            double seconds = 0.0;
+            double mbps = MeasureTest(test, i, x, y, &passes, &seconds);
+            ResultTable.mbps[row][MemoryTests[test].slot] = mbps;
+            int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[i];
+            if (MemoryTests[test].result_suspicious(x, count))
+                MessageBoxA(nullptr, "WHAT", "TIME", MB_ICONEXCLAMATION | MB_OK);
+            if (test == 0) ResultTable.rows_done = i;
+            RefreshRunningLog();
+            if (GetAsyncKeyState(VK_ESCAPE) != RunSettings.startup_escape_state) {
+                WriteLogCancelTrailer();
+                vm_release(x, bytes);
+                vm_release(y, bytes);
+                CloseResultLog();
+                AppState.quit = 1;
+                return 0;
+            }
+        }
+        RefreshRunningLog();
+        WriteLogRow(row);
+    }
+
+    char end_text[32];
+    current_date_text(end_text, (int)sizeof(end_text));
+    if (RunSettings.batch && AppState.running_log != nullptr) {
+        DestroyWindow(AppState.running_log);
+        AppState.running_log = nullptr;
+    }
+    collect_system_info();
+    WriteLogEndTrailer(end_text);
+    CloseResultLog();
+    vm_release(x, bytes);
+    vm_release(y, bytes);
+    AppState.running = 0;
+    if (!RunSettings.batch) ShowTestPanel(AppState.main_window);
+    erase_status();
+    return 1;
+}

@@ -1,0 +1,47 @@
+// The measuring core: commits the two arrays, runs the nine tests at each
+// size with a calibrated pass count, and drives the log and the running log.
+#pragma once
+#include <stdint.h>
+
+#include "memory_test/passes.h"
+
+enum { TYPE_DBLE = 0, TYPE_SNGL = 1, TYPE_INT = 2 };
+enum { OPERATION_SCALED_ADD = 0, OPERATION_ADD = 1, OPERATION_COPY = 2 };
+
+// One of the nine tests, in the order they run.
+struct MemoryTestEntry {
+    int type;                       // TYPE_*
+    int operation;                  // OPERATION_*
+    int slot;                       // 3 x type + operation
+    int32_t elements_per_double;    // count = this x u: 1 for Dble, 2 for Sngl and Int
+    int32_t bytes_per_element;      // bytes read per element: both operands, or the copy's source
+    void (*initialise)(void* x, void* y, int32_t count);
+    PassLoop passes;
+    // 1 when the element read back after the measurement holds the value a
+    // normal run never produces.
+    int (*result_suspicious)(const void* x, int32_t count);
+};
+extern const MemoryTestEntry MemoryTests[9];
+
+// The calibration rule for one timing attempt of g passes that took t
+// seconds against the minimum T: returns 1 to accept, or 0 with the next
+// pass count in *next_passes. Tenfold below T/8, otherwise aimed 25 % above
+// T; a count that would pass 2147483647 stops there, and a measurement at
+// that count is accepted whatever its time.
+int calibration_step(int32_t passes, double seconds, double min_seconds, int32_t* next_passes);
+
+// MB/s of an accepted measurement: bytes counted per pass x g / 10^6 / t.
+double megabytes_per_second(int64_t bytes_per_pass, int32_t passes, double seconds);
+
+// Bytes counted per pass of test `test` (0 to 8) at size index i.
+int64_t bytes_counted(int test, int32_t size_index);
+
+// Measures test `test` (0 to 8) at size index i on the arrays x and y with the
+// calibrated pass count; returns the MB/s and leaves the accepted count and
+// time in *passes and *seconds.
+double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* passes,
+                   double* seconds);
+
+// Runs sizes 1 to n. 1 after a complete run; 0 after an error or a cancel,
+// with the quit flag of AppState set.
+int RunMemoryTests();

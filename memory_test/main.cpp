@@ -1,0 +1,22 @@
+// The program entry of RamXfer and RamXferOMP: the arguments, joined with
+// blanks, are the command-line text the shell parses.
+#include <string.h>
+
+#include "memory_test/resources.h"
+#include "memory_test/shell.h"
+
+int main(int argc, char** argv) {
+    // Longer than the command text's field; the shell cuts it there.
+    static char command_line[4 * command_text_size];
+    size_t used = 0;
+    for (int i = 1; i < argc; ++i) {
+        size_t n = strlen(argv[i]);
+        if (used + n + 2 > sizeof(command_line)) n = sizeof(command_line) - used - 2;
+        if (i > 1) command_line[used++] = ' ';
+        memcpy(command_line + used, argv[i], n);
+        used += n;
+        if (used + 2 >= sizeof(command_line)) break;
+    }
+    command_line[used] = 0;
+    return WinMain(&MemoryTestResources, nullptr, command_line, SW_SHOWDEFAULT);
+}

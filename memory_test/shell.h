@@ -1,0 +1,36 @@
+// The program start, the main window, the parameters and the message loop.
+#pragma once
+#include <stdint.h>
+
+#include "memory_test/state.h"
+#include "platform/window/window.h"
+
+// Parameter work areas: at most five tokens of up to 255 characters, joined
+// into at most 255 characters; longer input is cut at these limits.
+const int max_tokens = 5;
+const int token_size = 256;
+const int joined_size = 256;
+
+// Number of sizes from the RAM size: 10 up to 14000 KB, then one more size
+// for each threshold the RAM exceeds, up to 19 above 4000000 KB.
+int32_t sizes_for_ram_kb(int32_t ram_kb);
+// Number of sizes from a KB limit above 0: the largest n whose size
+// 4 x 2^(n-1) KB does not exceed it, at least 1 and at most 19.
+int32_t sizes_for_kb_limit(int32_t kb_limit);
+// KB value of size n: u(n) x 16 / 1000.
+int32_t max_kb_for_sizes(int32_t size_count);
+
+// Derives the settings from the command-line text and the RAM size: the
+// command text (upper-cased, re-joined or "None"), the batch flag, the number
+// of sizes, T and the maximum KB. Pure: reads nothing else.
+void apply_command_line(const char* command_line, int32_t ram_kb, RunSettingsRecord* settings);
+
+// 1 when the main window exists; 0 when the class or the window could not be
+// made, or when the window is wanted and no display can be opened.
+int InitApplication(HINSTANCE instance, const char* command_line, int show);
+LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+INT_PTR AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The program: 0 after interactive use and after a failed start; in batch
+// mode 0 when the run completed and 1 when it failed or was cancelled.
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* command_line, int show);

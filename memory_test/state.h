@@ -1,0 +1,64 @@
+// The memory test's whole state: four process-wide records of plain values,
+// shared by the shell, the engine, the display and log, and the passes.
+#pragma once
+#include <stdint.h>
+
+#include "platform/window/window.h"
+
+const int max_sizes = 19;          // size indices 1 to 19: 4 KB to 1048576 KB
+const int result_rows = 30;        // rows kept; a run uses the first n
+const int result_slots = 9;        // 3 data types x 3 operations
+const int command_text_size = 1024;
+const int version_text_size = 32;
+
+struct RunSettingsRecord {
+    double min_seconds;            // T: each measurement lasts at least this long
+    int32_t size_count;            // n: sizes 1 to n are measured
+    int32_t max_kb;                // KB value of size n, for the notes
+    int32_t batch;                 // Auto: run at once, no message boxes, end afterwards
+    char command_text[command_text_size];   // parameters as re-joined, or "None"
+    int32_t ram_kb;                // physical memory in MB x 1024
+    SHORT startup_escape_state;    // ESC reading at start-up: the run's reference
+};
+extern RunSettingsRecord RunSettings;
+
+struct AppStateRecord {
+    HWND main_window;
+    HWND test_panel;               // DIALOG_8 while open
+    HWND running_log;              // DIALOG_9 while open
+    int32_t quit;                  // the message loop ends when set
+    int32_t running;               // a run started from the menu or panel is in progress
+    int32_t screen_width;          // pixels, read at start-up; used to erase the status text
+    int32_t screen_height;
+};
+extern AppStateRecord AppState;
+
+struct SizeTableRecord {
+    // Indexed 1 to 19; entry 0 unused so the index reads as the size number.
+    int32_t elements[max_sizes + 1];      // u(i): doubles per array, 250 doubling
+    int32_t bytes_used[max_sizes + 1];    // B(i) = 16 u(i): both arrays
+    int32_t initial_passes[max_sizes + 1];// v(i): about 6.4 million doubles per measurement
+};
+extern SizeTableRecord SizeTable;
+
+struct ResultTableRecord {
+    double mbps[result_rows][result_slots];   // slot = 3 x type + operation
+    int32_t bytes_used[result_rows];
+    int32_t rows_done;             // rows with at least one measurement, one in progress included
+    int32_t results_available;     // set once a run has committed both arrays
+};
+extern ResultTableRecord ResultTable;
+
+// The build's version text ("Version 4.0" or "OpenMP Version 4.0") and its
+// program name, defined by the pass file the build links.
+extern const char MemoryTestVersionText[version_text_size];
+extern const char MemoryTestProgramName[];
+
+// Fills SizeTable.
+void BuildSizeTable();
+// KB shown for size i: B(i) / 1000.
+int32_t size_kb(int32_t size_index);
+// Array bytes for a run of n sizes: A(n) = 2048 x 2^(n-1).
+int64_t array_bytes(int32_t size_count);
+// Slots in the order the tests run and the columns show them.
+extern const int SlotOrder[result_slots];
