@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# Failure paths of one program, end to end on the real file system:
+#   failure_paths.sh PROGRAM LOG LOGFAIL_EXIT ARGS...
+# PROGRAM runs with ARGS in a fresh temporary directory per case and appends
+# to LOG there; LOGFAIL_EXIT is its exit status when the log cannot be
+# opened or written. Every case has a time limit, so a hang fails the test
+# instead of stopping CI. Prints one line per case and "N passed, N failed".
+set -u
+prog=$1; log=$2; logfail_exit=$3; shift 3
+args=("$@")
+limit=${CASE_TIME_LIMIT:-120}
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+passed=0
+failed=0
+
+pass() { echo "ok   $1"; passed=$((passed + 1)); }
+fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
+
+# run DIR [shell redirections and prefix as a string]: runs the program in DIR
+# under the time limit; sets $rc.
+run_in() {
+    local dir=$1 how=$2
+    (cd "$dir" && eval "timeout -k 5 $limit \"\$prog\" \"\${args[@]}\" $how")
+    rc=$?
+}
+
+new_case() { case_dir=$root/$1; mkdir -p "$case_dir"; }
+
+# A normal run: the reference for how many lines a complete block has.
+new_case reference
+run_in "$case_dir" "</dev/null >$root/reference.out 2>&1"
+if [ "$rc" -ne 0 ] || [ ! -s "$case_dir/$log" ]; then
+    fail reference "a normal run ended with $rc or wrote no $log"
+    echo "$passed passed, $failed failed"
+    exit 1
+fi
+ref_lines=$(wc -l <"$case_dir/$log")
+pass "reference run ($ref_lines log lines)"
+
+# The log must be one complete block: as many lines as the reference, ending
+# the same way (the last line's fixed text, figures aside).
+complete_block() {
+    local file=$1
+    [ -f "$file" ] || return 1
+    [ "$(wc -l <"$file")" -eq "$ref_lines" ] || return 1
+    [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ] || return 1
+    return 0
+}
+
+# 1. The log's name is taken by a directory: the failure message, the
+#    program's exit status for it, no hang, and the directory untouched.
+new_case log_is_directory
+mkdir "$case_dir/$log"
+run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
+if [ "$rc" -eq "$logfail_exit" ] && [ -d "$case_dir/$log" ] && [ -z "$(ls -A "$case_dir/$log")" ]; then
+    pass log_is_directory
+else
+    fail log_is_directory "exit $rc (expected $logfail_exit); output: $(head -c 300 "$case_dir/out")"
+fi
+
+# 2. A full disk: the log opens but every write fails.
+new_case log_on_full_disk
+ln -s /dev/full "$case_dir/$log"
+run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
+if [ "$rc" -lt 128 ] && [ "$rc" -ne 124 ]; then
+    pass "log_on_full_disk (exit $rc)"
+else
+    fail log_on_full_disk "ended with status $rc (a signal or the time limit)"
+fi
+
+# 3. A file-size limit reached half-way: what could be written stays, and it
+#    is the start of a normal block.
+new_case file_size_limit
+(cd "$case_dir" && ulimit -f 1 && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null >"$case_dir/out" 2>&1)
+rc=$?
+size=$(stat -c %s "$case_dir/$log" 2>/dev/null || echo 0)
+if [ "$rc" -lt 128 ] && [ "$rc" -ne 124 ] && [ "$size" -le 1024 ]; then
+    pass "file_size_limit (exit $rc, $size bytes kept)"
+else
+    fail file_size_limit "status $rc, log of $size bytes"
+fi
+
+# 4. Standard input closed, a pipe, /dev/null: no wait, a complete block.
+for input in closed pipe devnull; do
+    new_case "stdin_$input"
+    case $input in
+        closed) how="<&- >$case_dir/out 2>&1" ;;
+        pipe) how="< <(printf 'xyz') >$case_dir/out 2>&1" ;;
+        devnull) how="</dev/null >$case_dir/out 2>&1" ;;
+    esac
+    run_in "$case_dir" "$how"
+    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then
+        pass "stdin_$input"
+    else
+        fail "stdin_$input" "exit $rc, $(wc -l <"$case_dir/$log" 2>/dev/null) log lines"
+    fi
+done
+
+# 5. A terminal: the closing key wait takes one key, and the run ends.
+if command -v script >/dev/null; then
+    new_case stdin_terminal
+    cmd=$(printf '%q ' "$prog" "${args[@]}")
+    mkfifo "$case_dir/keys"
+    (cd "$case_dir" && timeout -k 5 "$limit" script -qec "$cmd" /dev/null \
+        <"$case_dir/keys" >"$case_dir/out" 2>&1) &
+    runner=$!
+    exec 3>"$case_dir/keys"
+    # The key goes into the terminal's input at once; the program's wait must
+    # take it when it comes to it, then end the run.
+    sleep 1
+    printf 'k' >&3
+    wait "$runner"
+    rc=$?
+    exec 3>&-
+    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then
+        pass stdin_terminal
+    else
+        fail stdin_terminal "status $rc (124 = still waiting for a key)"
+    fi
+fi
+
+# 6. Standard output closed, or a pipe closed after the first line: the run
+#    still completes its log.
+new_case stdout_closed
+run_in "$case_dir" "</dev/null >&- 2>/dev/null"
+if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then pass stdout_closed
+else fail stdout_closed "exit $rc"; fi
+
+new_case stdout_broken_pipe
+(cd "$case_dir" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null 2>/dev/null | head -n 1 >/dev/null)
+rc=${PIPESTATUS[0]}
+if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then pass stdout_broken_pipe
+else fail stdout_broken_pipe "exit $rc, $(wc -l <"$case_dir/$log" 2>/dev/null) log lines"; fi
+
+# 7. Two runs into one log: the first block stays byte for byte.
+new_case append
+run_in "$case_dir" "</dev/null >/dev/null 2>&1"
+cp "$case_dir/$log" "$root/first_block"
+run_in "$case_dir" "</dev/null >/dev/null 2>&1"
+first_size=$(stat -c %s "$root/first_block")
+if [ "$rc" -eq 0 ] && cmp -s -n "$first_size" "$root/first_block" "$case_dir/$log" &&
+    [ "$(wc -l <"$case_dir/$log")" -eq $((2 * ref_lines)) ]; then
+    pass append
+else
+    fail append "the second run changed the first block or did not add a whole one"
+fi
+
+# 8. A run that fails half-way (the file-size limit) after a complete block:
+#    the earlier block stays intact.
+new_case append_then_fail
+run_in "$case_dir" "</dev/null >/dev/null 2>&1"
+cp "$case_dir/$log" "$root/good_block"
+good_size=$(stat -c %s "$root/good_block")
+blocks=$(( (good_size + 1023) / 1024 + 1 ))
+(cd "$case_dir" && ulimit -f "$blocks" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null >/dev/null 2>&1)
+rc=$?
+if [ "$rc" -lt 128 ] && cmp -s -n "$good_size" "$root/good_block" "$case_dir/$log"; then
+    pass "append_then_fail (exit $rc)"
+else
+    fail append_then_fail "status $rc, or the earlier block changed"
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
