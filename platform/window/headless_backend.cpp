@@ -160,15 +160,16 @@ void echo_list_box(HWND list) {
     const ListBoxRecord* box = list->list_box;
     char text[list_box_line_size];
     // Lines that differ from what was printed (a new run starting over) are
-    // printed again from the first difference on.
-    int same = 0;
-    while (same < Echo.final_count && same < box->line_count) {
-        headless_expand_tabs(box->lines[same], box->tab_stops, box->tab_stop_count, text,
+    // printed again from the first difference on; a list still being filled
+    // is not a difference.
+    for (int i = 0; i < Echo.final_count && i < box->line_count; ++i) {
+        headless_expand_tabs(box->lines[i], box->tab_stops, box->tab_stop_count, text,
                              (int)sizeof(text));
-        if (strcmp(text, Echo.final_lines[same]) != 0) break;
-        ++same;
+        if (strcmp(text, Echo.final_lines[i]) != 0) {
+            Echo.final_count = i;
+            break;
+        }
     }
-    Echo.final_count = same;
     for (int i = Echo.final_count; i + 1 < box->line_count; ++i) {
         headless_expand_tabs(box->lines[i], box->tab_stops, box->tab_stop_count,
                              Echo.final_lines[i], list_box_line_size);
