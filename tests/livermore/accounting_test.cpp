@@ -1,0 +1,175 @@
+#include "livermore/accounting.h"
+
+#include <gtest/gtest.h>
+#include <math.h>
+#include <string.h>
+
+#include "livermore/kernel_data.h"
+#include "livermore/kernels.h"
+#include "test_support.h"
+
+// The last pass's checksum must not depend on how many passes ran before it:
+// the restore gives every pass the inputs the first one saw. Kernels that
+// feed on their own results (4, 10, 13, 14, 16, 17, 18, 19, 21, 23) would
+// drift without it; the others must not be disturbed by it.
+TEST(Accounting, LastPassChecksumIsIndependentOfThePassCount) {
+    for (int part : {2, 0}) {
+        double single[25];
+        freshRun(part, 4);
+        runKernels();
+        for (int k = 1; k <= kernelCount; ++k) single[k] = RunState.checksum[part][k];
+
+        freshRun(part, 4);
+        for (int k = 1; k <= kernelCount; ++k) RunState.passes[part][k] = 3;
+        runKernels();
+        for (int k = 1; k <= kernelCount; ++k) {
+            EXPECT_EQ(RunState.checksum[part][k], single[k]) << "part " << part + 1 << " kernel " << k;
+            EXPECT_EQ(RunState.passCount, 0);
+        }
+    }
+}
+
+TEST(Accounting, OnlyTheLastPassIsChecksummedInNormalMode) {
+    freshRun(2, 1);
+    RunState.passes[2][1] = 2;
+    RunState.checksum[2][1] = 0.0;
+    kernelSetup(1);
+    RunState.repeat = 3;
+    for (int call = 0; call < 3; ++call) endOfRepetition(1);  // first pass ends
+    EXPECT_EQ(RunState.checksum[2][1], 0.0);
+    EXPECT_EQ(RunState.callCount, 0);  // reset for the next pass
+    EXPECT_EQ(RunState.passCount, 1);
+    for (int call = 0; call < 3; ++call) endOfRepetition(1);
+    EXPECT_NE(RunState.checksum[2][1], 0.0);
+    EXPECT_EQ(RunState.callCount, 3);  // the caller's loop ends
+    EXPECT_EQ(RunState.passCount, 0);
+}
+
+TEST(Accounting, RestoreResetsTheCommonStateBetweenPasses) {
+    freshRun(0, 1);
+    RunState.passes[0][16] = 2;
+    kernelSetup(16);
+    RunState.repeat = 1;
+    KernelData.k2 = 11;
+    KernelData.k3 = 12;
+    KernelData.stb5 = 99.0;
+    kd::xx[0] = 98.0;
+    endOfRepetition(16);  // end of the first of two passes
+    EXPECT_EQ(KernelData.k2, 0);
+    EXPECT_EQ(KernelData.k3, 0);
+    EXPECT_EQ(KernelData.stb5, KernelData.stb5Saved);
+    EXPECT_EQ(kd::xx[0], KernelData.xxFirstSaved);
+}
+
+TEST(Accounting, TimesRatesAndOverhead) {
+    freshRun(1, 8);
+    RunState.passes[1][7] = 3;
+    RunState.overheadPerCall = 1.0e-9;
+    runKernel(7);
+    const double calls = 3.0 * RunState.repeat;
+    EXPECT_EQ(RunState.seconds[1][7], RunState.lastSeconds - calls * 1.0e-9);
+    EXPECT_EQ(RunState.flops[1][7], 3 * passOperations(7, 101, RunState.repeat, 16.0));
+    EXPECT_EQ(RunState.mflops[1][7], RunState.flops[1][7] / 1.0e6 / RunState.seconds[1][7]);
+    EXPECT_GT(RunState.lastSeconds, 0.0);
+}
+
+TEST(Accounting, OperationsOfOnePass) {
+    struct Case {
+        int kernel, n, repeat;
+        double flopsPerIteration, operations;
+    };
+    const Case cases[] = {
+        {1, 1001, 1400, 5, 1001.0 * 1400 * 5},
+        {2, 101, 10, 4, 97.0 * 10 * 4},
+        {4, 27, 1, 2, 3.0 * 5 * 2},        // inner loop j = 4, 9, 14, 19, 24
+        {4, 1001, 1, 2, 3.0 * 200 * 2},    // j = 4 .. 999: 200 terms
+        {6, 64, 3, 2, 64.0 * 31 * 3 * 2},  // (n - 1) / 2 truncated
+        {8, 100, 2, 36, 2.0 * 99 * 2 * 36},
+        {15, 101, 1, 33, 5.0 * 100 * 33},
+        {21, 101, 7, 2, 625.0 * 101 * 7 * 2},
+        {24, 1001, 5, 1, 1000.0 * 5},
+        {0, 50, 1000, 0, 0.0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(passOperations(c.kernel, c.n, c.repeat, c.flopsPerIteration), c.operations)
+            << c.kernel;
+    KernelData.k2 = 75;
+    KernelData.k3 = 38;
+    EXPECT_EQ(passOperations(16, 75, 1000, 10.0), 2.0 * (75 + 5 * 38));  // its own counts only
+}
+
+TEST(Accounting, AccuracyDigits) {
+    struct Case {
+        double reference, checksum;
+        int digits;
+    };
+    const Case cases[] = {
+        {5.0, 5.0, 16},
+        {0.0, 0.0, 16},
+        {2.5, -2.5, 0},
+        {-1.0, 1.0e-20, 0},
+        {1.0, 1.0 + 4.0e-16, 15},        // |log10(4e-16)| = 15.4
+        {1.0, 1.0 + 2.0e-15, 15},        // 14.7 rounds to 15
+        {1.0, 1.0 + 5.0e-15, 14},
+        {-3.0, -3.003, 3},
+        {1.0e10, 1.0e10 * (1 + 1e-8), 8},
+        {4.0, 0.0, 0},                   // no common digit
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(accuracyDigitsOf(c.reference, c.checksum), c.digits)
+            << c.reference << " " << c.checksum;
+}
+
+TEST(Accounting, OverheadPseudoKernelPassesThroughSilently) {
+    freshRun(0, 1);
+    RunState.phase = -5;
+    RunState.repeat = 10;
+    RunState.callCount = 0;
+    RunState.passCount = 0;
+    testing::internal::CaptureStdout();
+    do {
+        endOfRepetition(0);
+    } while (RunState.callCount < RunState.repeat);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(RunState.callCount, 10);
+    EXPECT_EQ(RunState.passCount, 0);
+    EXPECT_EQ(RunState.checksum[0][0], 0.0);
+    EXPECT_EQ(RunState.flops[0][0], 0.0);
+}
+
+TEST(Accounting, ResultLineLayout) {
+    // A positive value fills "%13.6e" and "%22.15e" with a three-digit
+    // exponent, so the fields line up under the header's dash groups.
+    EXPECT_EQ(resultLineText(1, 7, 962, 5, 6.740734e9, 0.86, 7810.43, 1001,
+                             51146.52693224671, 16),
+              " 1   7 x 962  5 6.740734e+009  0.86 7810.43 1001 5.114652693224671e+004 16\n");
+    EXPECT_EQ(resultLineText(12, 48, 1106, 1, 2.6544e9, 1.09, 2440.15, 26,
+                             1.943435981130448e-06, 15),
+              "12  48 x1106  1 2.654400e+009  1.09 2440.15   26 1.943435981130448e-006 15\n");
+    const char* header = "------------ -- ------------- ----- ------- ---- ---------------------- --\n";
+    EXPECT_EQ(resultLineText(1, 7, 962, 5, 6.7e9, 0.86, 7810.43, 1001, 5.1e4, 16).size(),
+              strlen(header));
+}
+
+TEST(Accounting, ResultLinesOnlyWhenMeasuringAndErrorsNoteAfterThem) {
+    freshRun(2, 1);
+    RunState.phase = 0;
+    testing::internal::CaptureStdout();
+    runKernel(12);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    RunState.phase = 1;
+    RunState.reliabilityMode = 1;
+    RunState.errorCount = 1;
+    testing::internal::CaptureStdout();
+    runKernel(12);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.substr(0, 3), "12 ");
+    EXPECT_EQ(out.find("\n ERRORS have occurred - see log file\n"), out.size() - 38) << out;
+}
+
+TEST(Accounting, ElapsedSeconds) {
+    EXPECT_EQ(elapsedSeconds(1000, 1001000, 1000000000), 0.001);
+    EXPECT_EQ(elapsedSeconds(0, 3, 3), 1.0);
+    EXPECT_EQ(elapsedSeconds(5, 5, 1000000000), 0.0);
+}

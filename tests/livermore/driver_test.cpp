@@ -1,0 +1,58 @@
+#include "livermore/driver.h"
+
+#include <gtest/gtest.h>
+
+#include "livermore/e_format.h"
+
+TEST(Driver, CommandLine) {
+    struct Case {
+        std::vector<const char*> args;
+        double runSeconds;
+        int reliability;
+    };
+    const Case cases[] = {
+        {{"Loops"}, 1.0, 0},
+        {{"Loops", "10"}, 1.0, 0},               // one argument is not enough
+        {{"Loops", "x", "10"}, 10.0, 1},         // the first argument is ignored
+        {{"Loops", "x", "100"}, 60.0, 1},        // capped at 60
+        {{"Loops", "x", "60"}, 60.0, 1},
+        {{"Loops", "x", "1"}, 1.0, 1},
+        {{"Loops", "x", "0"}, 1.0, 0},
+        {{"Loops", "x", "-5"}, 1.0, 0},
+        {{"Loops", "x", "word"}, 1.0, 0},
+        {{"Loops", "x", ""}, 1.0, 0},
+        {{"Loops", "x", "7s"}, 7.0, 1},          // a leading number counts
+        {{"Loops", "x", " 12"}, 12.0, 1},
+        {{"Loops", "x", "99999999999999999999"}, 60.0, 1},  // saturates, no overflow
+        {{"Loops", "x", "-99999999999999999999"}, 1.0, 0},
+        {{"Loops", "x", "5", "extra"}, 5.0, 1},
+    };
+    for (const Case& c : cases) {
+        const CommandLineSettings s = parseCommandLine((int)c.args.size(), c.args.data());
+        const char* shown = c.args.size() > 2 ? c.args[2] : "(none)";
+        EXPECT_EQ(s.runSeconds, c.runSeconds) << shown;
+        EXPECT_EQ(s.reliabilityMode, c.reliability) << shown;
+    }
+}
+
+TEST(Driver, OverheadGrowth) {
+    EXPECT_EQ(nextOverheadRepeat(1000, 0.001, 1.0), 10000);   // below runSeconds / 50
+    EXPECT_EQ(nextOverheadRepeat(1000, 0.02, 1.0), 2000);
+    EXPECT_EQ(nextOverheadRepeat(1000, 0.19, 10.0), 10000);   // 0.2 s threshold scales
+}
+
+TEST(Driver, MeasuredPasses) {
+    // A kernel replaced by 0.8 ms after doubling its passes twice.
+    EXPECT_EQ(measuredPasses(1.0, 0.0008, 4, 1.0), 5001);
+    // A trial at repeatScale 64 against the measured 200: ratio 0.32.
+    EXPECT_EQ(measuredPasses(1.0, 0.05, 1, 64.0 / 200), 7);
+    EXPECT_EQ(measuredPasses(10.0, 0.5, 2, 0.5), 21);
+}
+
+TEST(Driver, OverheadAndTotalsUseThreeExponentDigits) {
+    EXPECT_EQ(eText(1.6108e-9, 12, 4), " 1.6108e-009");
+    EXPECT_EQ(eText(6.740734e9, 13, 6), "6.740734e+009");
+    EXPECT_EQ(eText(0.0, 13, 6), "0.000000e+000");
+    EXPECT_EQ(eText(-2.5, 13, 6), "-2.500000e+000");
+    EXPECT_EQ(eText(1.0 / 0.0, 13, 6), "          inf");
+}

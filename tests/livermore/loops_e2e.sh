@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# End-to-end runs of a Livermore loops program in a temporary directory.
+#   loops_e2e.sh run PROGRAM TITLE   default run: the log block, line by line,
+#                                    and the console's 72 result lines
+#   loops_e2e.sh nolog PROGRAM       the log cannot be opened
+set -u
+mode=$1
+program=$2
+title=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+if [ "$mode" = nolog ]; then
+    # A directory in the log's place cannot be opened for appending, also
+    # for root (a read-only directory would still be writable for root).
+    mkdir LLloops.txt
+    timeout 30 "$program" </dev/null >out.txt 2>err.txt
+    status=$?
+    [ $status -eq 0 ] || fail "exit status $status"
+    grep -q "Press any key" out.txt || fail "no key prompt"
+    tail -n 3 out.txt >tail.txt
+    printf ' Cannot open results file LLloops.txt\n\n Press any key\n' | cmp -s - tail.txt ||
+        { cat out.txt; fail "console does not end with the log failure message"; }
+    grep -q "Calculating outer loop overhead" out.txt && fail "measurement ran"
+    [ -d LLloops.txt ] || fail "log directory disturbed"
+    echo "ok: log failure message, exit 0"
+    exit 0
+fi
+
+start=$(date +%s)
+"$program" </dev/null >out.txt 2>err.txt
+status=$?
+echo "run took $(( $(date +%s) - start )) s"
+[ $status -eq 0 ] || fail "exit status $status"
+[ -s err.txt ] && { cat err.txt; fail "stderr not empty"; }
+[ -f LLloops.txt ] || fail "no log"
+
+mapfile -t log <LLloops.txt
+mapfile -t out <out.txt
+[ ${#log[@]} -eq 26 ] || { cat LLloops.txt; fail "log has ${#log[@]} lines, not 26"; }
+
+num='[0-9]'
+date_re="[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]$num $num{2}:$num{2}:$num{2} $num{4}"
+expect() {  # line number (1-based), regular expression
+    local i=$(( $1 - 1 ))
+    [[ ${log[$i]} =~ $2 ]] || fail "log line $1 '${log[$i]}' does not match '$2'"
+}
+fields() {  # line number, field width, count, field expression
+    local line=${log[$(( $1 - 1 ))]} i
+    [ ${#line} -eq $(( $2 * $3 )) ] || fail "log line $1 '$line' is not $3 fields of $2"
+    for (( i = 0; i < $3; i++ )); do
+        [[ ${line:$(( i * $2 )):$2} =~ $4 ]] || fail "log line $1 field $(( i + 1 )) '${line:$(( i * $2 )):$2}'"
+    done
+}
+expect 1 '^ \*{56}$'
+expect 2 '^$'
+expect 3 "^ $title $date_re\$"
+expect 4 '^$'
+expect 5 '^ [^ ].*$'
+expect 6 '^$'
+expect 7 '^ MFLOPS for 24 loops$'
+fields 8 7 12 '^ *([0-9]{1,4}\.[0-9]|[0-9]{5,})$'
+fields 9 7 12 '^ *([0-9]{1,4}\.[0-9]|[0-9]{5,})$'
+expect 10 '^$'
+expect 11 '^ Overall Ratings$'
+expect 12 '^ Maximum Average Geomean Harmean Minimum$'
+fields 13 8 5 '^ *[0-9]+\.[0-9]$'
+expect 14 '^$'
+expect 15 '^ Numeric results were as expected$'
+expect 16 '^$'
+# The nine system lines, as the banner printed them (console lines 5..13).
+for i in $(seq 0 8); do
+    [ "${log[$(( 16 + i ))]}" = "${out[$(( 4 + i ))]}" ] ||
+        fail "log system line $(( i + 1 )) '${log[$(( 16 + i ))]}' differs from the console"
+done
+expect 26 '^$'
+[ "${log[4]}" = "${out[2]}" ] || fail "compiler text differs between log and console"
+
+# Console: 72 result lines, every checksum with 15 or 16 agreeing digits.
+result_re="^[ 1-2]$num +$num+ x[ 0-9]{4} [ 1-4]$num $num\.$num{6}e\+$num{3} [ 0-9]$num\.$num{2}[ 0-9]{4}$num\.$num{2} [ 0-9]{3}$num [ -]?$num\.$num{15}e[-+]$num{3} (15|16)\$"
+results=0
+for line in "${out[@]}"; do
+    if [[ $line =~ ^[\ 12][0-9]\ +[0-9]+\ x ]]; then
+        [[ $line =~ $result_re ]] || fail "result line '$line'"
+        results=$(( results + 1 ))
+    fi
+done
+[ $results -eq 72 ] || fail "$results result lines, not 72"
+[ "$(grep -c '^                     Do Span ' out.txt)" -eq 4 ] || fail "not four rating blocks"
+grep -q '^                Overall$' out.txt || fail "no overall ratings"
+echo "ok: log block and 72 result lines"

@@ -1,0 +1,88 @@
+#include "livermore/report.h"
+
+#include <gtest/gtest.h>
+#include <math.h>
+
+namespace {
+
+void fill(double rates[25], double value) {
+    rates[0] = 0.0;
+    for (int k = 1; k <= 24; ++k) rates[k] = value;
+}
+
+TEST(Ratings, EqualRatesGiveThatRateEverywhere) {
+    double rates[25];
+    int spans[25] = {};
+    fill(rates, 123.45);
+    for (int k = 1; k <= 24; ++k) spans[k] = 101;
+    const Ratings r = partRatings(rates, spans);
+    EXPECT_EQ(ratingsText(r),
+              "\n"
+              "                     Maximum   Rate  123.45 \n"
+              "                     Average   Rate  123.45 \n"
+              "                     Geometric Mean  123.45 \n"
+              "                     Harmonic  Mean  123.45 \n"
+              "                     Minimum   Rate  123.45 \n\n"
+              "                     Do Span    101\n\n");
+}
+
+TEST(Ratings, PartRatingsAndTruncatedSpan) {
+    double rates[25];
+    int spans[25] = {};
+    fill(rates, 10.0);
+    rates[3] = 1000.0;
+    rates[17] = 0.5;
+    for (int k = 1; k <= 24; ++k) spans[k] = k;  // sum 300, mean 12.5
+    const Ratings r = partRatings(rates, spans);
+    EXPECT_EQ(r.maximum, 1000.0);
+    EXPECT_EQ(r.minimum, 0.5);
+    EXPECT_DOUBLE_EQ(r.average, (22 * 10.0 + 1000.0 + 0.5) / 24);
+    EXPECT_DOUBLE_EQ(r.harmonic, 24 / (22 / 10.0 + 1 / 1000.0 + 1 / 0.5));
+    EXPECT_NEAR(r.geometric, exp((22 * log(10.0) + log(1000.0) + log(0.5)) / 24), 1e-12);
+    EXPECT_EQ(r.doSpan, 12);
+}
+
+TEST(Ratings, OverallWeightsPart2Twice) {
+    double rates[3][25];
+    int spans[3][25] = {};
+    const double weights[3] = {1.0, 2.0, 1.0};
+    fill(rates[0], 100.0);
+    fill(rates[1], 200.0);
+    fill(rates[2], 300.0);
+    const int partSpan[3] = {10, 11, 13};
+    for (int p = 0; p < 3; ++p)
+        for (int k = 1; k <= 24; ++k) spans[p][k] = partSpan[p];
+    const Ratings r = overallRatings(rates, spans, weights);
+    EXPECT_EQ(r.average, 200.0);  // (100 + 400 + 300) / 4
+    EXPECT_EQ(r.maximum, 300.0);
+    EXPECT_EQ(r.minimum, 100.0);
+    EXPECT_DOUBLE_EQ(r.harmonic, 4 / (1 / 100.0 + 2 / 200.0 + 1 / 300.0));
+    EXPECT_NEAR(r.geometric, exp((log(100.0) + 2 * log(200.0) + log(300.0)) / 4), 1e-9);
+    EXPECT_EQ(r.doSpan, 11);  // (10 + 22 + 13) / 4 = 11.25
+    const std::string heading =
+        "                Overall\n\n"
+        "                Part 1 weight 1\n"
+        "                Part 2 weight 2\n"
+        "                Part 3 weight 1\n\n";
+    EXPECT_EQ(overallText(r), heading + ratingsText(r));
+}
+
+TEST(LogTables, RatesOfTenThousandAndMoreLoseTheirDecimal) {
+    double rates[25];
+    fill(rates, 1.25);
+    rates[1] = 9999.9;
+    rates[2] = 10000.0;
+    rates[3] = 123456.0;
+    rates[13] = 0.04;
+    Ratings overall = {5000.5, 2000.25, 1500.0, 1000.0, 0.04, 7};
+    EXPECT_EQ(logTablesText(rates, overall),
+              " MFLOPS for 24 loops\n"
+              " 9999.9  10000 123456    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2\n"
+              "    0.0    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2\n"
+              "\n"
+              " Overall Ratings\n"
+              " Maximum Average Geomean Harmean Minimum\n"
+              "  5000.5  2000.2  1500.0  1000.0     0.0\n\n");
+}
+
+}  // namespace

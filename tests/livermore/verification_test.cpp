@@ -1,0 +1,133 @@
+#include "livermore/verification.h"
+
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdio.h>
+
+#include "test_support.h"
+
+namespace {
+
+// A run state with a scratch log. The outcome's key wait must not stop the
+// test, so standard input is not a terminal here.
+class Verification : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(freopen("/dev/null", "r", stdin), nullptr);
+        freshRun(0, 1);
+        RunState.logFile = tmpfile();
+        ASSERT_NE(RunState.logFile, nullptr);
+    }
+    void TearDown() override { fclose(RunState.logFile); }
+    std::string log() { return fileText(RunState.logFile); }
+
+    // Runs verifyPass for `passes` passes of kernel k with these checksums.
+    void passes(int part, int k, const double* values, int count) {
+        RunState.part = part;
+        for (int pass = 1; pass <= count; ++pass) {
+            RunState.passCount = pass;
+            RunState.checksum[part][k] = values[pass - 1];
+            verifyPass(k);
+        }
+    }
+};
+
+TEST_F(Verification, TextsHaveThreeExponentDigits) {
+    EXPECT_EQ(checksumText(51146.52693224671), "5.114652693224671e+004");
+    EXPECT_EQ(checksumText(1.943435981130448e-06), "1.943435981130448e-006");
+    EXPECT_EQ(checksumText(-0.5), "-5.000000000000000e-001");
+    EXPECT_EQ(checksumText(1.0e-300), "1.000000000000000e-300");
+}
+
+TEST_F(Verification, ChecksumAgreesWithExpectedOrReferenceText) {
+    // Part 1 kernel 3: the two tables differ in the 16th digit.
+    EXPECT_TRUE(checksumAgrees(10.00742883066364, 0, 3));
+    EXPECT_TRUE(checksumAgrees(10.00742883066363, 0, 3));
+    EXPECT_FALSE(checksumAgrees(10.00742883066362, 0, 3));
+    // Beyond the 16th significant digit the texts are the same.
+    const double nextUp = nextafter(51146.52693224671, 1e300);
+    EXPECT_NE(nextUp, 51146.52693224671);
+    EXPECT_TRUE(checksumAgrees(nextUp, 0, 1));
+    EXPECT_FALSE(checksumAgrees(-51146.52693224671, 0, 1));
+}
+
+TEST_F(Verification, ConsistentNonStandardFirstPass) {
+    const double values[4] = {1.0, 1.0, 1.0, 1.0};
+    passes(0, 5, values, 4);
+    EXPECT_EQ(log(),
+              " Section 1 Test  5 pass     1 Non-standard result was "
+              "1.000000000000000e+000 expected 4.548871642387267e+003\n");
+    EXPECT_EQ(RunState.nonStandardSeen, 1);
+    EXPECT_EQ(RunState.errorCount, 0);
+    const std::string before = log();
+    reliabilityOutcome();
+    EXPECT_EQ(log(), before + "\n Numeric results were consistent with first\n\n");
+}
+
+TEST_F(Verification, LaterPassesThatDifferAreCountedAndAtMostFiveWritten) {
+    double values[9];
+    values[0] = expectedChecksum[1][7];
+    for (int i = 1; i < 9; ++i) values[i] = 700.0 + i;
+    passes(1, 7, values, 9);
+    EXPECT_EQ(RunState.errorCount, 8);
+    EXPECT_EQ(RunState.loopErrors, 8);
+    std::string expected = " ERRORS - maximum of 5 reported per loop\n";
+    char line[200];
+    for (int pass = 2; pass <= 6; ++pass) {
+        snprintf(line, sizeof(line),
+                 " Section 2 Test  7 pass %5d Different result was %s expected "
+                 "6.345586315784055e+002\n",
+                 pass, checksumText(700.0 + pass - 1).c_str());
+        expected += line;
+    }
+    EXPECT_EQ(log(), expected);
+
+    // The next kernel starts its own count of five; the header stays single.
+    values[0] = expectedChecksum[1][8];
+    passes(1, 8, values, 3);
+    EXPECT_EQ(RunState.errorCount, 10);
+    EXPECT_EQ(RunState.loopErrors, 2);
+    const std::string all = log();
+    EXPECT_EQ(all.find("ERRORS - maximum"), all.rfind("ERRORS - maximum"));
+
+    testing::internal::CaptureStdout();
+    reliabilityOutcome();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "\n ERRORS have occurred - see log file\n\n Press any key\n");
+    EXPECT_EQ(log().back(), '\n');
+    EXPECT_EQ(log().size(), all.size() + 1);
+}
+
+TEST_F(Verification, FirstPassMatchingTheReferenceTextIsReproducedLater) {
+    // Part 3 kernel 9: the expected text cannot be produced by a correctly
+    // rounding library; the reference text is what a correct run gives.
+    const double values[3] = {2623.96846087425, 2623.96846087425, 2623.96846087425};
+    passes(2, 9, values, 3);
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(RunState.errorCount, 0);
+    EXPECT_EQ(RunState.nonStandardSeen, 0);
+    reliabilityOutcome();
+    EXPECT_EQ(log(), " Numeric results were as expected\n\n");
+}
+
+TEST_F(Verification, VerifyAllReportsEachDifference) {
+    for (int p = 0; p < 3; ++p)
+        for (int k = 1; k <= 24; ++k) RunState.checksum[p][k] = referenceTable[p][k];
+    verifyAll();
+    EXPECT_EQ(log(), " Numeric results were as expected\n\n");
+
+    for (int p = 0; p < 3; ++p)
+        for (int k = 1; k <= 24; ++k) RunState.checksum[p][k] = expectedChecksum[p][k];
+    RunState.checksum[1][7] = 1.0;
+    RunState.checksum[2][24] = -13.0;
+    verifyAll();
+    EXPECT_EQ(log(),
+              " Numeric results were as expected\n\n"
+              " Section 2 Test  7 Non-standard result was 1.000000000000000e+000 "
+              "expected 6.345586315784055e+002\n"
+              " Section 3 Test 24 Non-standard result was -1.300000000000000e+001 "
+              "expected 1.300000000000000e+001\n"
+              "\n");
+}
+
+}  // namespace
