@@ -161,5 +161,33 @@ else
     fail append_then_fail "status $rc, or the earlier block changed"
 fi
 
+# 9. Ctrl-C during a long run (when SIGINT_AFTER seconds is set: programs
+#    whose run lasts longer than that): the program ends on the signal, the
+#    block of an earlier run stays byte for byte, and the terminal the program
+#    ran on has its echo and line mode back.
+if [ -n "${SIGINT_AFTER:-}" ] && command -v script >/dev/null; then
+    new_case sigint
+    run_in "$case_dir" "</dev/null >/dev/null 2>&1"
+    cp "$case_dir/$log" "$root/before_sigint"
+    before_size=$(stat -c %s "$root/before_sigint")
+    cmd=$(printf '%q ' "$prog" "${args[@]}")
+    inner="sh -c 'echo \$\$ > pid; exec $cmd'; stty -a > stty_after"
+    mkfifo "$case_dir/keys"
+    (cd "$case_dir" && timeout -k 5 "$limit" script -qec "$inner" /dev/null \
+        <"$case_dir/keys" >"$case_dir/out" 2>&1) &
+    runner=$!
+    exec 3>"$case_dir/keys"
+    sleep "$SIGINT_AFTER"
+    [ -s "$case_dir/pid" ] && kill -INT "$(cat "$case_dir/pid")"
+    wait "$runner"
+    exec 3>&-
+    if cmp -s -n "$before_size" "$root/before_sigint" "$case_dir/$log" &&
+        grep -q -- ' echo' "$case_dir/stty_after" && grep -q -- ' icanon' "$case_dir/stty_after"; then
+        pass sigint
+    else
+        fail sigint "earlier block changed or terminal not restored: $(head -c 200 "$case_dir/stty_after" 2>/dev/null)"
+    fi
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
