@@ -3,6 +3,13 @@
 // used. A backend for a real display is plugged in here, first in the list.
 #include "platform/window/window_backend.h"
 
+#if SUITE_WINDOW_FLTK
+#include "platform/window/fltk_backend.h"
+#endif
+
 const WindowBackend* const WindowDisplayBackends[] = {
+#if SUITE_WINDOW_FLTK
+    &FltkBackend,
+#endif
     nullptr,
 };

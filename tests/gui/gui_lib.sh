@@ -1,0 +1,147 @@
+# Shared by the gui tests: a private virtual display, bounded waits, input
+# through xdotool, screenshots. Every wait has a limit, and the display and
+# the program under test are stopped on every way out, so a test cannot hang.
+# shellcheck shell=bash
+
+GUI_SKIP=77   # CTest's SKIP_RETURN_CODE: the tools are not installed
+
+gui_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${GUI_OUT:-}" ] && [ -f "$GUI_OUT" ]; then
+        echo "--- program output:" >&2
+        cat "$GUI_OUT" >&2
+    fi
+    exit 1
+}
+
+gui_cleanup() {
+    if [ -n "${GUI_PROGRAM_PID:-}" ] && kill -0 "$GUI_PROGRAM_PID" 2>/dev/null; then
+        kill "$GUI_PROGRAM_PID" 2>/dev/null
+        sleep 0.2
+        kill -9 "$GUI_PROGRAM_PID" 2>/dev/null
+    fi
+    if [ -n "${GUI_XVFB_PID:-}" ] && kill -0 "$GUI_XVFB_PID" 2>/dev/null; then
+        kill "$GUI_XVFB_PID" 2>/dev/null
+        wait "$GUI_XVFB_PID" 2>/dev/null
+    fi
+}
+
+gui_require_tools() {
+    local tool
+    for tool in Xvfb xdotool import identify convert; do
+        if ! command -v "$tool" >/dev/null 2>&1; then
+            echo "SKIP: $tool is not installed" >&2
+            exit "$GUI_SKIP"
+        fi
+    done
+}
+
+# Starts a virtual display of its own (Xvfb picks a free number) and exports
+# DISPLAY. -noreset: the server stays up when its last client leaves.
+gui_start_display() {
+    gui_require_tools
+    trap gui_cleanup EXIT
+    trap 'exit 1' INT TERM HUP
+    local fdfile="$GUI_WORK/display.number"
+    : >"$fdfile"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$fdfile" \
+        >"$GUI_WORK/xvfb.log" 2>&1 &
+    GUI_XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        if [ -s "$fdfile" ]; then
+            export DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+            return 0
+        fi
+        kill -0 "$GUI_XVFB_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    cat "$GUI_WORK/xvfb.log" >&2
+    gui_fail "the virtual display did not start"
+}
+
+# gui_start PROGRAM ARGS...: runs the program in $GUI_WORK, standard input
+# closed as in CI, output to $GUI_OUT.
+gui_start() {
+    GUI_OUT="$GUI_WORK/program.out"
+    (cd "$GUI_WORK" && exec "$@" </dev/null >"$GUI_OUT" 2>&1) &
+    GUI_PROGRAM_PID=$!
+}
+
+# gui_wait_line PATTERN [SECONDS]: waits for a line of the program's output.
+gui_wait_line() {
+    local pattern=$1 limit=${2:-20} i
+    for i in $(seq 1 $((limit * 20))); do
+        grep -qE -- "$pattern" "$GUI_OUT" 2>/dev/null && return 0
+        sleep 0.05
+    done
+    gui_fail "no output line matching '$pattern' within ${limit}s"
+}
+
+# gui_wait_window TITLE [SECONDS]: prints the id of the window whose title
+# is exactly TITLE (a regular expression is built from it).
+gui_window_id() {
+    local re
+    re="^$(printf '%s' "$1" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+    xdotool search --onlyvisible --name "$re" 2>/dev/null | head -n 1
+}
+
+gui_wait_window() {
+    local title=$1 limit=${2:-20} i id
+    for i in $(seq 1 $((limit * 10))); do
+        id=$(gui_window_id "$title")
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        sleep 0.1
+    done
+    gui_fail "no window titled '$title' within ${limit}s"
+}
+
+# gui_wait_no_window TITLE [SECONDS]
+gui_wait_no_window() {
+    local title=$1 limit=${2:-20} i
+    for i in $(seq 1 $((limit * 10))); do
+        [ -z "$(gui_window_id "$title")" ] && return 0
+        sleep 0.1
+    done
+    gui_fail "window '$title' still shown after ${limit}s"
+}
+
+# gui_wait_exit [SECONDS]: waits for the program to end and sets
+# GUI_STATUS to its exit status (not in a subshell: only this shell can wait
+# for its child).
+gui_wait_exit() {
+    local limit=${1:-20} i
+    for i in $(seq 1 $((limit * 20))); do
+        if ! kill -0 "$GUI_PROGRAM_PID" 2>/dev/null; then
+            wait "$GUI_PROGRAM_PID"
+            GUI_STATUS=$?
+            return 0
+        fi
+        sleep 0.05
+    done
+    gui_fail "the program did not end within ${limit}s"
+}
+
+# gui_menu WINDOW_ID X_POPUP X_ITEM_ROW: opens the popup of the menu bar at
+# x = X_POPUP and chooses its item number ITEM (1 = first).
+gui_menu() {
+    local id=$1 popup_x=$2 item=$3
+    xdotool mousemove --window "$id" "$popup_x" 12 click 1
+    sleep 0.4
+    # Items are about 20 pixels apart below the 25-pixel bar.
+    xdotool mousemove --window "$id" "$((popup_x + 10))" "$((25 + 20 * item - 8))" click 1
+}
+
+# gui_shot WINDOW_ID FILE: a PNG of one window.
+gui_shot() {
+    import -window "$1" "$2" 2>/dev/null || gui_fail "screenshot of window $1 failed"
+}
+
+# gui_colours FILE GEOMETRY: the number of different colours in a region
+# (WxH+X+Y) of a picture: 1 for a blank area, many where text is drawn.
+gui_colours() {
+    convert "$1" -crop "$2" +repage -format '%k' info: 2>/dev/null
+}
