@@ -1,0 +1,106 @@
+#!/bin/bash
+# End-to-end runs of RamXfer / RamXferOMP in a temporary directory, without a
+# display and with standard input from /dev/null.
+#   memory_e2e.sh CASE PROGRAM VERSION_TEXT
+# CASE: batch | allocation | no_log | no_display
+set -u
+case_name=$1
+program=$2
+version=$3
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/memtest_e2e.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+fail() {
+    echo "FAIL ($case_name): $*"
+    echo "--- stdout"; cat out.txt 2>/dev/null
+    echo "--- stderr"; cat err.txt 2>/dev/null
+    echo "--- log"; cat -A XferMBPS.txt 2>/dev/null
+    exit 1
+}
+
+run() {
+    env -u DISPLAY -u WAYLAND_DISPLAY "$program" "$@" < /dev/null > out.txt 2> err.txt
+}
+
+line() {   # line N of the log (1-based)
+    sed -n "${1}p" XferMBPS.txt
+}
+
+check_head() {
+    [ "$(line 1)" = "" ] || fail "line 1 not blank"
+    [ "$(line 2)" = "      Memory Reading Speed Test $version by Tarnwick" ] || fail "title line"
+    [ "$(line 3)" = "" ] || fail "line 3 not blank"
+    echo "$(line 4)" | grep -Eq "^ +[0-9]+\.[0-9]{3} seconds per test, Start [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}$" || fail "start line"
+    [ "$(line 5)" = "" ] || fail "line 5 not blank"
+    [ "$(line 6)" = "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]" ] || fail "operations line"
+}
+
+case $case_name in
+batch)
+    run auto kb 100 msecs 50
+    status=$?
+    [ $status -eq 0 ] || fail "exit status $status"
+    [ -s err.txt ] && fail "unexpected standard error"
+    grep -q $'\r' XferMBPS.txt && fail "carriage returns in the log"
+    check_head
+    [ "$(line 4 | cut -c1-11)" = "      0.050" ] || fail "T in the start line"
+    [ "$(line 7)" = "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int" ] || fail "column line"
+    [ "$(line 8)" = "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S" ] || fail "units line"
+    [ "$(line 9)" = "" ] || fail "line 9 not blank"
+    n=10
+    for kb in 4 8 16 32 64; do
+        printf -v prefix "%7d  " $kb
+        row=$(line $n)
+        [ "${row:0:9}" = "$prefix" ] || fail "row $kb: $row"
+        echo "$row" | grep -Eq "^ {0,6}[0-9]+  ([ 0-9]{6}[0-9]){9}$" || fail "row $kb layout: $row"
+        echo "$row" | awk '{ for (i = 2; i <= 10; ++i) if ($i <= 0) exit 1 }' || fail "row $kb figures: $row"
+        n=$((n + 1))
+    done
+    [ "$(line 15)" = "" ] || fail "blank line before the end"
+    line 16 | grep -Eq "^                End of test [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}$" || fail "end line"
+    [ "$(line 19)" = "  CPUID and RDTSC Assembly Code" ] || fail "system report"
+    [ "$(wc -l < XferMBPS.txt)" -eq 29 ] || fail "log length"
+    # What the running log would show, on standard output.
+    grep -q "^ Veltra Test $version by Tarnwick     0.050 seconds minimum per test$" out.txt || fail "stdout heading"
+    [ "$(grep -Ec '^ +(4|8|16|32|64) +[0-9]' out.txt)" -eq 5 ] || fail "stdout rows"
+    ;;
+allocation)
+    # AddressSanitizer reserves terabytes of shadow memory at start-up: a
+    # lowered address-space limit stops such a build before main.
+    if grep -q __asan_init "$program"; then echo "skipped under AddressSanitizer"; exit 77; fi
+    # 2 x 512 MiB wanted, 400 MB of address space allowed.
+    (ulimit -v 400000; run auto kb 2000000 msecs 1)
+    status=$?
+    [ $status -eq 1 ] || fail "exit status $status"
+    [ "$(cat err.txt)" = "ERROR WILL EXIT: Cannot allocate memory" ] || fail "error report"
+    check_head
+    [ "$(line 7)" = "Cannot allocate memory" ] || fail "allocation line"
+    [ "$(line 8)" = "" ] || fail "blank line after it"
+    [ "$(wc -l < XferMBPS.txt)" -eq 8 ] || fail "log length"
+    ;;
+no_log)
+    mkdir XferMBPS.txt
+    run auto kb 8 msecs 1
+    status=$?
+    [ $status -eq 1 ] || fail "exit status $status"
+    [ "$(cat err.txt)" = "ERROR WILL EXIT: Cannot open results file" ] || fail "error report"
+    ;;
+no_display)
+    run
+    status=$?
+    [ $status -eq 0 ] || fail "exit status $status"
+    [ "$(wc -l < err.txt)" -eq 1 ] || fail "one line expected on standard error"
+    grep -q "needs a display" err.txt || fail "message"
+    grep -q "Auto" err.txt || fail "the Auto hint"
+    [ -e XferMBPS.txt ] && fail "no run expected"
+    [ -s out.txt ] && fail "unexpected standard output"
+    ;;
+*)
+    echo "unknown case $case_name"
+    exit 2
+    ;;
+esac
+echo "ok ($case_name)"
+exit 0
