@@ -1,0 +1,692 @@
+// The OpenMP kernel set. Each kernel forks the same parallel regions as its
+// decomposition prescribes (one static worksharing loop per region, the
+// serial loops around the regions on the calling thread), and computes every
+// element with exactly the operations and order of the single-threaded set.
+//
+// Loops whose iterations depend on each other across thread blocks (kernels
+// 3, 5, 6, 11, 14's third loop, 19, 20, 23) still enter their region, but the
+// loop runs on one thread of the team; kernel 13 adds its counts of 1.0 with
+// atomic updates, and kernel 24 combines per-thread first minima with the
+// lowest index winning ties. Both combinations are exact, so every checksum
+// is bit-identical to the single-threaded set's for any number of threads.
+#include "livermore/kernels.h"
+
+#include <limits.h>
+#include <math.h>
+#include <omp.h>
+
+#include "livermore/accounting.h"
+#include "livermore/kernel_data.h"
+#include "livermore/run_state.h"
+
+#ifdef LOOPS_COUNT_REGIONS
+// Test builds only: parallel regions entered, counted once per region by the
+// team's thread 0. The program's build has no counter in its timed loops.
+int kernelRegionCount = 0;
+#define REGION_ENTERED()                              \
+    do {                                              \
+        if (omp_get_thread_num() == 0) ++kernelRegionCount; \
+    } while (0)
+#else
+#define REGION_ENTERED() ((void)0)
+#endif
+
+namespace {
+
+using namespace kd;
+KernelDataRecord& K = KernelData;
+
+// The larger of two values, the first when they are equal.
+inline double larger(double a, double b) { return a > b ? a : b; }
+
+void kernel1() {
+    const int n = RunState.span;
+    const double q = K.q, r = K.r, t = K.t;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int k = 0; k < n; ++k) x[k] = q + y[k] * (r * z[k + 10] + t * z[k + 11]);
+    }
+}
+
+// One region per sweep; each iteration derives its output index from k.
+void kernel2() {
+    const int n = RunState.span;
+    int ii = n;
+    int ipntp = 0;
+    do {
+        const int ipnt = ipntp;
+        ipntp = ipntp + ii;
+        ii = ii / 2;
+        const int top = ipntp;
+#pragma omp parallel
+        {
+            REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+            for (int k = ipnt + 1; k < top; k += 2) {
+                const int i = top + (k - ipnt + 1) / 2;
+                x[i] = x[k] - v[k] * x[k - 1] - v[k + 1] * x[k + 1];
+            }
+        }
+    } while (ii > 0);
+}
+
+// The inner product's order of additions is the result: one thread sums.
+void kernel3() {
+    const int n = RunState.span;
+    K.q = 0.0;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp single nowait
+        {
+            double q = K.q;
+            for (int k = 0; k < n; ++k) q = z[k] * x[k] + q;
+            K.q = q;
+        }
+    }
+}
+
+void kernel4() {
+    const int n = RunState.span;
+    const int m = 497;
+    // Three iterations; each reads x up to 199 places past its own output
+    // (into y beyond x[1000]) and no other iteration's output.
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int k = 6; k < 1001; k += m) {
+            int lw = k - 6;
+            double temp = x[k - 1];
+            for (int j = 4; j < n; j += 5) {
+                temp = temp - x[lw] * y[j];
+                lw = lw + 1;
+            }
+            x[k - 1] = y[4] * temp;
+        }
+    }
+}
+
+// x[i] needs x[i-1] of the same execution: one thread runs the recurrence.
+void kernel5() {
+    const int n = RunState.span;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp single nowait
+        for (int i = 1; i < n; ++i) x[i] = z[i] * (y[i] - x[i - 1]);
+    }
+}
+
+// w[i] reads every earlier w: one thread runs the recurrence.
+void kernel6() {
+    const int n = RunState.span;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp single nowait
+        for (int i = 1; i < n; ++i) {
+            w[i] = 0.01;
+            for (int k = 0; k < i; ++k) w[i] = w[i] + b[64 * k + i] * w[i - k - 1];
+        }
+    }
+}
+
+void kernel7() {
+    const int n = RunState.span;
+    const double q = K.q, r = K.r, t = K.t;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int k = 0; k < n; ++k) {
+            x[k] = u[k] + r * (z[k] + r * y[k]) +
+                   t * (u[k + 3] + r * (u[k + 2] + r * u[k + 1]) +
+                        t * (u[k + 6] + q * (u[k + 5] + q * u[k + 4])));
+        }
+    }
+}
+
+// u1[l][k][j] is element 505 l + 5 k + j.
+inline int at8(int l, int k, int j) { return 505 * l + 5 * k + j; }
+
+// One region per kx; a region reads plane 0 and writes plane 1 and du[ky].
+void kernel8() {
+    const int n = RunState.span;
+    const int nl1 = 0, nl2 = 1;
+    const double a11 = K.a11, a12 = K.a12, a13 = K.a13, a21 = K.a21, a22 = K.a22,
+                 a23 = K.a23, a31 = K.a31, a32 = K.a32, a33 = K.a33, sig = K.sig;
+    for (int kx = 1; kx < 3; ++kx) {
+#pragma omp parallel
+        {
+            REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+            for (int ky = 1; ky < n; ++ky) {
+                du1[ky] = u1[at8(nl1, ky + 1, kx)] - u1[at8(nl1, ky - 1, kx)];
+                du2[ky] = u2[at8(nl1, ky + 1, kx)] - u2[at8(nl1, ky - 1, kx)];
+                du3[ky] = u3[at8(nl1, ky + 1, kx)] - u3[at8(nl1, ky - 1, kx)];
+                u1[at8(nl2, ky, kx)] =
+                    u1[at8(nl1, ky, kx)] + a11 * du1[ky] + a12 * du2[ky] + a13 * du3[ky] +
+                    sig * (u1[at8(nl1, ky, kx + 1)] - 2.0 * u1[at8(nl1, ky, kx)] +
+                           u1[at8(nl1, ky, kx - 1)]);
+                u2[at8(nl2, ky, kx)] =
+                    u2[at8(nl1, ky, kx)] + a21 * du1[ky] + a22 * du2[ky] + a23 * du3[ky] +
+                    sig * (u2[at8(nl1, ky, kx + 1)] - 2.0 * u2[at8(nl1, ky, kx)] +
+                           u2[at8(nl1, ky, kx - 1)]);
+                u3[at8(nl2, ky, kx)] =
+                    u3[at8(nl1, ky, kx)] + a31 * du1[ky] + a32 * du2[ky] + a33 * du3[ky] +
+                    sig * (u3[at8(nl1, ky, kx + 1)] - 2.0 * u3[at8(nl1, ky, kx)] +
+                           u3[at8(nl1, ky, kx - 1)]);
+            }
+        }
+    }
+}
+
+void kernel9() {
+    const int n = RunState.span;
+    const double dm22 = K.dm22, dm23 = K.dm23, dm24 = K.dm24, dm25 = K.dm25,
+                 dm26 = K.dm26, dm27 = K.dm27, dm28 = K.dm28, c0 = K.c0;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int i = 0; i < n; ++i) {
+            double* row = px + 25 * i;
+            row[0] = dm28 * row[12] + dm27 * row[11] + dm26 * row[10] + dm25 * row[9] +
+                     dm24 * row[8] + dm23 * row[7] + dm22 * row[6] +
+                     c0 * (row[4] + row[5]) + row[2];
+        }
+    }
+}
+
+void kernel10() {
+    const int n = RunState.span;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int i = 0; i < n; ++i) {
+            double* row = px + 25 * i;
+            double ar = cx[25 * i + 4];
+            double br = ar - row[4];
+            row[4] = ar;
+            double cr = br - row[5];
+            row[5] = br;
+            ar = cr - row[6];
+            row[6] = cr;
+            br = ar - row[7];
+            row[7] = ar;
+            cr = br - row[8];
+            row[8] = br;
+            ar = cr - row[9];
+            row[9] = cr;
+            br = ar - row[10];
+            row[10] = ar;
+            cr = br - row[11];
+            row[11] = br;
+            row[13] = cr - row[12];
+            row[12] = cr;
+        }
+    }
+}
+
+// A running sum: one thread runs it.
+void kernel11() {
+    const int n = RunState.span;
+    x[0] = y[0];
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp single nowait
+        for (int k = 1; k < n; ++k) x[k] = x[k - 1] + y[k];
+    }
+}
+
+void kernel12() {
+    const int n = RunState.span;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int k = 0; k < n; ++k) x[k] = y[k + 1] - y[k];
+    }
+}
+
+// Particles are independent; two may count into the same cell of h. Every
+// count adds exactly 1.0, so atomic updates give the same bits in any order.
+void kernel13() {
+    const int n = RunState.span;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int ip = 0; ip < n; ++ip) {
+            double* pp = p + 4 * ip;
+            const int i1 = (int)pp[0] & 63;
+            const int j1 = (int)pp[1] & 63;
+            pp[2] = pp[2] + b[64 * j1 + i1];
+            pp[3] = pp[3] + c[64 * j1 + i1];
+            pp[0] = pp[0] + pp[2];
+            pp[1] = pp[1] + pp[3];
+            int i2 = ((int)pp[0] & 63) - 1;
+            int j2 = ((int)pp[1] & 63) - 1;
+            pp[0] = pp[0] + y[i2 + 32];
+            pp[1] = pp[1] + z[j2 + 32];
+            i2 = i2 + K.e[i2 + 32];
+            j2 = j2 + K.f[j2 + 32];
+            double& cell = h[64 * j2 + i2];
+#pragma omp atomic update
+            cell = cell + 1.0;
+        }
+    }
+}
+
+// Three regions in order; the third adds unequal amounts into shared bins,
+// whose sums depend on the order, so one thread runs it.
+void kernel14() {
+    const int n = RunState.span;
+    const double flx = K.flx;
+    int* const ix = K.ix;
+    int* const ir = K.ir;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int k = 0; k < n; ++k) {
+            vx[k] = 0.0;
+            xx[k] = 0.0;
+            ix[k] = (int)grd[k];
+            xi[k] = (double)ix[k];
+            ex1[k] = ex[ix[k] - 1];
+            dex1[k] = dex[ix[k] - 1];
+        }
+    }
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int k = 0; k < n; ++k) {
+            vx[k] = vx[k] + ex1[k] + (xx[k] - xi[k]) * dex1[k];
+            xx[k] = xx[k] + vx[k] + flx;
+            ir[k] = (int)xx[k];
+            rx[k] = xx[k] - ir[k];
+            ir[k] = (ir[k] & 2047) + 1;
+            xx[k] = rx[k] + ir[k];
+        }
+    }
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp single nowait
+        for (int k = 0; k < n; ++k) {
+            rh[ir[k] - 1] = rh[ir[k] - 1] + (1.0 - rx[k]);
+            rh[ir[k]] = rh[ir[k]] + rx[k];
+        }
+    }
+}
+
+// One region per row j; r, s, t are each iteration's own temporaries.
+void kernel15() {
+    const int n = RunState.span;
+    for (int j = 1; j < 7; ++j) {
+#pragma omp parallel
+        {
+            REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+            for (int k = 1; k < n; ++k) {
+                const int jk = 101 * j + k;
+                if (j + 1 >= 7) {
+                    vy[jk] = 0.0;
+                    continue;
+                }
+                double r, s;
+                double t = vh[jk + 101] > vh[jk] ? 0.053 : 0.073;
+                if (vf[jk] < vf[jk - 1]) {
+                    r = larger(vh[jk - 1], vh[jk + 101 - 1]);
+                    s = vf[jk - 1];
+                } else {
+                    r = larger(vh[jk], vh[jk + 101]);
+                    s = vf[jk];
+                }
+                vy[jk] = sqrt(vg[jk] * vg[jk] + r * r) * t / s;
+                if (k + 1 >= n) {
+                    vs[jk] = 0.0;
+                    continue;
+                }
+                if (vf[jk] < vf[jk - 101]) {
+                    r = larger(vg[jk - 101], vg[jk - 101 + 1]);
+                    s = vf[jk - 101];
+                    t = 0.073;
+                } else {
+                    r = larger(vg[jk], vg[jk + 1]);
+                    s = vf[jk];
+                    t = 0.053;
+                }
+                vs[jk] = sqrt(vh[jk] * vh[jk] + r * r) * t / s;
+            }
+        }
+    }
+}
+
+// Kernels 16 and 17 have no parallel loop: they run as in the
+// single-threaded set.
+
+void kernel16(int ii, int lb) {
+    const int n = RunState.span;
+    const double r = K.r, s = K.s, t = K.t;
+    const int* const zone = K.zone;
+    K.m16 = 1;
+    for (;;) {
+        const int j2 = (n + n) * (K.m16 - 1) + 1;
+        int k = 1;
+        for (;;) {
+            if (k > n) return;
+            K.k2 = K.k2 + 1;
+            const int j4 = j2 + k + k;
+            const int j5 = zone[j4 - 1];
+            K.j5 = j5;
+            double tmp;
+            if (j5 < n) {
+                if (j5 + lb < n)
+                    tmp = plan[j5 - 1] - t;
+                else if (j5 + ii < n)
+                    tmp = plan[j5 - 1] - s;
+                else
+                    tmp = plan[j5 - 1] - r;
+            } else if (j5 == n) {
+                return;
+            } else {
+                K.k3 = K.k3 + 1;
+                tmp = d[j5 - 1] - (d[j5 - 2] * (t - d[j5 - 3]) * (t - d[j5 - 3]) +
+                                   (s - d[j5 - 4]) * (s - d[j5 - 4]) +
+                                   (r - d[j5 - 5]) * (r - d[j5 - 5]));
+            }
+            const int side = zone[j4 - 2];
+            if (tmp < 0.0) {
+                if (side < 0) { ++k; continue; }
+                if (side == 0) return;
+            } else if (tmp > 0.0) {
+                if (side > 0) { ++k; continue; }
+                if (side == 0) return;
+            } else {
+                return;
+            }
+            break;  // the next search row
+        }
+        K.m16 = K.m16 + 1;
+        if (K.m16 > zone[0]) K.m16 = 1;
+        if (K.m16 == 1) return;
+    }
+}
+
+void kernel17() {
+    const int n = RunState.span;
+    int i = n - 1;
+    double xnm = 1.0 / 3.0;
+    double e6 = 1.03 / 3.07;
+    const double scale = 5.0 / 3.0;
+    do {
+        const double e3 = xnm * vlr[i] + vlin[i];
+        const double xnei = vxne[i];
+        vxnd[i] = e6;
+        const double xnc = scale * e3;
+        if (xnm > xnc || xnei > xnc) {
+            e6 = xnm * vsp[i] + vstp[i];
+            vxne[i] = e6;
+            xnm = e6;
+            ve3[i] = e6;
+        } else {
+            ve3[i] = e3;
+            e6 = e3 + e3 - xnm;
+            vxne[i] = e3 + e3 - xnei;
+            xnm = e6;
+        }
+        i = i - 1;
+    } while (i != 0);
+    K.xnm = xnm;
+}
+
+
+// Fifteen regions: one per row k of each of the three nests.
+void kernel18() {
+    const int n = RunState.span;
+    K.t = 0.0037;
+    K.s = 0.0041;
+    const double t = K.t, s = K.s;
+    for (int k = 1; k < 6; ++k) {
+#pragma omp parallel
+        {
+            REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+            for (int j = 1; j < n; ++j) {
+                const int kj = 101 * k + j;
+                za[kj] = (zp[kj + 101 - 1] + zq[kj + 101 - 1] - zp[kj - 1] - zq[kj - 1]) *
+                         (zr[kj] + zr[kj - 1]) / (zm[kj - 1] + zm[kj + 101 - 1]);
+                zb[kj] = (zp[kj - 1] + zq[kj - 1] - zp[kj] - zq[kj]) *
+                         (zr[kj] + zr[kj - 101]) / (zm[kj] + zm[kj - 1]);
+            }
+        }
+    }
+    for (int k = 1; k < 6; ++k) {
+#pragma omp parallel
+        {
+            REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+            for (int j = 1; j < n; ++j) {
+                const int kj = 101 * k + j;
+                zu[kj] = zu[kj] + s * (za[kj] * (zz[kj] - zz[kj + 1]) -
+                                       za[kj - 1] * (zz[kj] - zz[kj - 1]) -
+                                       zb[kj] * (zz[kj] - zz[kj - 101]) +
+                                       zb[kj + 101] * (zz[kj] - zz[kj + 101]));
+                zv[kj] = zv[kj] + s * (za[kj] * (zr[kj] - zr[kj + 1]) -
+                                       za[kj - 1] * (zr[kj] - zr[kj - 1]) -
+                                       zb[kj] * (zr[kj] - zr[kj - 101]) +
+                                       zb[kj + 101] * (zr[kj] - zr[kj + 101]));
+            }
+        }
+    }
+    for (int k = 1; k < 6; ++k) {
+#pragma omp parallel
+        {
+            REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+            for (int j = 1; j < n; ++j) {
+                const int kj = 101 * k + j;
+                zr[kj] = zr[kj] + t * zu[kj];
+                zz[kj] = zz[kj] + t * zv[kj];
+            }
+        }
+    }
+}
+
+// stb5 carries from each iteration to the next: one thread runs each loop.
+void kernel19() {
+    const int n = RunState.span;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp single nowait
+        {
+            double stb5 = K.stb5;
+            for (int k = 0; k < n; ++k) {
+                b5[k] = sa[k] + stb5 * sb[k];
+                stb5 = b5[k] - stb5;
+            }
+            K.stb5 = stb5;
+        }
+    }
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp single nowait
+        {
+            double stb5 = K.stb5;
+            for (int i = 1; i <= n; ++i) {
+                const int k = n - i;
+                b5[k] = sa[k] + stb5 * sb[k];
+                stb5 = b5[k] - stb5;
+            }
+            K.stb5 = stb5;
+        }
+    }
+}
+
+// xx[k + 1] is written by iteration k and read by k + 1: one thread runs it.
+void kernel20() {
+    const int n = RunState.span;
+    const double t = K.t, s = K.s, dk = K.dk;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp single nowait
+        for (int k = 0; k < n; ++k) {
+            const double di = y[k] - g[k] / (xx[k] + dk);
+            double dn = 0.2;
+            if (di != 0.0) {
+                dn = z[k] / di;
+                if (t < dn) dn = t;
+                if (s > dn) dn = s;
+            }
+            x[k] = ((w[k] + v[k] * dn) * xx[k] + u[k]) / (vx[k] + v[k] * dn);
+            xx[k + 1] = (x[k] - xx[k]) * dn + xx[k];
+        }
+    }
+}
+
+// 625 regions, one per (k, i); each px[j][i] still sums its terms in k order.
+void kernel21() {
+    const int n = RunState.span;
+    for (int k = 0; k < 25; ++k) {
+        for (int i = 0; i < 25; ++i) {
+#pragma omp parallel
+            {
+                REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+                for (int j = 0; j < n; ++j)
+                    px[25 * j + i] = px[25 * j + i] + vy[101 * k + i] * cx[25 * j + k];
+            }
+        }
+    }
+}
+
+void kernel22() {
+    const int n = RunState.span;
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) nowait
+        for (int k = 0; k < n; ++k) {
+            y[k] = u[k] / v[k];
+            w[k] = x[k] / (exp(y[k]) - 1.0);
+        }
+    }
+}
+
+// In place along each row: one thread relaxes a row, one region per row.
+void kernel23() {
+    const int n = RunState.span;
+    for (int j = 1; j < 6; ++j) {
+#pragma omp parallel
+        {
+            REGION_ENTERED();
+#pragma omp single nowait
+            for (int k = 1; k < n; ++k) {
+                const int jk = 101 * j + k;
+                const double qa = za[jk + 101] * zr[jk] + za[jk - 101] * zb[jk] +
+                                  za[jk + 1] * zu[jk] + za[jk - 1] * zv[jk] + zz[jk];
+                za[jk] = za[jk] + 0.175 * (qa - za[jk]);
+            }
+        }
+    }
+}
+
+// The first minimum: each thread finds the first minimum of its block, and
+// the combination keeps the smaller value, or the lower index of two equal
+// ones, which is exactly the serial scan's answer.
+struct FirstMinimum {
+    double value;
+    int index;
+};
+
+inline FirstMinimum earlierMinimum(FirstMinimum a, FirstMinimum b) {
+    if (b.value < a.value || (b.value == a.value && b.index < a.index)) return b;
+    return a;
+}
+
+#pragma omp declare reduction(firstMinimum : FirstMinimum : omp_out = earlierMinimum(omp_out, omp_in)) \
+    initializer(omp_priv = FirstMinimum{HUGE_VAL, INT_MAX})
+
+void kernel24() {
+    const int n = RunState.span;
+    K.m24 = 0;
+    FirstMinimum best = {x[K.m24], K.m24};
+#pragma omp parallel
+    {
+        REGION_ENTERED();
+#pragma omp for schedule(static) reduction(firstMinimum : best)
+        for (int k = 1; k < n; ++k)
+            if (x[k] < best.value) best = FirstMinimum{x[k], k};
+    }
+    K.m24 = best.index;
+}
+
+// The repetition protocol: each body runs, then endOfRepetition counts it,
+// restores inputs between passes and ends the loop after the last pass.
+// endOfRepetition lives in another translation unit, so the compiler cannot
+// merge or drop repetitions across the call.
+template <void (*Body)()>
+void repeatBody(int kernel) {
+    do {
+        Body();
+        endOfRepetition(kernel);
+    } while (RunState.callCount < RunState.repeat);
+}
+
+void run16() {
+    kernelSetup(16);
+    const int n = RunState.span;
+    const int ii = n / 3;
+    const int lb = ii + ii;
+    K.k2 = 0;
+    K.k3 = 0;
+    do {
+        kernel16(ii, lb);
+        endOfRepetition(16);
+    } while (RunState.callCount < RunState.repeat);
+}
+
+}  // namespace
+
+void runKernel(int kernel) {
+    static void (*const plain[25])(int) = {
+        nullptr,
+        repeatBody<kernel1>, repeatBody<kernel2>, repeatBody<kernel3>,
+        repeatBody<kernel4>, repeatBody<kernel5>, repeatBody<kernel6>,
+        repeatBody<kernel7>, repeatBody<kernel8>, repeatBody<kernel9>,
+        repeatBody<kernel10>, repeatBody<kernel11>, repeatBody<kernel12>,
+        repeatBody<kernel13>, repeatBody<kernel14>, repeatBody<kernel15>,
+        nullptr, repeatBody<kernel17>, repeatBody<kernel18>,
+        repeatBody<kernel19>, repeatBody<kernel20>, repeatBody<kernel21>,
+        repeatBody<kernel22>, repeatBody<kernel23>, repeatBody<kernel24>,
+    };
+    if (kernel == 16) {
+        run16();
+        return;
+    }
+    kernelSetup(kernel);
+    const int n = RunState.span;
+    if (kernel == 22) {  // prologue, once per kernel
+        K.expmax = 20.0;
+        u[n - 1] = v[n - 1] * 19.8;
+    } else if (kernel == 24) {
+        x[n / 2] = -1.0e10;
+    }
+    plain[kernel](kernel);
+}
+
+void runKernels() {
+    for (int k = 0; k < kernelSlots; ++k) RunState.checksum[RunState.part][k] = 0.0;
+    for (int k = 1; k <= kernelCount; ++k) runKernel(k);
+}
