@@ -152,7 +152,9 @@ int InitApplication(HINSTANCE instance, const char* command_line, int show) {
 
     collect_system_info();
     BuildSizeTable();
-    apply_command_line(command_line, SystemInfo.ram_mb * 1024, &RunSettings);
+    // Held at the 32-bit end beyond 2 TB of RAM, which only means "19 sizes".
+    int64_t ram_kb = (int64_t)SystemInfo.ram_mb * 1024;
+    apply_command_line(command_line, ram_kb > INT_MAX ? INT_MAX : (int32_t)ram_kb, &RunSettings);
 
     // Without a display only the batch run can work.
     if (!RunSettings.batch && !window_open_display()) {
