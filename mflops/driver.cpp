@@ -65,6 +65,9 @@ void run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t wor
 }  // namespace
 
 int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* argv) {
+    // A log past a file-size limit or a console piped into `head` makes the
+    // writes fail; the run still ends normally with status 0.
+    console_ignore_broken_output();
     mflops_parse_options(&MflopsRun, argc, argv);
     current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
 

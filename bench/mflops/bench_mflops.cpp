@@ -1,0 +1,166 @@
+// Side by side: each MFLOPS build's kernels, run through the same pass loop
+// as the programs, against a minimal reference loop of the same expression
+// built with the same flags, in one process and interleaved, at the default
+// sizes, on one thread and on all threads. Prints MFLOPS medians and the
+// ratio build / reference. A figure to read, not a test.
+//   bench_mflops [runs [build]]   runs per figure (default 5); only the
+//                                 builds whose name contains `build`
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "mflops/kernels.h"
+#include "mflops/mflops_run.h"
+#include "support/barrier.h"
+#include "support/timer.h"
+
+namespace {
+
+// The reference loops: the expressions written out with the constants as
+// compile-time values, the pass loop around them, one barrier per pass so
+// that they cannot fuse passes either.
+template <class Real>
+void reference_2(float* x, int32_t words, int32_t passes, int threaded) {
+    const Real a1 = kernel_constants[1], m0 = kernel_constants[0];
+    for (int32_t p = 0; p < passes; ++p) {
+        if (threaded) {
+#pragma omp parallel for schedule(static)
+            for (int32_t i = 0; i < words; ++i) x[i] = (float)(((Real)x[i] + a1) * m0);
+        } else {
+            for (int32_t i = 0; i < words; ++i) x[i] = (float)(((Real)x[i] + a1) * m0);
+        }
+        clobber_memory();
+    }
+}
+
+#define REF_K(n) const Real c##n = kernel_constants[n]
+#define REF_8(v)                                                                  \
+    ((((v) + c1) * c2 - ((v) + c3) * c4) + ((v) + c5) * c6)
+#define REF_32(v)                                                                 \
+    (((((((((((((v) + c1) * c2 - ((v) + c3) * c4) + ((v) + c5) * c6) -            \
+             ((v) + c7) * c8) + ((v) + c9) * c10) - ((v) + c11) * c12) +          \
+          ((v) + c13) * c14) - ((v) + c15) * c16) + ((v) + c17) * c18) -          \
+       ((v) + c19) * c20) + ((v) + c21) * c22))
+
+template <class Real>
+void reference_8(float* x, int32_t words, int32_t passes, int threaded) {
+    REF_K(1); REF_K(2); REF_K(3); REF_K(4); REF_K(5); REF_K(6);
+    for (int32_t p = 0; p < passes; ++p) {
+        if (threaded) {
+#pragma omp parallel for schedule(static)
+            for (int32_t i = 0; i < words; ++i) x[i] = (float)REF_8((Real)x[i]);
+        } else {
+            for (int32_t i = 0; i < words; ++i) x[i] = (float)REF_8((Real)x[i]);
+        }
+        clobber_memory();
+    }
+}
+
+template <class Real>
+void reference_32(float* x, int32_t words, int32_t passes, int threaded) {
+    REF_K(1); REF_K(2); REF_K(3); REF_K(4); REF_K(5); REF_K(6); REF_K(7); REF_K(8);
+    REF_K(9); REF_K(10); REF_K(11); REF_K(12); REF_K(13); REF_K(14); REF_K(15);
+    REF_K(16); REF_K(17); REF_K(18); REF_K(19); REF_K(20); REF_K(21); REF_K(22);
+    for (int32_t p = 0; p < passes; ++p) {
+        if (threaded) {
+#pragma omp parallel for schedule(static)
+            for (int32_t i = 0; i < words; ++i) x[i] = (float)REF_32((Real)x[i]);
+        } else {
+            for (int32_t i = 0; i < words; ++i) x[i] = (float)REF_32((Real)x[i]);
+        }
+        clobber_memory();
+    }
+}
+
+typedef void (*ReferenceLoop)(float* x, int32_t words, int32_t passes, int threaded);
+
+struct BenchBuild {
+    const char* name;
+    const MflopsKernelSet* set;
+    int uses_openmp;
+    ReferenceLoop reference[mflops_kernel_count];
+};
+const BenchBuild builds[] = {
+    {"SSE32 single", &mflops_sse32::kernel_set, 0,
+     {reference_2<float>, reference_8<float>, reference_32<float>}},
+    {"OMP32 double-eval", &mflops_omp32::kernel_set, 1,
+     {reference_2<double>, reference_8<double>, reference_32<double>}},
+    {"OMP64 single", &mflops_omp64::kernel_set, 1,
+     {reference_2<float>, reference_8<float>, reference_32<float>}},
+};
+
+// The programs' default sizes.
+const int32_t size_words[3] = {100000, 1000000, 10000000};
+const int32_t size_passes[3] = {2500, 250, 25};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+void fill(float* data, int32_t words) {
+    for (int32_t i = 0; i < words; ++i) data[i] = mflops_start_value;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = argc > 1 ? atoi(argv[1]) : 5;
+    if (runs < 1) runs = 1;
+    const char* only = argc > 2 ? argv[2] : "";
+    const int all_threads = omp_get_num_procs();
+    float* data = (float*)aligned_alloc(16, (size_t)size_words[2] * sizeof(float));
+    if (data == nullptr) {
+        printf("no memory for %d words\n", size_words[2]);
+        return 1;
+    }
+    printf("MFLOPS, median of %d interleaved runs; ratio = build / reference loop\n\n", runs);
+    printf("%-18s %-9s %9s %7s %7s %12s %12s %7s\n", "build", "kernel", "words", "passes",
+           "threads", "build", "reference", "ratio");
+    double worst = 1e9;
+    for (const BenchBuild& build : builds) {
+        if (strstr(build.name, only) == nullptr) continue;
+        for (int threads : {1, all_threads}) {
+            if (threads > 1 && !build.uses_openmp) continue;
+            omp_set_num_threads(threads);
+            for (int32_t k = 0; k < mflops_kernel_count; ++k) {
+                for (int size = 0; size < 3; ++size) {
+                    const int32_t words = size_words[size], passes = size_passes[size];
+                    const int32_t ops = mflops_ops_per_word[k];
+                    std::vector<double> ours, reference;
+                    float our_first = 0, reference_first = 0;
+                    for (int r = 0; r < runs; ++r) {
+                        fill(data, words);
+                        timer_start();
+                        run_passes(*build.set, data, words, passes, k);
+                        timer_stop();
+                        ours.push_back(mflops_rate(ops, words, passes, BenchTimer.elapsed_seconds));
+                        our_first = data[0];
+
+                        fill(data, words);
+                        timer_start();
+                        build.reference[k](data, words, passes, build.uses_openmp);
+                        timer_stop();
+                        reference.push_back(
+                            mflops_rate(ops, words, passes, BenchTimer.elapsed_seconds));
+                        reference_first = data[0];
+                    }
+                    const double a = median(ours), b = median(reference);
+                    worst = std::min(worst, a / b);
+                    printf("%-18s kernel_%-2d %9d %7d %7d %12.0f %12.0f %7.3f%s\n", build.name, ops,
+                           words, passes, threads, a, b, a / b,
+                           our_first == reference_first ? "" : "  (results differ!)");
+                    fflush(stdout);
+                }
+            }
+        }
+    }
+    printf("\nsmallest ratio %.3f\n", worst);
+    free(data);
+    return 0;
+}
