@@ -15,8 +15,10 @@ const char MemoryTestProgramName[] = "RamXfer";
     void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) { \
         TYPE* __restrict x = static_cast<TYPE*>(x_memory);                          \
         const TYPE* __restrict y = static_cast<const TYPE*>(y_memory);              \
+        const intptr_t groups = ((intptr_t)count + 3) / 4;                          \
         for (int32_t pass = 0; pass < passes; ++pass) {                             \
-            for (int32_t m = 0; m < count; m += 4) {                                \
+            for (intptr_t group = 0; group < groups; ++group) {                     \
+                const intptr_t m = 4 * group;                                       \
                 OPERATION(m);                                                       \
                 OPERATION(m + 1);                                                   \
                 OPERATION(m + 2);                                                   \
