@@ -108,11 +108,9 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
     // that say what the lines are rather than how they were read.
     snprintf(SystemInfo.lines[0], system_info_line_size, "%s", " Hardware  Information");
     snprintf(SystemInfo.lines[4], system_info_line_size, "%s", " Windows  Information");
-    for (int i = 0; i < system_info_line_count; ++i) fprintf(MflopsRun.log, "%s\n", SystemInfo.lines[i]);
-    fprintf(MflopsRun.log, "\n");
-
-    if (MflopsRun.no_calc_seen) write_both(mflops_error_line);
-    fputs(mflops_unexpected_report(MflopsRun).c_str(), MflopsRun.log);
+    fputs(mflops_closing_log(MflopsRun, SystemInfo.lines, system_info_line_count).c_str(),
+          MflopsRun.log);
+    if (MflopsRun.no_calc_seen) fputs(mflops_error_line, stdout);
 
     fclose(MflopsRun.log);
     MflopsRun.log = nullptr;

@@ -176,3 +176,14 @@ std::string mflops_unexpected_report(const MflopsRunRecord& run) {
     text += "\n";
     return text;
 }
+
+std::string mflops_closing_log(const MflopsRunRecord& run,
+                               const char (*system_lines)[system_info_line_size],
+                               int line_count) {
+    std::string text;
+    for (int i = 0; i < line_count; ++i) text += format_text("%s\n", system_lines[i]);
+    text += "\n";
+    if (run.no_calc_seen) text += mflops_error_line;
+    text += mflops_unexpected_report(run);
+    return text;
+}

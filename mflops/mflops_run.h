@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/system_info.h"
+
 // Every word starts at this value; a first result still equal to it means
 // the kernel did not run.
 const float mflops_start_value = 0.999999f;
@@ -90,3 +92,8 @@ std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t pass
 extern const char mflops_error_line[];
 // " First Unexpected Results" and one line per record, or "" when none.
 std::string mflops_unexpected_report(const MflopsRunRecord& run);
+// The end of the log block: the nine system lines, a blank line, the ERROR
+// line when a first result was unchanged, then the unexpected results.
+std::string mflops_closing_log(const MflopsRunRecord& run,
+                               const char (*system_lines)[system_info_line_size],
+                               int line_count);

@@ -125,4 +125,25 @@ TEST(MflopsTexts, LogHeader) {
               "\n  Single CPU Affinity 0\n");
 }
 
+TEST(MflopsTexts, ClosingLogOrdersLinesErrorAndRecords) {
+    const char lines[2][system_info_line_size] = {" Hardware  Information",
+                                                  "  Memory 1 MB, Free 1 MB"};
+    MflopsRunRecord run = mflops_default_run();
+    EXPECT_EQ(mflops_closing_log(run, lines, 2),
+              " Hardware  Information\n  Memory 1 MB, Free 1 MB\n\n");
+    // A test that did not calculate (all words unchanged), then one with a
+    // differing word: both the ERROR line and the record, in that order.
+    std::vector<float> unchanged = equal_words(4, mflops_start_value);
+    mflops_check_results(&run, unchanged.data(), 4, 2, 2500);
+    std::vector<float> differing = equal_words(4, 0.9f);
+    differing[2] = 0.8f;
+    mflops_check_results(&run, differing.data(), 4, 8, 250);
+    EXPECT_EQ(mflops_closing_log(run, lines, 2),
+              " Hardware  Information\n  Memory 1 MB, Free 1 MB\n\n"
+              " ERROR - At least one first result of 0.999999 - no calculations?\n\n"
+              " First Unexpected Results\n"
+              " Data in & out          4     8      250 word         2 was   0.800000 not   0.900000\n"
+              "\n");
+}
+
 }  // namespace
