@@ -4,10 +4,6 @@
 // is not a multiple of four the last group reaches up to three elements past
 // it (the arrays have four elements of slack).
 //
-// The loops count groups (ceil(count / 4) of them) rather than m itself: with
-// a loop over m the compiler kept a second counter beside the address, one
-// more instruction per vector, which cost a seventh of the in-cache speed.
-//
 // Two files define them: passes.cpp (plain loops, RamXfer) and passes_omp.cpp
 // (each sweep one parallel loop over all threads, RamXferOMP). Both are built
 // with the loop heads aligned to 64 bytes, so a figure does not depend on

@@ -13,7 +13,9 @@ const char MemoryTestProgramName[] = "RamXferOMP";
 
 // The join at the end of each parallel loop orders all threads' stores
 // before the next pass; clobber_memory keeps the compiler from merging the
-// passes on the main thread's side.
+// passes on the main thread's side. The loop counts groups (ceil(count / 4)
+// of them), the unit the threads' blocks are made of; counting m itself made
+// the compiler keep a second counter beside the address.
 #define MEMORY_PASSES(NAME, TYPE, OPERATION)                                        \
     void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) { \
         TYPE* __restrict x = static_cast<TYPE*>(x_memory);                          \
