@@ -149,8 +149,9 @@ public:
     uint32_t serial;
     int base_x;                       // dialog base unit of the list font
     int line_height;
+    int template_height;              // pixels; the widget is this or less, in whole lines
     ListBox(int x, int y, int w, int h) : Fl_Browser_(x, y, w, h), record(nullptr), serial(0),
-                                          base_x(6), line_height(12) {}
+                                          base_x(6), line_height(12), template_height(h) {}
     ListBoxRecord* lines() const {
         if (record == nullptr || !record->in_use || record->serial != serial) return nullptr;
         return record->list_box;
@@ -187,6 +188,8 @@ public:
     int handle(int event) override;
     // The record changed: take its lines, selection and extent.
     void refresh();
+    void bars_for_height(int height, int* hbar, int* vbar) const;
+    void fit_height();
     void show_line(int index);
     // Segment starts (pixels from the text's left edge) of one line.
     int layout(const char* text, const char** pieces, int* lengths, int* starts,
@@ -527,20 +530,42 @@ int ListBox::handle(int event) {
     return Fl_Browser_::handle(event);
 }
 
+void ListBox::bars_for_height(int height, int* hbar, int* vbar) const {
+    // Which scroll bars the widget will show at this height; it decides that
+    // only when it draws, and the layout is needed before.
+    int sb = scrollbar_size() ? scrollbar_size() : Fl::scrollbar_size();
+    int inner_w = w() - Fl::box_dw(box());
+    int inner_h = height - Fl::box_dh(box());
+    *hbar = 0;
+    *vbar = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        *hbar = full_width() > inner_w - (*vbar ? sb : 0);
+        *vbar = full_height() > inner_h - (*hbar ? sb : 0);
+    }
+}
+
+void ListBox::fit_height() {
+    // Whole lines above the horizontal bar, when there is one, within the
+    // template's height.
+    int sb = scrollbar_size() ? scrollbar_size() : Fl::scrollbar_size();
+    int hbar, vbar;
+    bars_for_height(template_height, &hbar, &vbar);
+    int bar = hbar ? sb : 0;
+    int height = fltk_integral_list_height(template_height - bar, Fl::box_dh(box()), line_height) + bar;
+    if (height != h()) {
+        if (parent() != nullptr) parent()->damage(FL_DAMAGE_ALL);
+        size(w(), height);
+    }
+}
+
 void ListBox::show_line(int index) {
     // The least scrolling from the top that shows the line whole, as a list
     // box does for its selection (Fl_Browser_::display would centre a line
-    // that is far down). Which scroll bars will be shown is worked out here
-    // because the widget decides that only when it draws.
+    // that is far down).
     int sb = scrollbar_size() ? scrollbar_size() : Fl::scrollbar_size();
-    int inner_w = w() - Fl::box_dw(box());
-    int inner_h = h() - Fl::box_dh(box());
-    int vbar = 0, hbar = 0;
-    for (int pass = 0; pass < 2; ++pass) {
-        hbar = full_width() > inner_w - (vbar ? sb : 0);
-        vbar = full_height() > inner_h - (hbar ? sb : 0);
-    }
-    int visible = inner_h - (hbar ? sb : 0);
+    int hbar, vbar;
+    bars_for_height(h(), &hbar, &vbar);
+    int visible = h() - Fl::box_dh(box()) - (hbar ? sb : 0);
     int pos = (index + 1) * line_height - visible;
     position(pos > 0 ? pos : 0);
 }
@@ -548,6 +573,7 @@ void ListBox::show_line(int index) {
 void ListBox::refresh() {
     ListBoxRecord* b = lines();
     new_list();
+    fit_height();
     if (b != nullptr && b->current_selection >= 0 && b->current_selection < b->line_count) {
         int sel = b->current_selection;
         select(item_of(sel), 1, 0);
@@ -824,7 +850,8 @@ int fltk_create_dialog(WindowRecord* rec) {
             fl_font(dialog_font, fltk_list_font_size);
             list->line_height = fl_height();
             list->base_x = Fltk.list_base_x;
-            list->size(cw, fltk_integral_list_height(ch, Fl::box_dh(FL_DOWN_BOX), list->line_height));
+            list->template_height = ch;
+            list->fit_height();
             list->callback(list_callback, ref);
             list->when(FL_WHEN_CHANGED);
             widget = list;

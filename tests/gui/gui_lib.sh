@@ -28,7 +28,7 @@ gui_cleanup() {
 
 gui_require_tools() {
     local tool
-    for tool in Xvfb xdotool import identify convert; do
+    for tool in Xvfb xdotool xwininfo import convert; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "SKIP: $tool is not installed" >&2
             exit "$GUI_SKIP"
@@ -125,14 +125,26 @@ gui_wait_exit() {
     gui_fail "the program did not end within ${limit}s"
 }
 
-# gui_menu WINDOW_ID X_POPUP X_ITEM_ROW: opens the popup of the menu bar at
-# x = X_POPUP and chooses its item number ITEM (1 = first).
+# gui_menu WINDOW_ID X_POPUP ITEM: opens the popup of the menu bar at
+# x = X_POPUP and chooses its item number ITEM (1 = first). Items are 19
+# pixels apart below the 25-pixel bar.
 gui_menu() {
     local id=$1 popup_x=$2 item=$3
     xdotool mousemove --window "$id" "$popup_x" 12 click 1
     sleep 0.4
-    # Items are about 20 pixels apart below the 25-pixel bar.
-    xdotool mousemove --window "$id" "$((popup_x + 10))" "$((25 + 20 * item - 8))" click 1
+    xdotool mousemove --window "$id" "$((popup_x + 10))" "$((25 + 19 * item - 9))" click 1
+}
+
+# gui_geometry WINDOW_ID: prints "WIDTHxHEIGHT".
+gui_geometry() {
+    xwininfo -id "$1" 2>/dev/null |
+        awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w "x" h}'
+}
+
+# gui_dark FILE GEOMETRY: per mille of dark pixels (text) in a region.
+gui_dark() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -threshold 50% -negate \
+        -format '%[fx:int(mean * 1000)]' info: 2>/dev/null
 }
 
 # gui_shot WINDOW_ID FILE: a PNG of one window.

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# RamXfer / RamXferOMP in their window, on a private virtual display.
+#   ramxfer_gui_test.sh SCENARIO PROGRAM X_CLOSE_WINDOW WORKDIR
+# Scenarios:
+#   startup  the main window (640 x 480) and the Test Panel with their titles;
+#            closing the main window ends the program with status 0.
+#   run      Run Tests from the panel with a small size limit: the running
+#            log appears and is replaced while the run goes on, the panel
+#            comes back with the rows, the log file gets the complete block;
+#            the panel's Exit button ends the program. Screenshots kept.
+#   escape   ESC held during a run cancels it: the program ends, the log ends
+#            with the cancel trailer.
+#   about    Help/About hides the panel; ESC and the close box leave the box
+#            open, Enter closes it and the panel comes back; Display Results
+#            keeps one panel; Options/Exit ends the program.
+#   batch    Auto with a display: the window keeps its title " Test Memory",
+#            no panel, the running log shows, the program ends by itself.
+#   error    the log file cannot be opened: the "ERROR WILL EXIT" box shows,
+#            OK closes it and the program ends.
+set -u
+scenario=$1 program=$2 x_close=$3
+GUI_WORK=$4
+rm -rf "$GUI_WORK" && mkdir -p "$GUI_WORK"
+. "$(dirname "${BASH_SOURCE[0]}")/gui_lib.sh"
+gui_start_display
+
+log_file="$GUI_WORK/XferMBPS.txt"
+# Panel geometry in pixels (6 x 13 pixels per 4 x 8 dialog units): the
+# results list and the Run Tests / Exit buttons.
+results_area=440x150+20+30
+run_button_x=330 run_button_y=305
+exit_button_x=392 exit_button_y=305
+
+expect_exit_zero() {
+    gui_wait_exit "${1:-20}"
+    [ "$GUI_STATUS" = 0 ] || gui_fail "exit status $GUI_STATUS"
+}
+
+case "$scenario" in
+startup)
+    gui_start "$program"
+    main=$(gui_wait_window " Veltra Memory Test")
+    panel=$(gui_wait_window " Test Panel")
+    [ "$(gui_geometry "$main")" = 640x480 ] || gui_fail "main window is $(gui_geometry "$main")"
+    gui_shot "$panel" "$GUI_WORK/panel-start.png"
+    # One line in the results list ("Batch Command None"), three notes.
+    dark=$(gui_dark "$GUI_WORK/panel-start.png" 440x20+20+28)
+    [ "${dark:-0}" -gt 5 ] || gui_fail "the Batch Command line is not shown"
+    dark=$(gui_dark "$GUI_WORK/panel-start.png" 440x34+20+246)
+    [ "${dark:-0}" -gt 20 ] || gui_fail "the notes are not shown"
+    "$x_close" "$main"
+    expect_exit_zero
+    ;;
+run)
+    gui_start "$program" kb 256 msecs 10
+    main=$(gui_wait_window " Veltra Memory Test")
+    panel=$(gui_wait_window " Test Panel")
+    gui_shot "$panel" "$GUI_WORK/panel-before.png"
+    before=$(gui_dark "$GUI_WORK/panel-before.png" "$results_area")
+    xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
+    gui_wait_window " Tests Running Log" 10 >/dev/null
+    # The dialog is re-created after every test: its window changes.
+    ids=""
+    for i in $(seq 1 1200); do
+        id=$(gui_window_id " Tests Running Log")
+        [ -n "$id" ] && ids="$ids $id"
+        [ -n "$(gui_window_id " Test Panel")" ] && break
+        if [ "$i" = 3 ]; then
+            # A look at it while nothing is dispatched: painted.
+            import -window root "$GUI_WORK/running.png" 2>/dev/null
+        fi
+        sleep 0.05
+    done
+    distinct=$(echo "$ids" | tr ' ' '\n' | sed '/^$/d' | sort -u | wc -l)
+    [ "$distinct" -ge 2 ] || gui_fail "the running log was not replaced (windows:$ids)"
+    panel=$(gui_wait_window " Test Panel" 30)
+    gui_wait_no_window " Tests Running Log"
+    sleep 0.3
+    gui_shot "$panel" "$GUI_WORK/panel-after-run.png"
+    after=$(gui_dark "$GUI_WORK/panel-after-run.png" "$results_area")
+    [ "${after:-0}" -gt $((before * 4)) ] ||
+        gui_fail "the panel shows no results after the run (dark $before -> $after)"
+    grep -q "End of test" "$log_file" || gui_fail "the log has no complete block"
+    rows=$(grep -cE '^ +[0-9]+ +[0-9]+ +[0-9]+' "$log_file")
+    [ "$rows" = 7 ] || gui_fail "$rows rows in the log, 7 expected"
+    if [ -f "$GUI_WORK/running.png" ]; then
+        convert "$GUI_WORK/running.png" -crop 480x317+3+47 +repage "$GUI_WORK/running-log.png"
+        dark=$(gui_dark "$GUI_WORK/running-log.png" "$results_area")
+        [ "${dark:-0}" -gt 10 ] || gui_fail "the running log was blank during the run"
+    fi
+    xdotool mousemove --window "$panel" "$exit_button_x" "$exit_button_y" click 1
+    expect_exit_zero
+    ;;
+escape)
+    gui_start "$program" kb 2048 msecs 100
+    panel=$(gui_wait_window " Test Panel")
+    xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
+    gui_wait_window " Tests Running Log" 10 >/dev/null
+    sleep 0.5
+    xdotool keydown Escape
+    gui_wait_exit 10
+    xdotool keyup Escape
+    [ "$GUI_STATUS" = 0 ] || gui_fail "exit status $GUI_STATUS"
+    grep -q "End of test" "$log_file" && gui_fail "the run was not cancelled"
+    grep -q "Used     MB/S" "$log_file" || gui_fail "the log has no heading"
+    [ "$(tail -c 3 "$log_file" | od -An -c | tr -d ' ')" = '\n\n\n' ] ||
+        gui_fail "the log does not end with the cancel trailer"
+    ;;
+about)
+    gui_start "$program"
+    main=$(gui_wait_window " Veltra Memory Test")
+    gui_wait_window " Test Panel" >/dev/null
+    # Help is the second popup of the menu bar; About its only item.
+    gui_menu "$main" 100 1
+    about=$(gui_wait_window " About The Program")
+    gui_wait_no_window " Test Panel"
+    gui_shot "$about" "$GUI_WORK/about.png"
+    xdotool key --window "$about" Escape
+    "$x_close" "$about"
+    sleep 0.5
+    [ -n "$(gui_window_id " About The Program")" ] ||
+        gui_fail "ESC or the close box closed the About box"
+    xdotool key --window "$about" Return
+    gui_wait_no_window " About The Program"
+    gui_wait_window " Test Panel" >/dev/null
+    # Options/Display Results: still one panel.
+    gui_menu "$main" 40 2
+    sleep 0.5
+    panels=$(xdotool search --onlyvisible --name '^ Test Panel$' | wc -l)
+    [ "$panels" = 1 ] || gui_fail "$panels panels after Display Results"
+    # Options/Exit.
+    gui_menu "$main" 40 3
+    expect_exit_zero
+    ;;
+batch)
+    gui_start "$program" auto kb 64 msecs 50
+    gui_wait_window " Test Memory" >/dev/null
+    gui_wait_window " Tests Running Log" 10 >/dev/null
+    [ -z "$(gui_window_id " Test Panel")" ] || gui_fail "a panel in batch mode"
+    expect_exit_zero 30
+    grep -q "End of test" "$log_file" || gui_fail "the batch run did not complete"
+    ;;
+error)
+    mkdir "$log_file"   # a directory: the log cannot be opened
+    gui_start "$program"
+    panel=$(gui_wait_window " Test Panel")
+    xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
+    box=$(gui_wait_window "ERROR WILL EXIT" 10)
+    gui_shot "$box" "$GUI_WORK/error-box.png"
+    kill -0 "$GUI_PROGRAM_PID" 2>/dev/null || gui_fail "ended before the box was dismissed"
+    xdotool key --window "$box" Return
+    expect_exit_zero
+    ;;
+*)
+    gui_fail "unknown scenario $scenario"
+    ;;
+esac
+echo "PASS: $scenario"
