@@ -315,6 +315,16 @@ int window_open_display() {
     return 0;
 }
 
+int window_open_headless() {
+    if (!WindowLayer.display_chosen) {
+        WindowLayer.display_chosen = 1;
+        HeadlessBackend.open_display();
+        WindowLayer.backend = &HeadlessBackend;
+        WindowLayer.has_display = 0;
+    }
+    return WindowLayer.backend == &HeadlessBackend ? 1 : 0;
+}
+
 int window_closing() {
     return WindowLayer.closing;
 }

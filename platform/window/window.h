@@ -327,6 +327,10 @@ int lstrlenA(const char* text);
 // it again does nothing and returns the same answer. Every other call opens
 // the display implicitly with this choice when it has not been made yet.
 int window_open_display();
+// Chooses the headless backend whatever display could be opened, unless a
+// backend has been chosen already; returns 1 when the headless backend is in
+// use. For tests, which must run the same with or without a display.
+int window_open_headless();
 // Name of the backend in use ("headless", ...).
 const char* window_backend_name();
 // Gives the terminal and the display back, destroys every window, and

@@ -110,6 +110,8 @@ class MemoryRun : public ::testing::Test {
 protected:
     void SetUp() override {
         window_close_display();
+        // Headless even where a display exists: the records are what is checked.
+        ASSERT_EQ(window_open_headless(), 1);
         headless_set_echo(0);
         KeyScript = KeyScriptRecord();
         headless_set_key_hook(scripted_escape);

@@ -60,6 +60,8 @@ class WindowLayer : public ::testing::Test {
 protected:
     void SetUp() override {
         window_close_display();
+        // Headless even where a display exists: the records are what is checked.
+        ASSERT_EQ(window_open_headless(), 1);
         headless_set_key_hook(nullptr);
         headless_set_echo(0);
         Seen = SeenRecord();
@@ -87,7 +89,7 @@ protected:
     HWND frame = nullptr;
 };
 
-TEST_F(WindowLayer, HeadlessWithoutADisplayBackend) {
+TEST_F(WindowLayer, HeadlessScreenAndName) {
     EXPECT_EQ(window_open_display(), 0);
     EXPECT_STREQ(window_backend_name(), "headless");
     HDC dc = GetDC(frame);
