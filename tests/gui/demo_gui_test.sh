@@ -30,9 +30,18 @@ busy)
         log=$(gui_wait_window " Demo Running Log")
         gui_shot "$log" "$GUI_WORK/log-$k.png"
     done
+    # The status text, drawn into the main window during the run.
+    gui_shot "$main" "$GUI_WORK/main-running.png"
     gui_wait_line '^run done$'
     gui_wait_window " Demo Panel" >/dev/null
     gui_wait_no_window " Demo Running Log"
+    sleep 0.3
+    gui_shot "$main" "$GUI_WORK/main-after.png"
+    # Text at (500, 100) of the client area, below the 25-pixel menu bar.
+    dark=$(gui_dark "$GUI_WORK/main-running.png" 100x20+500+125)
+    [ "${dark:-0}" -gt 10 ] || gui_fail "the status text was not drawn ($dark)"
+    dark=$(gui_dark "$GUI_WORK/main-after.png" 100x20+500+125)
+    [ "${dark:-0}" = 0 ] || gui_fail "the status text was not erased ($dark)"
     for shot in log-20 log-100; do
         # The results list (inside the frame of the group box): text in
         # several colours after anti-aliasing, not one blank colour.

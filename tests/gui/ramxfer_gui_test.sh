@@ -10,6 +10,8 @@
 #            the panel's Exit button ends the program. Screenshots kept.
 #   escape   ESC held during a run cancels it: the program ends, the log ends
 #            with the cancel trailer.
+#   tap      the same with a short tap of ESC, over before the next reading of
+#            the key state: the press still queued is seen.
 #   about    Help/About hides the panel; ESC and the close box leave the box
 #            open, Enter closes it and the panel comes back; Display Results
 #            keeps one panel; Options/Exit ends the program.
@@ -91,15 +93,20 @@ run)
     xdotool mousemove --window "$panel" "$exit_button_x" "$exit_button_y" click 1
     expect_exit_zero
     ;;
-escape)
+escape | tap)
     gui_start "$program" kb 2048 msecs 100
     panel=$(gui_wait_window " Test Panel")
     xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
     gui_wait_window " Tests Running Log" 10 >/dev/null
     sleep 0.5
-    xdotool keydown Escape
-    gui_wait_exit 10
-    xdotool keyup Escape
+    if [ "$scenario" = tap ]; then
+        xdotool key --delay 1 Escape
+        gui_wait_exit 10
+    else
+        xdotool keydown Escape
+        gui_wait_exit 10
+        xdotool keyup Escape
+    fi
     [ "$GUI_STATUS" = 0 ] || gui_fail "exit status $GUI_STATUS"
     grep -q "End of test" "$log_file" && gui_fail "the run was not cancelled"
     grep -q "Used     MB/S" "$log_file" || gui_fail "the log has no heading"

@@ -152,8 +152,9 @@ void run() {
     if (IsWindow(Demo.panel)) DestroyWindow(Demo.panel);
     Demo.panel = nullptr;
     HDC dc = GetDC(Demo.main_window);
-    const char* status = "          Running          ";
-    TextOutA(dc, 100, 100, status, lstrlenA(status));
+    // Right of the dialogs, where a test can see it.
+    const char* status = " Running ";
+    TextOutA(dc, 500, 100, status, lstrlenA(status));
     ReleaseDC(Demo.main_window, dc);
     GdiFlush();
     for (int k = 1; k <= Demo.cycles; ++k) {
