@@ -19,14 +19,34 @@
 #            no panel, the running log shows, the program ends by itself.
 #   error    the log file cannot be opened: the "ERROR WILL EXIT" box shows,
 #            OK closes it and the program ends.
+#   nodisplay  DISPLAY names a display that cannot be opened: without Auto
+#            the program says the window needs one and ends with status 0;
+#            with Auto it runs headless. (FLTK itself would end the process
+#            with status 1 on its first call.)
 set -u
 scenario=$1 program=$2 x_close=$3
 GUI_WORK=$4
 rm -rf "$GUI_WORK" && mkdir -p "$GUI_WORK"
 . "$(dirname "${BASH_SOURCE[0]}")/gui_lib.sh"
-gui_start_display
-
 log_file="$GUI_WORK/XferMBPS.txt"
+
+if [ "$scenario" = nodisplay ]; then
+    export DISPLAY=:59999
+    GUI_OUT="$GUI_WORK/program.out"
+    (cd "$GUI_WORK" && timeout 20 "$program" kb 8 msecs 10 </dev/null >"$GUI_OUT" 2>&1)
+    status=$?
+    [ "$status" = 0 ] || gui_fail "exit status $status without Auto"
+    grep -q "Auto" "$GUI_OUT" || gui_fail "no word of the Auto parameter"
+    [ -e "$log_file" ] && gui_fail "a run without a window"
+    (cd "$GUI_WORK" && timeout 60 "$program" auto kb 8 msecs 10 </dev/null >"$GUI_OUT" 2>&1)
+    status=$?
+    [ "$status" = 0 ] || gui_fail "exit status $status with Auto"
+    grep -q "End of test" "$log_file" || gui_fail "the batch run did not complete"
+    echo "PASS: $scenario"
+    exit 0
+fi
+
+gui_start_display
 # Panel geometry in pixels (6 x 13 pixels per 4 x 8 dialog units): the
 # results list and the Run Tests / Exit buttons.
 results_area=440x150+20+30
