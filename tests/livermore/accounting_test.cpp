@@ -29,6 +29,37 @@ TEST(Accounting, LastPassChecksumIsIndependentOfThePassCount) {
     }
 }
 
+// Reliability mode checksums and verifies every pass; with the restore, every
+// pass reproduces the first, and at the measured scale the first agrees with
+// the tables (part 3 includes three kernels that agree by the reference text).
+TEST(Accounting, ReliabilityModeChecksEveryPass) {
+    struct Case {
+        int repeatScale;
+        bool asTables;
+    };
+    for (const Case c : {Case{1600, true}, Case{16, false}}) {
+        freshRun(2, c.repeatScale);
+        RunState.logFile = tmpfile();
+        RunState.checkEveryPass = 1;
+        RunState.reliabilityMode = 1;
+        for (int k = 1; k <= kernelCount; ++k) RunState.passes[2][k] = 3;
+        runKernels();
+        const std::string log = fileText(RunState.logFile);
+        fclose(RunState.logFile);
+        EXPECT_EQ(RunState.errorCount, 0) << log;
+        EXPECT_EQ(RunState.nonStandardSeen, c.asTables ? 0 : 1);
+        if (c.asTables) {
+            EXPECT_EQ(log, "");
+        } else {
+            // Kernels that feed on their own results differ from the tables at
+            // another repeat count, once each, on their first pass only.
+            EXPECT_NE(log.find(" Section 3 Test 21 pass     1 Non-standard result was "),
+                      std::string::npos) << log;
+            EXPECT_EQ(log.find("pass     2"), std::string::npos) << log;
+        }
+    }
+}
+
 TEST(Accounting, OnlyTheLastPassIsChecksummedInNormalMode) {
     freshRun(2, 1);
     RunState.passes[2][1] = 2;

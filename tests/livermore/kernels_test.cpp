@@ -15,11 +15,8 @@ using namespace kd;
 TEST(Kernels, OnePassOfEveryKernelMatchesTheTables) {
     for (int part = 0; part < 3; ++part) {
         freshRun(part, measuredScale[part]);
-        int minimumAt[25] = {};
-        for (int k = 1; k <= kernelCount; ++k) {
-            runKernel(k);
-            if (k == 24) minimumAt[part] = KernelData.m24;
-        }
+        for (int k = 1; k <= kernelCount; ++k) runKernel(k);
+        const int minimumAt = KernelData.m24;
         for (int k = 1; k <= kernelCount; ++k) {
             const double got = RunState.checksum[part][k];
             SCOPED_TRACE("part " + std::to_string(part + 1) + " kernel " + std::to_string(k) +
@@ -30,7 +27,7 @@ TEST(Kernels, OnePassOfEveryKernelMatchesTheTables) {
                 << checksumText(referenceTable[part][k]);
         }
         // The planted -1e10 is the minimum.
-        EXPECT_EQ(minimumAt[part], spanTable[part][24] / 2);
+        EXPECT_EQ(minimumAt, spanTable[part][24] / 2);
     }
 }
 
