@@ -3,8 +3,10 @@
 // built with the same flags, in one process and interleaved, at the default
 // sizes, on one thread and on all threads. Prints MFLOPS medians and the
 // ratio build / reference. A figure to read, not a test.
-//   bench_mflops [runs [build]]   runs per figure (default 5); only the
-//                                 builds whose name contains `build`
+//   bench_mflops [runs [build [threads]]]
+//     runs      runs per figure, default 5
+//     build     only the builds whose name contains this text ("" = all)
+//     threads   "1" or "all" for only one of the two thread counts
 #include <omp.h>
 
 #include <algorithm>
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
     int runs = argc > 1 ? atoi(argv[1]) : 5;
     if (runs < 1) runs = 1;
     const char* only = argc > 2 ? argv[2] : "";
+    const char* thread_choice = argc > 3 ? argv[3] : "";
     const int all_threads = omp_get_num_procs();
     float* data = (float*)aligned_alloc(16, (size_t)size_words[2] * sizeof(float));
     if (data == nullptr) {
@@ -125,8 +128,12 @@ int main(int argc, char** argv) {
     double worst = 1e9;
     for (const BenchBuild& build : builds) {
         if (strstr(build.name, only) == nullptr) continue;
-        for (int threads : {1, all_threads}) {
+        std::vector<int> team_sizes = {1};
+        if (all_threads > 1) team_sizes.push_back(all_threads);
+        for (int threads : team_sizes) {
             if (threads > 1 && !build.uses_openmp) continue;
+            if (strcmp(thread_choice, "1") == 0 && threads != 1) continue;
+            if (strcmp(thread_choice, "all") == 0 && threads == 1) continue;
             omp_set_num_threads(threads);
             for (int32_t k = 0; k < mflops_kernel_count; ++k) {
                 for (int size = 0; size < 3; ++size) {
