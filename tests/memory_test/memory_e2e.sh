@@ -2,7 +2,7 @@
 # End-to-end runs of RamXfer / RamXferOMP in a temporary directory, without a
 # display and with standard input from /dev/null.
 #   memory_e2e.sh CASE PROGRAM VERSION_TEXT
-# CASE: batch | allocation | no_log | no_display
+# CASE: batch | allocation | no_log | no_display | terminal_escape
 set -u
 case_name=$1
 program=$2
@@ -96,6 +96,19 @@ no_display)
     grep -q "Auto" err.txt || fail "the Auto hint"
     [ -e XferMBPS.txt ] && fail "no run expected"
     [ -s out.txt ] && fail "unexpected standard output"
+    ;;
+terminal_escape)
+    # ESC typed on a terminal cancels the run after the current test, and
+    # the terminal gets its echo and line mode back.
+    command -v script > /dev/null || { echo "skipped: no script(1)"; exit 77; }
+    (sleep 1; printf '\033'; sleep 5) |
+        timeout 90 script -qefc "env -u DISPLAY -u WAYLAND_DISPLAY '$program' auto kb 100 msecs 100; echo \$? > status.txt; stty -a > stty.txt" /dev/null > out.txt 2> err.txt
+    [ "$(cat status.txt)" = "1" ] || fail "exit status $(cat status.txt)"
+    grep -Eq "(^| )-echo( |$)|(^| )-icanon( |$)" stty.txt && fail "terminal left without echo or line mode"
+    grep -Eq "(^| )echo( |$)" stty.txt || fail "no terminal settings read"
+    check_head
+    [ "$(tail -c 3 XferMBPS.txt | od -An -c | tr -d ' ')" = '\n\n\n' ] || fail "cancel trailer"
+    grep -q "End of test" XferMBPS.txt && fail "the run was not cancelled"
     ;;
 *)
     echo "unknown case $case_name"
