@@ -15,6 +15,8 @@
 #   about    Help/About hides the panel; ESC and the close box leave the box
 #            open, Enter closes it and the panel comes back; Display Results
 #            keeps one panel; Options/Exit ends the program.
+#   menurun  Options/Run Tests runs as the panel's button does; a second run
+#            from the menu appends a second block to the log.
 #   batch    Auto with a display: the window keeps its title " Test Memory",
 #            no panel, the running log shows, the program ends by itself.
 #   error    the log file cannot be opened: the "ERROR WILL EXIT" box shows,
@@ -157,6 +159,28 @@ about)
     [ "$panels" = 1 ] || gui_fail "$panels panels after Display Results"
     # Options/Exit.
     gui_menu "$main" 40 3
+    expect_exit_zero
+    ;;
+menurun)
+    gui_start "$program" kb 16 msecs 10
+    main=$(gui_wait_window " Veltra Memory Test")
+    panel=$(gui_wait_window " Test Panel")
+    for run in 1 2; do
+        gui_menu "$main" 40 1
+        for i in $(seq 1 600); do
+            [ "$(grep -c "End of test" "$log_file" 2>/dev/null)" = "$run" ] && break
+            sleep 0.05
+        done
+        [ "$(grep -c "End of test" "$log_file" 2>/dev/null)" = "$run" ] ||
+            gui_fail "run $run from the menu did not complete"
+        panel=$(gui_wait_window " Test Panel" 10)
+        gui_wait_no_window " Tests Running Log"
+    done
+    sleep 0.3
+    gui_shot "$panel" "$GUI_WORK/panel-after-runs.png"
+    dark=$(gui_dark "$GUI_WORK/panel-after-runs.png" "$results_area")
+    [ "${dark:-0}" -gt 40 ] || gui_fail "the panel shows no results ($dark)"
+    "$x_close" "$main"
     expect_exit_zero
     ;;
 batch)
