@@ -27,8 +27,12 @@ static void commit_under_a_limit() {
 }
 
 TEST(VirtualMemory, FailsCleanlyWhenTheAddressSpaceIsLimited) {
-#ifdef __SANITIZE_ADDRESS__
-    GTEST_SKIP() << "AddressSanitizer reserves its shadow memory beyond any small address-space limit";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves its shadow memory beyond any small address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "a sanitizer reserves its shadow memory beyond any small address-space limit";
+#endif
 #endif
     // In a child, so the limit does not reach the other tests.
     EXPECT_EXIT(commit_under_a_limit(), ::testing::ExitedWithCode(0), "");
