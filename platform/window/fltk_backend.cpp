@@ -786,6 +786,30 @@ void client_origin(WindowRecord* owner, int* x, int* y) {
     }
 }
 
+// The decoration a window manager puts around the owner (left, top), which
+// a dialog will get too. A dialog's template position is that of its outer
+// corner; FLTK places the client area. Zero without a window manager.
+void frame_extents(WindowRecord* owner, int* left, int* top) {
+    *left = 0;
+    *top = 0;
+    NativeWindow* n = native_of(owner);
+    if (n == nullptr || n->window == nullptr || !n->window->shown()) return;
+    Atom extents = XInternAtom(fl_display, "_NET_FRAME_EXTENTS", True);
+    if (extents == None) return;
+    Atom type;
+    int format;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, fl_xid(n->window), extents, 0, 4, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data != nullptr && type == XA_CARDINAL && format == 32 && count == 4) {
+        long* v = (long*)data;   // left, right, top, bottom
+        if (v[0] >= 0 && v[0] < 100) *left = (int)v[0];
+        if (v[2] >= 0 && v[2] < 100) *top = (int)v[2];
+    }
+    if (data != nullptr) XFree(data);
+}
+
 int fltk_create_dialog(WindowRecord* rec) {
     const DialogTemplate* t = rec->dialog_template;
     Fl_Group::current(nullptr);
@@ -798,10 +822,11 @@ int fltk_create_dialog(WindowRecord* rec) {
         bx = fltk_base_unit_x((int)(fl_width("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") + 0.5));
         by = fl_height();
     }
-    int ox, oy;
+    int ox, oy, fx, fy;
     client_origin(rec->owner, &ox, &oy);
-    int x = ox + fltk_dialog_x_to_pixels(rec->x, bx);
-    int y = oy + fltk_dialog_y_to_pixels(rec->y, by);
+    frame_extents(rec->owner, &fx, &fy);
+    int x = ox + fx + fltk_dialog_x_to_pixels(rec->x, bx);
+    int y = oy + fy + fltk_dialog_y_to_pixels(rec->y, by);
     int width = fltk_dialog_x_to_pixels(rec->width, bx);
     int height = fltk_dialog_y_to_pixels(rec->height, by);
     if (width < 1) width = 1;

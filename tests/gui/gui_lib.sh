@@ -15,6 +15,10 @@ gui_fail() {
 }
 
 gui_cleanup() {
+    if [ -n "${GUI_WM_PID:-}" ] && kill -0 "$GUI_WM_PID" 2>/dev/null; then
+        kill "$GUI_WM_PID" 2>/dev/null
+        wait "$GUI_WM_PID" 2>/dev/null
+    fi
     if [ -n "${GUI_PROGRAM_PID:-}" ] && kill -0 "$GUI_PROGRAM_PID" 2>/dev/null; then
         kill "$GUI_PROGRAM_PID" 2>/dev/null
         sleep 0.2
@@ -58,6 +62,23 @@ gui_start_display() {
     done
     cat "$GUI_WORK/xvfb.log" >&2
     gui_fail "the virtual display did not start"
+}
+
+# gui_start_window_manager: openbox on the display, as on a desktop (frames,
+# placement, focus). Skips the test when it is not installed.
+gui_start_window_manager() {
+    if ! command -v openbox >/dev/null 2>&1 || ! command -v xprop >/dev/null 2>&1; then
+        echo "SKIP: openbox or xprop is not installed" >&2
+        exit "$GUI_SKIP"
+    fi
+    openbox >"$GUI_WORK/openbox.log" 2>&1 &
+    GUI_WM_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.1
+    done
+    gui_fail "the window manager did not start"
 }
 
 # gui_start PROGRAM ARGS...: runs the program in $GUI_WORK, standard input

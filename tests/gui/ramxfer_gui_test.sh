@@ -21,6 +21,8 @@
 #            no panel, the running log shows, the program ends by itself.
 #   error    the log file cannot be opened: the "ERROR WILL EXIT" box shows,
 #            OK closes it and the program ends.
+#   wm       under a window manager: the panel's frame leaves the menu bar
+#            free, a run from the panel completes and the panel returns.
 #   nodisplay  DISPLAY names a display that cannot be opened: without Auto
 #            the program says the window needs one and ends with status 0;
 #            with Auto it runs headless. (FLTK itself would end the process
@@ -181,6 +183,32 @@ menurun)
     dark=$(gui_dark "$GUI_WORK/panel-after-runs.png" "$results_area")
     [ "${dark:-0}" -gt 40 ] || gui_fail "the panel shows no results ($dark)"
     "$x_close" "$main"
+    expect_exit_zero
+    ;;
+wm)
+    gui_start_window_manager
+    gui_start "$program" kb 64 msecs 10
+    main=$(gui_wait_window " Veltra Memory Test")
+    panel=$(gui_wait_window " Test Panel")
+    sleep 0.5
+    main_y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
+    panel_y=$(xwininfo -id "$panel" | awk '/Absolute upper-left Y/ {print $4}')
+    frame_top=$(xprop -id "$panel" _NET_FRAME_EXTENTS | awk -F', ' '{print $3}')
+    [ -n "$main_y" ] && [ -n "$panel_y" ] && [ -n "$frame_top" ] ||
+        gui_fail "no geometry (main $main_y, panel $panel_y, frame $frame_top)"
+    [ $((panel_y - frame_top)) -ge $((main_y + 25)) ] ||
+        gui_fail "the panel's frame covers the menu bar (main at $main_y, panel at $panel_y, frame $frame_top)"
+    gui_shot root "$GUI_WORK/desktop-start.png"
+    xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
+    for i in $(seq 1 600); do
+        grep -q "End of test" "$log_file" 2>/dev/null && break
+        sleep 0.05
+    done
+    grep -q "End of test" "$log_file" 2>/dev/null || gui_fail "the run did not complete"
+    panel=$(gui_wait_window " Test Panel" 10)
+    sleep 0.3
+    gui_shot root "$GUI_WORK/desktop-after-run.png"
+    xdotool mousemove --window "$panel" "$exit_button_x" "$exit_button_y" click 1
     expect_exit_zero
     ;;
 batch)
