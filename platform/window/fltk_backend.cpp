@@ -427,8 +427,10 @@ void GroupBox::draw() {
     }
 }
 
-int ListBox::layout(const char* text, const char** pieces, int* lengths, int* starts,
-                    int* widths) const {
+// Splits a list-box line at its TABs and lays the pieces out on the stops
+// (pixels) in the current font. Returns the number of pieces.
+int layout_line(const char* text, const int* stops_px, int stop_count, const char** pieces,
+                int* lengths, int* starts, int* widths) {
     int n = 0;
     const char* p = text;
     for (;;) {
@@ -444,19 +446,28 @@ int ListBox::layout(const char* text, const char** pieces, int* lengths, int* st
         if (tab == nullptr || n == max_segments) break;
         p = tab + 1;
     }
-    int stops[list_box_max_tab_stops];
-    int stop_count = 0;
-    ListBoxRecord* b = lines();
-    if (b != nullptr) {
-        for (int i = 0; i < b->tab_stop_count; ++i)
-            stops[stop_count++] = fltk_dialog_x_to_pixels(b->tab_stops[i], base_x);
-    }
-    if (stop_count == 0) {
-        // No stops set: every 8 average characters, as a list box does.
-        for (int i = 0; i < list_box_max_tab_stops; ++i) stops[stop_count++] = (i + 1) * 8 * base_x;
-    }
-    fltk_tab_layout(widths, n, stops, stop_count, (int)(fl_width(" ", 1) + 0.5), starts);
+    fltk_tab_layout(widths, n, stops_px, stop_count, (int)(fl_width(" ", 1) + 0.5), starts);
     return n;
+}
+
+// Tab stops in pixels: the list's own (dialog units of the list font), or
+// one every 8 average characters when none are set, as a list box does.
+int stops_in_pixels(const int* stops_du, int count, int base_x, int* stops_px) {
+    int n = 0;
+    for (int i = 0; i < count && i < list_box_max_tab_stops; ++i)
+        stops_px[n++] = fltk_dialog_x_to_pixels(stops_du[i], base_x);
+    if (n == 0)
+        for (int i = 0; i < list_box_max_tab_stops; ++i) stops_px[n++] = (i + 1) * 8 * base_x;
+    return n;
+}
+
+int ListBox::layout(const char* text, const char** pieces, int* lengths, int* starts,
+                    int* widths) const {
+    int stops[list_box_max_tab_stops];
+    ListBoxRecord* b = lines();
+    int stop_count = stops_in_pixels(b != nullptr ? b->tab_stops : nullptr,
+                                     b != nullptr ? b->tab_stop_count : 0, base_x, stops);
+    return layout_line(text, stops, stop_count, pieces, lengths, starts, widths);
 }
 
 int ListBox::item_width(void* item) const {
@@ -1046,6 +1057,23 @@ int fltk_wait_events() {
 }
 
 }  // namespace
+
+int fltk_list_line_layout(const char* line, const int* stops, int stop_count, int* starts,
+                          int max_starts) {
+    if (!Fltk.open || line == nullptr || max_starts <= 0) return 0;
+    fl_font(dialog_font, fltk_list_font_size);
+    int stops_px[list_box_max_tab_stops];
+    int n_stops = stops_in_pixels(stops, stop_count, Fltk.list_base_x, stops_px);
+    const char* pieces[max_segments];
+    int lengths[max_segments], all_starts[max_segments], widths[max_segments];
+    int n = layout_line(line, stops_px, n_stops, pieces, lengths, all_starts, widths);
+    for (int k = 0; k < n && k < max_starts; ++k) starts[k] = all_starts[k];
+    return n < max_starts ? n : max_starts;
+}
+
+int fltk_list_stop_pixels(int units) {
+    return fltk_dialog_x_to_pixels(units, Fltk.open ? Fltk.list_base_x : 6);
+}
 
 const WindowBackend FltkBackend = {
     "fltk",

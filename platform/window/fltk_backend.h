@@ -44,3 +44,13 @@ void fltk_tab_layout(const int* widths, int segment_count, const int* stops, int
 // LBS_NOINTEGRALHEIGHT sizes itself: frame + k * line height, at least one
 // line.
 int fltk_integral_list_height(int height, int frame, int line_height);
+
+// With the display open by this backend (window_open_display returned 1 and
+// window_backend_name() is "fltk"): where each TAB-separated segment of a
+// list-box line starts, in pixels from the text's left edge, in the list
+// font, with tab stops in dialog units as LB_SETTABSTOPS takes them. Returns
+// the number of segments (at most max_starts); 0 without the display.
+int fltk_list_line_layout(const char* line, const int* stops, int stop_count, int* starts,
+                          int max_starts);
+// A tab stop's position in pixels in the list font.
+int fltk_list_stop_pixels(int units);
