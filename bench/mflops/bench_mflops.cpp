@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
         printf("no memory for %d words\n", size_words[2]);
         return 1;
     }
-    printf("MFLOPS, median of %d interleaved runs; ratio = build / reference loop\n\n", runs);
+    printf("MFLOPS, median of %d interleaved runs; ratio = median over the runs of\n"
+           "build / reference loop run back to back\n\n", runs);
     printf("%-18s %-9s %9s %7s %7s %12s %12s %7s\n", "build", "kernel", "words", "passes",
            "threads", "build", "reference", "ratio");
     double worst = 1e9;
@@ -139,28 +140,35 @@ int main(int argc, char** argv) {
                 for (int size = 0; size < 3; ++size) {
                     const int32_t words = size_words[size], passes = size_passes[size];
                     const int32_t ops = mflops_ops_per_word[k];
-                    std::vector<double> ours, reference;
+                    std::vector<double> ours, reference, pair_ratio;
                     float our_first = 0, reference_first = 0;
                     for (int r = 0; r < runs; ++r) {
-                        fill(data, words);
-                        timer_start();
-                        run_passes(*build.set, data, words, passes, k);
-                        timer_stop();
-                        ours.push_back(mflops_rate(ops, words, passes, BenchTimer.elapsed_seconds));
-                        our_first = data[0];
-
-                        fill(data, words);
-                        timer_start();
-                        build.reference[k](data, words, passes, build.uses_openmp);
-                        timer_stop();
-                        reference.push_back(
-                            mflops_rate(ops, words, passes, BenchTimer.elapsed_seconds));
-                        reference_first = data[0];
+                        // Each pair runs back to back, in alternating order,
+                        // so that a slow spell of the shared machine falls on
+                        // both loops of a pair rather than on one side.
+                        double pair[2] = {0, 0};
+                        for (int side = 0; side < 2; ++side) {
+                            const int run_ours = (side == 0) == (r % 2 == 0);
+                            fill(data, words);
+                            timer_start();
+                            if (run_ours)
+                                run_passes(*build.set, data, words, passes, k);
+                            else
+                                build.reference[k](data, words, passes, build.uses_openmp);
+                            timer_stop();
+                            pair[run_ours ? 0 : 1] =
+                                mflops_rate(ops, words, passes, BenchTimer.elapsed_seconds);
+                            (run_ours ? our_first : reference_first) = data[0];
+                        }
+                        ours.push_back(pair[0]);
+                        reference.push_back(pair[1]);
+                        pair_ratio.push_back(pair[0] / pair[1]);
                     }
                     const double a = median(ours), b = median(reference);
-                    worst = std::min(worst, a / b);
+                    const double ratio = median(pair_ratio);
+                    worst = std::min(worst, ratio);
                     printf("%-18s kernel_%-2d %9d %7d %7d %12.0f %12.0f %7.3f%s\n", build.name, ops,
-                           words, passes, threads, a, b, a / b,
+                           words, passes, threads, a, b, ratio,
                            our_first == reference_first ? "" : "  (results differ!)");
                     fflush(stdout);
                 }
