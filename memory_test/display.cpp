@@ -1,5 +1,6 @@
 #include "memory_test/display.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "memory_test/resources.h"

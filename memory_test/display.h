@@ -2,7 +2,6 @@
 // and the error report.
 #pragma once
 #include <stdint.h>
-#include <stdio.h>
 
 #include "platform/window/window.h"
 

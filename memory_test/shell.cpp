@@ -1,6 +1,5 @@
 #include "memory_test/shell.h"
 
-#include <errno.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,7 +33,6 @@ int is_delimiter(char c) {
 // digits is ignored. Values beyond the 32-bit range are held at its ends.
 // Returns 1 when a number was read.
 int read_number(const char* token, int32_t* value) {
-    errno = 0;
     char* end = nullptr;
     long long v = strtoll(token, &end, 10);
     if (end == token) return 0;
