@@ -161,8 +161,12 @@ int main(int argc, char** argv) {
             single[r] = time_passes(operations[test].engine, test, x, y, count, g);
             twice[r] = time_passes(operations[test].engine, test, x, y, count, 2 * g);
         }
-        printf("  %-6s g=%-6d %6.3f\n", operations[test].name, g,
-               median(twice, repeats) / median(single, repeats));
+        // The fastest of the repeats is the least disturbed by other work
+        // on the machine; the medians are shown beside it.
+        double fastest_single = *std::min_element(single, single + repeats);
+        double fastest_twice = *std::min_element(twice, twice + repeats);
+        printf("  %-6s g=%-6d fastest %6.3f  median %6.3f\n", operations[test].name, g,
+               fastest_twice / fastest_single, median(twice, repeats) / median(single, repeats));
     }
     vm_release(x, bytes);
     vm_release(y, bytes);
