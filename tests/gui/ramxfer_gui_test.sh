@@ -15,6 +15,9 @@
 #   about    Help/About hides the panel; ESC and the close box leave the box
 #            open, Enter closes it and the panel comes back; Display Results
 #            keeps one panel; Options/Exit ends the program.
+#   closing  the main window's close box clicked during a run: nothing is
+#            dispatched while the run goes on, so it completes and logs its
+#            block; the close request is handled after it and ends the program.
 #   menurun  Options/Run Tests runs as the panel's button does; a second run
 #            from the menu appends a second block to the log.
 #   batch    Auto with a display: the window keeps its title " Test Memory",
@@ -162,6 +165,19 @@ about)
     # Options/Exit.
     gui_menu "$main" 40 3
     expect_exit_zero
+    ;;
+closing)
+    gui_start "$program" kb 1024 msecs 20
+    main=$(gui_wait_window " Veltra Memory Test")
+    panel=$(gui_wait_window " Test Panel")
+    xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
+    gui_wait_window " Tests Running Log" 10 >/dev/null
+    "$x_close" "$main"
+    sleep 0.3
+    kill -0 "$GUI_PROGRAM_PID" 2>/dev/null || gui_fail "the close request ended the run"
+    gui_wait_exit 60
+    [ "$GUI_STATUS" = 0 ] || gui_fail "exit status $GUI_STATUS"
+    grep -q "End of test" "$log_file" || gui_fail "the run did not complete"
     ;;
 menurun)
     gui_start "$program" kb 16 msecs 10
