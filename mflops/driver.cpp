@@ -112,8 +112,12 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
           MflopsRun.log);
     if (MflopsRun.no_calc_seen) fputs(mflops_error_line, stdout);
 
-    fclose(MflopsRun.log);
+    // Buffered writes fail late: the error state and the final flush in
+    // fclose say whether the whole block reached the file.
+    int log_failed = ferror(MflopsRun.log);
+    if (fclose(MflopsRun.log) != 0) log_failed = 1;
     MflopsRun.log = nullptr;
+    if (log_failed) fputs(mflops_log_write_error, stdout);
     printf(" Press any key\n");
     console_wait_key();
     return 0;

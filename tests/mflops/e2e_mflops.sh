@@ -5,6 +5,8 @@
 #   layout      two runs with small sizes; the console and both log blocks are
 #               compared line by line with the layout, figures masked
 #   no_log      the log name is taken by a directory: the two messages, exit 0
+#   log_full    every write to the log fails: the run ends normally, exit 0,
+#               and says the log is incomplete
 #   no_memory   under an address-space limit the big tests are not run, their
 #               rows say why, the run goes on and ends normally
 set -u
@@ -127,6 +129,13 @@ no_log)
     run_program console.txt
     printf ' Cannot open results file \n\n Press any key\n' >expected.txt
     cmp -s console.txt expected.txt || fail "console differs: $(od -c console.txt | head -5)"
+    ;;
+log_full)
+    ln -s /dev/full "$log_name"
+    run_program console.txt W 1000 R 10
+    tail -3 console.txt >tail.txt
+    printf ' Error writing results file - the log is incomplete\n\n Press any key\n' >expected.txt
+    cmp -s tail.txt expected.txt || fail "console ends: $(od -c tail.txt | head -5)"
     ;;
 no_memory)
     # 30 million words (120 MB) run; 300 million (1.2 GB) cannot be allocated
