@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/perf_counter.h"
 #include "support/build_text.h"
+#include "support/log_file.h"
 #include "support/system_info.h"
 
 // The instruction set the build is compiled for, as text: 3 = SSE, 4 = SSE2.
@@ -161,6 +162,7 @@ void writeSystemLines(FILE* log) {
 int loopsMain(int argc, char** argv, const char* benchmarkName) {
     RunStateRecord& S = RunState;
     const int multipliers[3] = {1, 2, 8};
+    console_ignore_broken_output();
     collect_system_info();
 
     const CommandLineSettings settings = parseCommandLine(argc, argv);
@@ -217,7 +219,7 @@ int loopsMain(int argc, char** argv, const char* benchmarkName) {
         if (!S.reliabilityMode) verifyAll();
     }
     writeSystemLines(log);
-    fclose(log);
+    if (!log_close_checked(log)) log_report_write_error("LLloops.txt");
     S.logFile = nullptr;
     return 0;
 }

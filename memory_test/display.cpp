@@ -1,4 +1,5 @@
 #include "memory_test/display.h"
+#include "support/log_file.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -242,11 +243,11 @@ void WriteLogCancelTrailer() {
     log_flush();
 }
 
-void CloseResultLog() {
-    if (ResultLog.file == nullptr) return;
-    fflush(ResultLog.file);
-    fclose(ResultLog.file);
+int CloseResultLog() {
+    if (ResultLog.file == nullptr) return 1;
+    int written = log_close_checked(ResultLog.file);
     ResultLog.file = nullptr;
+    return written;
 }
 
 void ReportError(const char* text) {

@@ -50,7 +50,8 @@ void WriteLogUnitsLine();
 void WriteLogRow(int32_t row);
 void WriteLogEndTrailer(const char* end_text);
 void WriteLogCancelTrailer();
-void CloseResultLog();
+// Returns 0 when any write to the log failed (the log is incomplete).
+int CloseResultLog();
 
 // An error that ends the run: a message box, or in batch mode a line on
 // standard error ("ERROR WILL EXIT: text"), so a script never fails silently.

@@ -241,11 +241,13 @@ int RunMemoryTests() {
     }
     collect_system_info();
     WriteLogEndTrailer(end_text);
-    CloseResultLog();
+    // A full disk must not pass for a complete run: the log lacks lines.
+    int log_written = CloseResultLog();
     vm_release(x, bytes);
     vm_release(y, bytes);
     AppState.running = 0;
+    if (!log_written) ReportError("Cannot write results file, the log is incomplete");
     if (!RunSettings.batch) ShowTestPanel(AppState.main_window);
     erase_status();
-    return 1;
+    return log_written;
 }

@@ -3,9 +3,11 @@
 #include <string.h>
 
 #include "memory_test/resources.h"
+#include "platform/console.h"
 #include "memory_test/shell.h"
 
 int main(int argc, char** argv) {
+    console_ignore_broken_output();
     // Longer than the command text's field; the shell cuts it there.
     static char command_line[4 * command_text_size];
     size_t used = 0;

@@ -10,8 +10,11 @@ int console_stdin_is_terminal();
 // program waits in a pipe, under cron or in CI.
 void console_wait_key();
 
-// Makes writes to a closed pipe, or past a file-size limit, fail with an
-// error instead of killing the process: `Loops | head -1` or a full log
-// then still ends the run normally with its log complete as far as it could
-// be written. Call once at the start of main.
+// Makes broken output harmless. Writes to a closed pipe, or past a file-size
+// limit, fail with an error instead of killing the process: `Loops | head -1`
+// or a full log then still ends the run normally, with its log complete as
+// far as it could be written. A standard stream the program was started
+// without (`Loops >&-`) is opened on /dev/null, so the log file cannot be
+// given descriptor 1 and receive the console text. Call once at the start of
+// main, before anything is opened.
 void console_ignore_broken_output();

@@ -59,26 +59,33 @@ else
     fail log_is_directory "exit $rc (expected $logfail_exit); output: $(head -c 300 "$case_dir/out")"
 fi
 
-# 2. A full disk: the log opens but every write fails.
+# A log that could not be written completely must be reported as such.
+said_incomplete() {
+    grep -q -i -e 'error writing results file' -e 'cannot write results file' "$1"
+}
+
+# 2. A full disk: the log opens but every write fails. The program ends
+#    normally with the log failure's status and says the log is incomplete.
 new_case log_on_full_disk
 ln -s /dev/full "$case_dir/$log"
 run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
-if [ "$rc" -lt 128 ] && [ "$rc" -ne 124 ]; then
+if [ "$rc" -eq "$logfail_exit" ] && said_incomplete "$case_dir/out"; then
     pass "log_on_full_disk (exit $rc)"
 else
-    fail log_on_full_disk "ended with status $rc (a signal or the time limit)"
+    fail log_on_full_disk "status $rc; output: $(tail -c 300 "$case_dir/out")"
 fi
 
-# 3. A file-size limit reached half-way: what could be written stays, and it
-#    is the start of a normal block.
+# 3. A file-size limit reached half-way: what could be written stays, it is
+#    the start of a normal block, and the program says the rest is missing.
 new_case file_size_limit
 (cd "$case_dir" && ulimit -f 1 && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null >"$case_dir/out" 2>&1)
 rc=$?
 size=$(stat -c %s "$case_dir/$log" 2>/dev/null || echo 0)
-if [ "$rc" -lt 128 ] && [ "$rc" -ne 124 ] && [ "$size" -le 1024 ]; then
+if [ "$rc" -eq "$logfail_exit" ] && [ "$size" -le 1024 ] && said_incomplete "$case_dir/out" &&
+    cmp -s -n 30 "$case_dir/$log" "$root/reference/$log"; then
     pass "file_size_limit (exit $rc, $size bytes kept)"
 else
-    fail file_size_limit "status $rc, log of $size bytes"
+    fail file_size_limit "status $rc, log of $size bytes; output: $(tail -c 300 "$case_dir/out")"
 fi
 
 # 4. Standard input closed, a pipe, /dev/null: no wait, a complete block.
@@ -152,10 +159,11 @@ new_case append_then_fail
 run_in "$case_dir" "</dev/null >/dev/null 2>&1"
 cp "$case_dir/$log" "$root/good_block"
 good_size=$(stat -c %s "$root/good_block")
-blocks=$(( (good_size + 1023) / 1024 + 1 ))
+# Room for the first block, less than a whole second one (every block is over 1 KB).
+blocks=$(( (good_size + 1023) / 1024 ))
 (cd "$case_dir" && ulimit -f "$blocks" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null >/dev/null 2>&1)
 rc=$?
-if [ "$rc" -lt 128 ] && cmp -s -n "$good_size" "$root/good_block" "$case_dir/$log"; then
+if [ "$rc" -eq "$logfail_exit" ] && cmp -s -n "$good_size" "$root/good_block" "$case_dir/$log"; then
     pass "append_then_fail (exit $rc)"
 else
     fail append_then_fail "status $rc, or the earlier block changed"

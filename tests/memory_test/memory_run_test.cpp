@@ -285,7 +285,7 @@ TEST_F(MemoryRun, RunningLogAndTestPanelLines) {
         format_results_heading(i, "Version 4.0", 0.001, heading);
         EXPECT_EQ(log[i], heading);
     }
-    EXPECT_TRUE(std::regex_match(log[6], std::regex("     4 \\t[ 0-9]{6}[1-9]( \\t      0){8}")))
+    EXPECT_TRUE(std::regex_match(log[6], std::regex("     4 \\t(?=[ 0-9]{7} \\t) *[1-9][0-9]*( \\t      0){8}")))
         << log[6];
     EXPECT_EQ(KeyScript.first_row_selection, 6);
     EXPECT_EQ(KeyScript.first_row_notes,

@@ -1,0 +1,14 @@
+#include "support/log_file.h"
+
+int log_close_checked(FILE* log) {
+    if (log == nullptr) return 0;
+    int flushed = fflush(log) == 0;
+    int clean = !ferror(log);
+    int closed = fclose(log) == 0;
+    return flushed && clean && closed;
+}
+
+void log_report_write_error(const char* name) {
+    fflush(stdout);
+    fprintf(stderr, " Error writing results file %s - the log is incomplete\n", name);
+}
