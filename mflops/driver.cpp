@@ -7,6 +7,7 @@
 #include "mflops/mflops_run.h"
 #include "platform/console.h"
 #include "support/build_text.h"
+#include "support/log_file.h"
 #include "support/system_info.h"
 #include "support/timer.h"
 
@@ -114,10 +115,8 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
 
     // Buffered writes fail late: the error state and the final flush in
     // fclose say whether the whole block reached the file.
-    int log_failed = ferror(MflopsRun.log);
-    if (fclose(MflopsRun.log) != 0) log_failed = 1;
+    if (!log_close_checked(MflopsRun.log)) log_report_write_error(build.log_name);
     MflopsRun.log = nullptr;
-    if (log_failed) fputs(mflops_log_write_error, stdout);
     printf(" Press any key\n");
     console_wait_key();
     return 0;

@@ -10,7 +10,6 @@ const char mflops_heading_2[] =
     "                    Words  Word   Passes                         Results  Same\n\n";
 const char mflops_error_line[] =
     " ERROR - At least one first result of 0.999999 - no calculations?\n\n";
-const char mflops_log_write_error[] = " Error writing results file - the log is incomplete\n\n";
 
 namespace {
 

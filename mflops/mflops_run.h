@@ -92,7 +92,6 @@ std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t pass
 extern const char mflops_error_line[];
 // Said on the console when a write to the log failed (a full disk, a
 // file-size limit): the block in the log is incomplete.
-extern const char mflops_log_write_error[];
 // " First Unexpected Results" and one line per record, or "" when none.
 std::string mflops_unexpected_report(const MflopsRunRecord& run);
 // The end of the log block: the nine system lines, a blank line, the ERROR

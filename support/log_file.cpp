@@ -9,6 +9,5 @@ int log_close_checked(FILE* log) {
 }
 
 void log_report_write_error(const char* name) {
-    fflush(stdout);
-    fprintf(stderr, " Error writing results file %s - the log is incomplete\n", name);
+    printf(" Error writing results file %s - the log is incomplete\n\n", name);
 }

@@ -7,6 +7,6 @@
 // the program must say so rather than end as if all were written.
 int log_close_checked(FILE* log);
 
-// The one message for that case, on standard error:
-// " Error writing results file NAME - the log is incomplete\n".
+// The console programs' message for that case, on the console before their
+// closing lines: " Error writing results file NAME - the log is incomplete\n\n".
 void log_report_write_error(const char* name);

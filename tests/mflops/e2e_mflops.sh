@@ -134,7 +134,7 @@ log_full)
     ln -s /dev/full "$log_name"
     run_program console.txt W 1000 R 10
     tail -3 console.txt >tail.txt
-    printf ' Error writing results file - the log is incomplete\n\n Press any key\n' >expected.txt
+    printf ' Error writing results file %s - the log is incomplete\n\n Press any key\n' "$log_name" >expected.txt
     cmp -s tail.txt expected.txt || fail "console ends: $(od -c tail.txt | head -5)"
     ;;
 no_memory)
