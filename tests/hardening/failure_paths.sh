@@ -15,6 +15,9 @@ passed=0
 failed=0
 
 pass() { echo "ok   $1"; passed=$((passed + 1)); }
+# CASES (a blank-separated list) picks cases for programs whose every run is
+# long; by default all run.
+want() { [ -z "${CASES:-}" ] || [[ " $CASES " == *" $1 "* ]]; }
 fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
 
 # run DIR [shell redirections and prefix as a string]: runs the program in DIR
@@ -48,125 +51,144 @@ complete_block() {
     return 0
 }
 
-# 1. The log's name is taken by a directory: the failure message, the
-#    program's exit status for it, no hang, and the directory untouched.
-new_case log_is_directory
-mkdir "$case_dir/$log"
-run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
-if [ "$rc" -eq "$logfail_exit" ] && [ -d "$case_dir/$log" ] && [ -z "$(ls -A "$case_dir/$log")" ]; then
-    pass log_is_directory
-else
-    fail log_is_directory "exit $rc (expected $logfail_exit); output: $(head -c 300 "$case_dir/out")"
-fi
-
 # A log that could not be written completely must be reported as such.
 said_incomplete() {
     grep -q -i -e 'error writing results file' -e 'cannot write results file' "$1"
 }
 
+# 1. The log's name is taken by a directory: the failure message, the
+#    program's exit status for it, no hang, and the directory untouched.
+if want log_is_directory; then
+    new_case log_is_directory
+    mkdir "$case_dir/$log"
+    run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
+    if [ "$rc" -eq "$logfail_exit" ] && [ -d "$case_dir/$log" ] && [ -z "$(ls -A "$case_dir/$log")" ]; then
+        pass log_is_directory
+    else
+        fail log_is_directory "exit $rc (expected $logfail_exit); output: $(head -c 300 "$case_dir/out")"
+    fi
+fi
+
 # 2. A full disk: the log opens but every write fails. The program ends
 #    normally with the log failure's status and says the log is incomplete.
-new_case log_on_full_disk
-ln -s /dev/full "$case_dir/$log"
-run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
-if [ "$rc" -eq "$logfail_exit" ] && said_incomplete "$case_dir/out"; then
-    pass "log_on_full_disk (exit $rc)"
-else
-    fail log_on_full_disk "status $rc; output: $(tail -c 300 "$case_dir/out")"
+if want log_on_full_disk; then
+    new_case log_on_full_disk
+    ln -s /dev/full "$case_dir/$log"
+    run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
+    if [ "$rc" -eq "$logfail_exit" ] && said_incomplete "$case_dir/out"; then
+        pass "log_on_full_disk (exit $rc)"
+    else
+        fail log_on_full_disk "status $rc; output: $(tail -c 300 "$case_dir/out")"
+    fi
 fi
 
 # 3. A file-size limit reached half-way: what could be written stays, it is
 #    the start of a normal block, and the program says the rest is missing.
-new_case file_size_limit
-(cd "$case_dir" && ulimit -f 1 && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null >"$case_dir/out" 2>&1)
-rc=$?
-size=$(stat -c %s "$case_dir/$log" 2>/dev/null || echo 0)
-if [ "$rc" -eq "$logfail_exit" ] && [ "$size" -le 1024 ] && said_incomplete "$case_dir/out" &&
-    cmp -s -n 30 "$case_dir/$log" "$root/reference/$log"; then
-    pass "file_size_limit (exit $rc, $size bytes kept)"
-else
-    fail file_size_limit "status $rc, log of $size bytes; output: $(tail -c 300 "$case_dir/out")"
+if want file_size_limit; then
+    new_case file_size_limit
+    # The limit is the program's alone: its console goes through a pipe to a
+    # file written without one.
+    (cd "$case_dir" && ulimit -f 1 && exec timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null 2>&1) |
+        cat >"$case_dir/out"
+    rc=${PIPESTATUS[0]}
+    size=$(stat -c %s "$case_dir/$log" 2>/dev/null || echo 0)
+    if [ "$rc" -eq "$logfail_exit" ] && [ "$size" -le 1024 ] && said_incomplete "$case_dir/out" &&
+        cmp -s -n 30 "$case_dir/$log" "$root/reference/$log"; then
+        pass "file_size_limit (exit $rc, $size bytes kept)"
+    else
+        fail file_size_limit "status $rc, log of $size bytes; output: $(tail -c 300 "$case_dir/out")"
+    fi
 fi
 
 # 4. Standard input closed, a pipe, /dev/null: no wait, a complete block.
-for input in closed pipe devnull; do
-    new_case "stdin_$input"
-    case $input in
-        closed) how="<&- >$case_dir/out 2>&1" ;;
-        pipe) how="< <(printf 'xyz') >$case_dir/out 2>&1" ;;
-        devnull) how="</dev/null >$case_dir/out 2>&1" ;;
-    esac
-    run_in "$case_dir" "$how"
-    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then
-        pass "stdin_$input"
-    else
-        fail "stdin_$input" "exit $rc, $(wc -l <"$case_dir/$log" 2>/dev/null) log lines"
-    fi
-done
+if want stdin; then
+    for input in closed pipe devnull; do
+        new_case "stdin_$input"
+        case $input in
+            closed) how="<&- >$case_dir/out 2>&1" ;;
+            pipe) how="< <(printf 'xyz') >$case_dir/out 2>&1" ;;
+            devnull) how="</dev/null >$case_dir/out 2>&1" ;;
+        esac
+        run_in "$case_dir" "$how"
+        if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then
+            pass "stdin_$input"
+        else
+            fail "stdin_$input" "exit $rc, $(wc -l <"$case_dir/$log" 2>/dev/null) log lines"
+        fi
+    done
+fi
 
 # 5. A terminal: the closing key wait takes one key, and the run ends.
-if command -v script >/dev/null; then
-    new_case stdin_terminal
-    cmd=$(printf '%q ' "$prog" "${args[@]}")
-    mkfifo "$case_dir/keys"
-    (cd "$case_dir" && timeout -k 5 "$limit" script -qec "$cmd" /dev/null \
-        <"$case_dir/keys" >"$case_dir/out" 2>&1) &
-    runner=$!
-    exec 3>"$case_dir/keys"
-    # The key goes into the terminal's input at once; the program's wait must
-    # take it when it comes to it, then end the run.
-    sleep 1
-    printf 'k' >&3
-    wait "$runner"
-    rc=$?
-    exec 3>&-
-    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then
-        pass stdin_terminal
-    else
-        fail stdin_terminal "status $rc (124 = still waiting for a key)"
+if want stdin_terminal; then
+    if command -v script >/dev/null; then
+        new_case stdin_terminal
+        cmd=$(printf '%q ' "$prog" "${args[@]}")
+        mkfifo "$case_dir/keys"
+        (cd "$case_dir" && timeout -k 5 "$limit" script -qec "$cmd" /dev/null \
+            <"$case_dir/keys" >"$case_dir/out" 2>&1) &
+        runner=$!
+        exec 3>"$case_dir/keys"
+        # The key goes into the terminal's input at once; the program's wait must
+        # take it when it comes to it, then end the run.
+        sleep 1
+        printf 'k' >&3
+        wait "$runner"
+        rc=$?
+        exec 3>&-
+        if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then
+            pass stdin_terminal
+        else
+            fail stdin_terminal "status $rc (124 = still waiting for a key)"
+        fi
     fi
 fi
 
 # 6. Standard output closed, or a pipe closed after the first line: the run
 #    still completes its log.
-new_case stdout_closed
-run_in "$case_dir" "</dev/null >&- 2>/dev/null"
-if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then pass stdout_closed
-else fail stdout_closed "exit $rc"; fi
+if want stdout; then
+    new_case stdout_closed
+    run_in "$case_dir" "</dev/null >&- 2>/dev/null"
+    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then pass stdout_closed
+    else fail stdout_closed "exit $rc"; fi
 
-new_case stdout_broken_pipe
-(cd "$case_dir" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null 2>/dev/null | head -n 1 >/dev/null)
-rc=${PIPESTATUS[0]}
-if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then pass stdout_broken_pipe
-else fail stdout_broken_pipe "exit $rc, $(wc -l <"$case_dir/$log" 2>/dev/null) log lines"; fi
+    new_case stdout_broken_pipe
+    (cd "$case_dir" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null 2>/dev/null | head -n 1 >/dev/null)
+    rc=${PIPESTATUS[0]}
+    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then pass stdout_broken_pipe
+    else fail stdout_broken_pipe "exit $rc, $(wc -l <"$case_dir/$log" 2>/dev/null) log lines"; fi
+fi
 
 # 7. Two runs into one log: the first block stays byte for byte.
-new_case append
-run_in "$case_dir" "</dev/null >/dev/null 2>&1"
-cp "$case_dir/$log" "$root/first_block"
-run_in "$case_dir" "</dev/null >/dev/null 2>&1"
-first_size=$(stat -c %s "$root/first_block")
-if [ "$rc" -eq 0 ] && cmp -s -n "$first_size" "$root/first_block" "$case_dir/$log" &&
-    [ "$(wc -l <"$case_dir/$log")" -eq $((2 * ref_lines)) ]; then
-    pass append
-else
-    fail append "the second run changed the first block or did not add a whole one"
+if want append; then
+    new_case append
+    run_in "$case_dir" "</dev/null >/dev/null 2>&1"
+    cp "$case_dir/$log" "$root/first_block"
+    run_in "$case_dir" "</dev/null >/dev/null 2>&1"
+    first_size=$(stat -c %s "$root/first_block")
+    if [ "$rc" -eq 0 ] && cmp -s -n "$first_size" "$root/first_block" "$case_dir/$log" &&
+        [ "$(wc -l <"$case_dir/$log")" -eq $((2 * ref_lines)) ]; then
+        pass append
+    else
+        fail append "the second run changed the first block or did not add a whole one"
+    fi
 fi
 
 # 8. A run that fails half-way (the file-size limit) after a complete block:
 #    the earlier block stays intact.
-new_case append_then_fail
-run_in "$case_dir" "</dev/null >/dev/null 2>&1"
-cp "$case_dir/$log" "$root/good_block"
-good_size=$(stat -c %s "$root/good_block")
-# Room for the first block, less than a whole second one (every block is over 1 KB).
-blocks=$(( (good_size + 1023) / 1024 ))
-(cd "$case_dir" && ulimit -f "$blocks" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null >/dev/null 2>&1)
-rc=$?
-if [ "$rc" -eq "$logfail_exit" ] && cmp -s -n "$good_size" "$root/good_block" "$case_dir/$log"; then
-    pass "append_then_fail (exit $rc)"
-else
-    fail append_then_fail "status $rc, or the earlier block changed"
+if want append_then_fail; then
+    new_case append_then_fail
+    run_in "$case_dir" "</dev/null >/dev/null 2>&1"
+    cp "$case_dir/$log" "$root/good_block"
+    good_size=$(stat -c %s "$root/good_block")
+    # Room for the first block, less than a whole second one (every block is over 1 KB).
+    blocks=$(( (good_size + 1023) / 1024 ))
+    (cd "$case_dir" && ulimit -f "$blocks" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null >/dev/null 2>&1)
+    rc=$?
+    if [ "$rc" -eq "$logfail_exit" ] && cmp -s -n "$good_size" "$root/good_block" "$case_dir/$log"; then
+        pass "append_then_fail (exit $rc)"
+    else
+        fail append_then_fail "status $rc, or the earlier block changed"
+    fi
 fi
 
 # 9. Ctrl-C during a long run (when SIGINT_AFTER seconds is set: programs
