@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// Parts 1 to 3 are stored as rows 0 to 2; column 0 of every table belongs to
+// The three data-size parts are rows 0 to 2; column 0 of every table belongs to
 // the pseudo-kernel 0 of the overhead measurement, so kernels index directly.
 const int partCount = 3;
 const int kernelSlots = 25;

@@ -69,7 +69,7 @@ std::string checksumText(double value) { return eText(value, 22, 15); }
 // A checksum also agrees when it matches the reference table's text. Seven
 // expected values cannot be reproduced by a correctly rounding C library:
 // five were printed by a library that rounded "%22.15e" twice (to 17 digits,
-// then half up to 16), and two (kernel 22, parts 1 and 2) come from an exp
+// then half up to 16), and two (kernel 22 in the first two parts) come from an exp
 // one unit in the last place off. The reference table holds the correctly
 // rounded texts of all seven, and every other reference entry either equals
 // the expected one or differs from it in the 16th digit only.
