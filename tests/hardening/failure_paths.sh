@@ -192,7 +192,8 @@ if want append_then_fail; then
 fi
 
 # 9. Ctrl-C during a long run (when SIGINT_AFTER seconds is set: programs
-#    whose run lasts longer than that): the program ends on the signal, the
+#    whose run, or whose run with SIGINT_ARGS, lasts longer than that), on a
+#    terminal: the program ends on the signal, the
 #    block of an earlier run stays byte for byte, and the terminal the program
 #    ran on has its echo and line mode back.
 if [ -n "${SIGINT_AFTER:-}" ] && command -v script >/dev/null; then
@@ -200,7 +201,13 @@ if [ -n "${SIGINT_AFTER:-}" ] && command -v script >/dev/null; then
     run_in "$case_dir" "</dev/null >/dev/null 2>&1"
     cp "$case_dir/$log" "$root/before_sigint"
     before_size=$(stat -c %s "$root/before_sigint")
-    cmd=$(printf '%q ' "$prog" "${args[@]}")
+    # SIGINT_ARGS: a longer run of a program whose normal case ends quickly.
+    if [ -n "${SIGINT_ARGS:-}" ]; then
+        read -r -a long_args <<<"$SIGINT_ARGS"
+    else
+        long_args=("${args[@]}")
+    fi
+    cmd=$(printf '%q ' "$prog" "${long_args[@]}")
     inner="sh -c 'echo \$\$ > pid; exec $cmd'; stty -a > stty_after"
     mkfifo "$case_dir/keys"
     (cd "$case_dir" && timeout -k 5 "$limit" script -qec "$inner" /dev/null \
