@@ -372,84 +372,8 @@ void kernel15() {
 
 // Kernels 16 and 17 have no parallel loop: they run as in the
 // single-threaded set.
+#include "livermore/kernels_serial.inc"
 
-void kernel16(int ii, int lb) {
-    const int n = RunState.span;
-    const double r = K.r, s = K.s, t = K.t;
-    const int* const zone = K.zone;
-    K.m16 = 1;
-    for (;;) {
-        const int j2 = (n + n) * (K.m16 - 1) + 1;
-        int k = 1;
-        for (;;) {
-            if (k > n) return;
-            K.k2 = K.k2 + 1;
-            const int j4 = j2 + k + k;
-            const int j5 = zone[j4 - 1];
-            K.j5 = j5;
-            double tmp;
-            if (j5 < n) {
-                if (j5 + lb < n)
-                    tmp = plan[j5 - 1] - t;
-                else if (j5 + ii < n)
-                    tmp = plan[j5 - 1] - s;
-                else
-                    tmp = plan[j5 - 1] - r;
-            } else if (j5 == n) {
-                return;
-            } else {
-                K.k3 = K.k3 + 1;
-                tmp = d[j5 - 1] - (d[j5 - 2] * (t - d[j5 - 3]) * (t - d[j5 - 3]) +
-                                   (s - d[j5 - 4]) * (s - d[j5 - 4]) +
-                                   (r - d[j5 - 5]) * (r - d[j5 - 5]));
-            }
-            const int side = zone[j4 - 2];
-            if (tmp < 0.0) {
-                if (side < 0) { ++k; continue; }
-                if (side == 0) return;
-            } else if (tmp > 0.0) {
-                if (side > 0) { ++k; continue; }
-                if (side == 0) return;
-            } else {
-                return;
-            }
-            break;  // the next search row
-        }
-        K.m16 = K.m16 + 1;
-        if (K.m16 > zone[0]) K.m16 = 1;
-        if (K.m16 == 1) return;
-    }
-}
-
-void kernel17() {
-    const int n = RunState.span;
-    int i = n - 1;
-    double xnm = 1.0 / 3.0;
-    double e6 = 1.03 / 3.07;
-    const double scale = 5.0 / 3.0;
-    do {
-        const double e3 = xnm * vlr[i] + vlin[i];
-        const double xnei = vxne[i];
-        vxnd[i] = e6;
-        const double xnc = scale * e3;
-        if (xnm > xnc || xnei > xnc) {
-            e6 = xnm * vsp[i] + vstp[i];
-            vxne[i] = e6;
-            xnm = e6;
-            ve3[i] = e6;
-        } else {
-            ve3[i] = e3;
-            e6 = e3 + e3 - xnm;
-            vxne[i] = e3 + e3 - xnei;
-            xnm = e6;
-        }
-        i = i - 1;
-    } while (i != 0);
-    K.xnm = xnm;
-}
-
-
-// Fifteen regions: one per row k of each of the three nests.
 void kernel18() {
     const int n = RunState.span;
     K.t = 0.0037;
