@@ -357,61 +357,6 @@ void kernel24() {
     K.m24 = m;
 }
 
-// The repetition protocol: each body runs, then endOfRepetition counts it,
-// restores inputs between passes and ends the loop after the last pass.
-// endOfRepetition lives in another translation unit, so the compiler cannot
-// merge or drop repetitions across the call.
-template <void (*Body)()>
-void repeatBody(int kernel) {
-    do {
-        Body();
-        endOfRepetition(kernel);
-    } while (RunState.callCount < RunState.repeat);
-}
-
-void run16() {
-    kernelSetup(16);
-    const int n = RunState.span;
-    const int ii = n / 3;
-    const int lb = ii + ii;
-    K.k2 = 0;
-    K.k3 = 0;
-    do {
-        kernel16(ii, lb);
-        endOfRepetition(16);
-    } while (RunState.callCount < RunState.repeat);
-}
-
 }  // namespace
 
-void runKernel(int kernel) {
-    static void (*const plain[25])(int) = {
-        nullptr,
-        repeatBody<kernel1>, repeatBody<kernel2>, repeatBody<kernel3>,
-        repeatBody<kernel4>, repeatBody<kernel5>, repeatBody<kernel6>,
-        repeatBody<kernel7>, repeatBody<kernel8>, repeatBody<kernel9>,
-        repeatBody<kernel10>, repeatBody<kernel11>, repeatBody<kernel12>,
-        repeatBody<kernel13>, repeatBody<kernel14>, repeatBody<kernel15>,
-        nullptr, repeatBody<kernel17>, repeatBody<kernel18>,
-        repeatBody<kernel19>, repeatBody<kernel20>, repeatBody<kernel21>,
-        repeatBody<kernel22>, repeatBody<kernel23>, repeatBody<kernel24>,
-    };
-    if (kernel == 16) {
-        run16();
-        return;
-    }
-    kernelSetup(kernel);
-    const int n = RunState.span;
-    if (kernel == 22) {  // prologue, once per kernel
-        K.expmax = 20.0;
-        u[n - 1] = v[n - 1] * 19.8;
-    } else if (kernel == 24) {
-        x[n / 2] = -1.0e10;
-    }
-    plain[kernel](kernel);
-}
-
-void runKernels() {
-    for (int k = 0; k < kernelSlots; ++k) RunState.checksum[RunState.part][k] = 0.0;
-    for (int k = 1; k <= kernelCount; ++k) runKernel(k);
-}
+#include "livermore/kernels_dispatch.inc"
