@@ -2,9 +2,9 @@
 
 #include <string.h>
 
+#include "memory_test/arrays.h"
 #include "memory_test/display.h"
 #include "memory_test/state.h"
-#include "platform/virtual_memory.h"
 #include "platform/window/window.h"
 #include "support/build_text.h"
 #include "support/system_info.h"
@@ -188,17 +188,16 @@ int RunMemoryTests() {
     current_date_text(start_text, (int)sizeof(start_text));
     WriteLogHeader(start_text);
 
-    size_t bytes = (size_t)array_bytes(RunSettings.size_count);
-    void* x = vm_commit(bytes);
-    void* y = x != nullptr ? vm_commit(bytes) : nullptr;
-    if (x == nullptr || y == nullptr) {
+    TestArrays arrays;
+    if (!commit_test_arrays(RunSettings.size_count, &arrays)) {
         ReportError("Cannot allocate memory");
         WriteLogAllocationFailure();
         CloseResultLog();
-        vm_release(x, bytes);
         AppState.quit = 1;
         return 0;
     }
+    void* x = arrays.x;
+    void* y = arrays.y;
     WriteLogColumnLine();
     ResultTable.results_available = 1;
     ResultTable.rows_done = 0;
@@ -222,8 +221,7 @@ int RunMemoryTests() {
             RefreshRunningLog();
             if (GetAsyncKeyState(VK_ESCAPE) != RunSettings.startup_escape_state) {
                 WriteLogCancelTrailer();
-                vm_release(x, bytes);
-                vm_release(y, bytes);
+                release_test_arrays(&arrays);
                 CloseResultLog();
                 AppState.quit = 1;
                 return 0;
@@ -243,8 +241,7 @@ int RunMemoryTests() {
     WriteLogEndTrailer(end_text);
     // A full disk must not pass for a complete run: the log lacks lines.
     int log_written = CloseResultLog();
-    vm_release(x, bytes);
-    vm_release(y, bytes);
+    release_test_arrays(&arrays);
     AppState.running = 0;
     if (!log_written) ReportError("Cannot write results file, the log is incomplete");
     if (!RunSettings.batch) ShowTestPanel(AppState.main_window);

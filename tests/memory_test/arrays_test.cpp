@@ -1,0 +1,91 @@
+// Where the two arrays of a run sit, and that no size's speed depends on how
+// many sizes the run has.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "memory_test/arrays.h"
+#include "memory_test/engine.h"
+#include "memory_test/state.h"
+
+namespace {
+
+TEST(MemoryArrays, PlacementAtEverySizeCount) {
+    for (int32_t n = 1; n <= max_sizes; ++n) {
+        SCOPED_TRACE(n);
+        int64_t offset = test_arrays_y_offset(n);
+        // y starts after the whole of x.
+        EXPECT_GE(offset, array_bytes(n));
+        // x[m] and y[m] in different first-level sets: the low address bits
+        // differ, by a few lines, with y ahead.
+        EXPECT_EQ(offset % 4096, 3 * 64);
+        // An odd number of pages apart, so no power of two above a page
+        // divides the distance.
+        EXPECT_EQ((offset / 4096) % 2, 1);
+        // Not more than about two pages wasted.
+        EXPECT_LE(offset, array_bytes(n) + 2 * 4096 + 3 * 64);
+    }
+}
+
+TEST(MemoryArrays, CommitGivesBothArraysWhole) {
+    TestArrays arrays;
+    ASSERT_EQ(commit_test_arrays(3, &arrays), 1);
+    uintptr_t x = (uintptr_t)arrays.x, y = (uintptr_t)arrays.y;
+    EXPECT_EQ(x % 4096, 0u);
+    EXPECT_EQ(y % 64, 0u);
+    EXPECT_EQ((int64_t)(y - x), test_arrays_y_offset(3));
+    // Zero-filled, and every byte of both arrays writable.
+    unsigned char* yb = static_cast<unsigned char*>(arrays.y);
+    EXPECT_EQ(yb[array_bytes(3) - 1], 0);
+    memset(arrays.x, 1, (size_t)array_bytes(3));
+    memset(arrays.y, 2, (size_t)array_bytes(3));
+    EXPECT_EQ(static_cast<unsigned char*>(arrays.x)[array_bytes(3) - 1], 1);
+    release_test_arrays(&arrays);
+    EXPECT_EQ(arrays.mapping, nullptr);
+    release_test_arrays(&arrays);   // a second release does nothing
+}
+
+double measure_16kb(const TestArrays& arrays) {
+    int32_t passes = 0;
+    double seconds = 0.0;
+    return MeasureTest(0, 3, arrays.x, arrays.y, &passes, &seconds);
+}
+
+// The 16 KB scaled add in arrays for 17 or 19 sizes against arrays for 5, in
+// alternating pairs. Two separate mappings put x and y 128 MiB apart for 17
+// sizes, and that ran at about half speed in the first-level cache. Whether
+// a distance aliases depends on the processor and on where the mappings
+// land, so this can only see the fault on a machine that has it; the
+// placement test above holds everywhere. The margin is wide so that a busy
+// machine cannot fail the test.
+TEST(MemoryArrays, SixteenKilobytesDoNotDependOnTheLargestSize) {
+    BuildSizeTable();
+    RunSettings.min_seconds = 0.02;
+    TestArrays few;
+    ASSERT_EQ(commit_test_arrays(5, &few), 1);
+    for (int32_t n : {17, 19}) {
+        SCOPED_TRACE(n);
+        TestArrays many;
+        ASSERT_EQ(commit_test_arrays(n, &many), 1);
+        double ratios[5];
+        for (int r = 0; r < 5; ++r) {
+            double a, b;
+            if (r % 2 == 0) {
+                a = measure_16kb(many);
+                b = measure_16kb(few);
+            } else {
+                b = measure_16kb(few);
+                a = measure_16kb(many);
+            }
+            ratios[r] = a / b;
+        }
+        std::sort(ratios, ratios + 5);
+        EXPECT_GE(ratios[2], 0.8) << "median of many-size / few-size 16 KB speed";
+        release_test_arrays(&many);
+    }
+    release_test_arrays(&few);
+}
+
+}  // namespace
