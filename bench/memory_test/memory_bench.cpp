@@ -1,13 +1,16 @@
-// Side by side: each of the nine operations at every size through the memory
-// test's own pass loops and through a minimal reference loop built with the
-// same flags, interleaved in one process. Prints engine / reference speed per
-// size and operation, the median per size and overall, the engine's MB/s in
-// the caches (to compare two builds whose code is placed differently), and
-// the time of 2g passes against g passes at a large size (every pass must
-// really run, so it must be twice the time).
+// What users get, side by side with independent peers: the memory test's own
+// engine (its calibrated measurement, on the arrays a run commits for the
+// default largest size of this machine) against a textbook loop of each
+// operation on arrays this program allocates separately for every size,
+// with the same pass count, interleaved in one process. When likwid-bench is
+// installed, its matching kernels at the same sizes and thread count are
+// printed beside the engine, converted to the memory test's byte counting
+// (bytes read, the store not counted). Also: 2g passes must take twice the
+// time of g passes (no pass merged or dropped).
 //
-// Arguments: [largest size index 1-19, default 16] [seconds per measurement,
-// default 0.02] [repeats, default 5]
+// Arguments: [largest size index 1-19, default: what RamXfer Auto runs on
+// this machine] [seconds per test, default 0.1, the program's default]
+// [repeats, default 3]
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -15,31 +18,30 @@
 #include <algorithm>
 
 #include "bench/memory_test/reference.h"
+#include "memory_test/arrays.h"
 #include "memory_test/engine.h"
+#include "memory_test/shell.h"
 #include "memory_test/state.h"
-#include "platform/virtual_memory.h"
+#include "support/system_info.h"
 #include "support/timer.h"
 
 namespace {
 
 struct BenchOperation {
     const char* name;
-    PassLoop engine;
     PassLoop reference;
 };
 
-// In the column order of the memory test: slots 0, 3, 6, 1, 4, 7, 2, 5, 8.
+// In the order of MemoryTests: slots 0, 3, 6, 1, 4, 7, 2, 5, 8.
 const BenchOperation operations[9] = {
-    {"sDble", passes_scaled_add_double, reference_scaled_add_double},
-    {"sSngl", passes_scaled_add_float, reference_scaled_add_float},
-    {"sInt", passes_scaled_add_int, reference_scaled_add_int},
-    {"aDble", passes_add_double, reference_add_double},
-    {"aSngl", passes_add_float, reference_add_float},
-    {"aInt", passes_add_int, reference_add_int},
-    {"cDble", passes_copy_double, reference_copy_double},
-    {"cSngl", passes_copy_float, reference_copy_float},
-    {"cInt", passes_copy_int, reference_copy_int},
+    {"sDble", reference_scaled_add_double}, {"sSngl", reference_scaled_add_float},
+    {"sInt", reference_scaled_add_int},     {"aDble", reference_add_double},
+    {"aSngl", reference_add_float},         {"aInt", reference_add_int},
+    {"cDble", reference_copy_double},       {"cSngl", reference_copy_float},
+    {"cInt", reference_copy_int},
 };
+const int test_scaled_add_double = 0;
+const int test_copy_double = 6;
 
 const int max_repeats = 31;
 
@@ -56,41 +58,66 @@ double time_passes(PassLoop loop, int test, void* x, void* y, int32_t count, int
     return BenchTimer.elapsed_seconds;
 }
 
-int32_t calibrate(int test, int32_t size_index, void* x, void* y, double seconds) {
-    int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[size_index];
-    int32_t g = SizeTable.initial_passes[size_index];
-    for (;;) {
-        double t = time_passes(operations[test].engine, test, x, y, count, g);
-        int32_t next = g;
-        if (calibration_step(g, t, seconds, &next)) return g;
-        g = next;
+// One likwid-bench kernel over `kb` KB of both streams on `threads` threads,
+// in MB/s of bytes read; 0 when likwid-bench is missing or gave no figure.
+double likwid_mbps(const char* kernel, int32_t kb, int threads) {
+    char command[256];
+    snprintf(command, sizeof(command), "likwid-bench -t %s -w S0:%dkB:%d -s 0.2 2>/dev/null",
+             kernel, kb, threads);
+    FILE* pipe = popen(command, "r");
+    if (pipe == nullptr) return 0.0;
+    char line[512];
+    double mbps = 0.0, load = 0.0, store = 0.0;
+    while (fgets(line, sizeof(line), pipe) != nullptr) {
+        sscanf(line, "MByte/s: %lf", &mbps);
+        sscanf(line, "Load bytes per element: %lf", &load);
+        sscanf(line, "Store bytes per elem.: %lf", &store);
     }
+    pclose(pipe);
+    if (load <= 0.0) return 0.0;
+    return mbps * load / (load + store);
+}
+
+int have_likwid() {
+    FILE* pipe = popen("command -v likwid-bench >/dev/null 2>&1 && echo yes", "r");
+    if (pipe == nullptr) return 0;
+    char answer[8] = "";
+    int found = fgets(answer, sizeof(answer), pipe) != nullptr && strncmp(answer, "yes", 3) == 0;
+    pclose(pipe);
+    return found;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int largest = argc > 1 ? atoi(argv[1]) : 16;
-    double seconds = argc > 2 ? atof(argv[2]) : 0.02;
-    int repeats = argc > 3 ? atoi(argv[3]) : 5;
+    collect_system_info();
+    int64_t ram_kb = (int64_t)SystemInfo.ram_mb * 1024;
+    int default_largest = sizes_for_ram_kb(ram_kb > 2147483647 ? 2147483647 : (int32_t)ram_kb);
+    int largest = argc > 1 ? atoi(argv[1]) : default_largest;
+    double seconds = argc > 2 ? atof(argv[2]) : 0.1;
+    int repeats = argc > 3 ? atoi(argv[3]) : 3;
     if (largest < 1) largest = 1;
     if (largest > max_sizes) largest = max_sizes;
-    if (seconds <= 0) seconds = 0.02;
+    if (seconds <= 0) seconds = 0.1;
     if (repeats < 1) repeats = 1;
     if (repeats > max_repeats) repeats = max_repeats;
 
     BuildSizeTable();
-    size_t bytes = (size_t)array_bytes(largest);
-    void* x = vm_commit(bytes);
-    void* y = vm_commit(bytes);
-    if (x == nullptr || y == nullptr) {
-        fprintf(stderr, "cannot commit 2 x %zu bytes\n", bytes);
+    RunSettings.min_seconds = seconds;
+    TestArrays arrays;
+    if (!commit_test_arrays(largest, &arrays)) {
+        fprintf(stderr, "cannot commit the arrays for %d sizes\n", largest);
         return 1;
     }
+    int threads = reference_thread_count();
+    int likwid = have_likwid();
 
-    printf("Memory test pass loops (%s): engine / reference speed, median of %d interleaved "
-           "pairs of at least %.3f s\n\n",
-           ReferenceFlavour, repeats, seconds);
+    printf("Memory test engine (%s, %d thread%s), largest size %d KB%s, %.3f s per test\n",
+           ReferenceFlavour, threads, threads == 1 ? "" : "s", size_kb(largest),
+           largest == default_largest ? " (this machine's default)" : "", seconds);
+    printf("Engine / reference speed, median of %d interleaved pairs; the reference is a\n"
+           "textbook loop on arrays allocated separately for each size, same pass count\n\n",
+           repeats);
     printf("%9s", "KB");
     for (const BenchOperation& op : operations) printf("%7s", op.name);
     printf("%8s\n", "median");
@@ -98,25 +125,42 @@ int main(int argc, char** argv) {
     static double ratios[max_sizes + 1][9];
     static double engine_mbps[max_sizes + 1][9];
     for (int32_t i = 1; i <= largest; ++i) {
+        int32_t elements = SizeTable.elements[i] + 4;
+        void* xr = aligned_alloc(64, ((size_t)elements * 8 + 63) / 64 * 64);
+        void* yr = aligned_alloc(64, ((size_t)elements * 8 + 63) / 64 * 64);
+        if (xr == nullptr || yr == nullptr) {
+            fprintf(stderr, "cannot allocate the reference arrays at %d KB\n", size_kb(i));
+            return 1;
+        }
         for (int test = 0; test < 9; ++test) {
             int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[i];
-            int32_t g = calibrate(test, i, x, y, seconds);
-            double te[max_repeats], tr[max_repeats];
+            double me[max_repeats], mr[max_repeats], ratio[max_repeats];
+            int32_t g = 0;
             for (int r = 0; r < repeats; ++r) {
-                // Alternate which goes first, so neither always follows the other.
-                if (r % 2 == 0) {
-                    te[r] = time_passes(operations[test].engine, test, x, y, count, g);
-                    tr[r] = time_passes(operations[test].reference, test, x, y, count, g);
+                double t = 0.0, reference_seconds = 0.0;
+                int32_t reference_passes = g;
+                // Alternate which goes first, so neither always follows the
+                // other; the reference runs the pass count the engine chose
+                // (when it goes first, the one of the previous repeat).
+                if (r % 2 == 1) {
+                    reference_seconds = time_passes(operations[test].reference, test, xr, yr,
+                                                    count, reference_passes);
+                    me[r] = MeasureTest(test, i, arrays.x, arrays.y, &g, &t);
                 } else {
-                    tr[r] = time_passes(operations[test].reference, test, x, y, count, g);
-                    te[r] = time_passes(operations[test].engine, test, x, y, count, g);
+                    me[r] = MeasureTest(test, i, arrays.x, arrays.y, &g, &t);
+                    reference_passes = g;
+                    reference_seconds = time_passes(operations[test].reference, test, xr, yr,
+                                                    count, reference_passes);
                 }
+                mr[r] = megabytes_per_second(bytes_counted(test, i), reference_passes,
+                                             reference_seconds);
+                ratio[r] = me[r] / mr[r];
             }
-            double engine_time = median(te, repeats);
-            double reference_time = median(tr, repeats);
-            ratios[i][test] = reference_time / engine_time;
-            engine_mbps[i][test] = megabytes_per_second(bytes_counted(test, i), g, engine_time);
+            engine_mbps[i][test] = median(me, repeats);
+            ratios[i][test] = median(ratio, repeats);
         }
+        free(xr);
+        free(yr);
         double row[9];
         memcpy(row, ratios[i], sizeof(row));
         printf("%9d", size_kb(i));
@@ -140,14 +184,45 @@ int main(int argc, char** argv) {
     for (int k = 0; k < all_count; ++k) lowest = std::min(lowest, all[k]);
     printf("%9s%7.3f\n\n", "lowest", lowest);
 
-    printf("Engine MB/s (bytes read) in the caches, for comparing builds:\n");
+    printf("Engine MB/s (bytes read), median of the repeats:\n");
     printf("%9s", "KB");
     for (const BenchOperation& op : operations) printf("%7s", op.name);
     printf("\n");
-    for (int32_t i = 1; i <= largest && i <= 7; ++i) {
+    for (int32_t i = 1; i <= largest; ++i) {
         printf("%9d", size_kb(i));
         for (int test = 0; test < 9; ++test) printf("%7.0f", engine_mbps[i][test]);
         printf("\n");
+    }
+
+    if (likwid) {
+        printf("\nBeside likwid-bench on %d thread%s (its MB/s converted to bytes read), medians\n"
+               "of %d interleaved pairs; its AVX kernels once, for reference:\n",
+               threads, threads == 1 ? "" : "s", repeats);
+        printf("%9s%8s%10s%7s%8s%10s%7s%10s%10s\n", "KB", "sDble", "daxpy_sse", "ratio", "cDble",
+               "copy_sse", "ratio", "daxpy_avx", "copy_avx");
+        for (int32_t i = 1; i <= largest; ++i) {
+            int32_t kb = size_kb(i);
+            double e_add[max_repeats], l_add[max_repeats], r_add[max_repeats];
+            double e_copy[max_repeats], l_copy[max_repeats], r_copy[max_repeats];
+            for (int r = 0; r < repeats; ++r) {
+                int32_t g = 0;
+                double t = 0.0;
+                e_add[r] = MeasureTest(test_scaled_add_double, i, arrays.x, arrays.y, &g, &t);
+                l_add[r] = likwid_mbps("daxpy_sse", kb, threads);
+                l_copy[r] = likwid_mbps("copy_sse", kb, threads);
+                e_copy[r] = MeasureTest(test_copy_double, i, arrays.x, arrays.y, &g, &t);
+                r_add[r] = l_add[r] > 0 ? e_add[r] / l_add[r] : 0.0;
+                r_copy[r] = l_copy[r] > 0 ? e_copy[r] / l_copy[r] : 0.0;
+            }
+            double daxpy_avx = likwid_mbps("daxpy_avx", kb, threads);
+            double copy_avx = likwid_mbps("copy_avx", kb, threads);
+            printf("%9d%8.0f%10.0f%7.3f%8.0f%10.0f%7.3f%10.0f%10.0f\n", kb, median(e_add, repeats),
+                   median(l_add, repeats), median(r_add, repeats), median(e_copy, repeats),
+                   median(l_copy, repeats), median(r_copy, repeats), daxpy_avx, copy_avx);
+            fflush(stdout);
+        }
+    } else {
+        printf("\n(likwid-bench not installed: no likwid columns; Debian package likwid)\n");
     }
 
     // Twice the passes must take twice the time: no pass merged or dropped.
@@ -155,11 +230,13 @@ int main(int argc, char** argv) {
     printf("\nTime of 2g passes / time of g passes at %d KB (expect 2.00):\n", size_kb(big));
     for (int test = 0; test < 9; ++test) {
         int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[big];
-        int32_t g = calibrate(test, big, x, y, seconds);
+        int32_t g = 0;
+        double t = 0.0;
+        MeasureTest(test, big, arrays.x, arrays.y, &g, &t);
         double single[max_repeats], twice[max_repeats];
         for (int r = 0; r < repeats; ++r) {
-            single[r] = time_passes(operations[test].engine, test, x, y, count, g);
-            twice[r] = time_passes(operations[test].engine, test, x, y, count, 2 * g);
+            single[r] = time_passes(MemoryTests[test].passes, test, arrays.x, arrays.y, count, g);
+            twice[r] = time_passes(MemoryTests[test].passes, test, arrays.x, arrays.y, count, 2 * g);
         }
         // The fastest of the repeats is the least disturbed by other work
         // on the machine; the medians are shown beside it.
@@ -168,7 +245,6 @@ int main(int argc, char** argv) {
         printf("  %-6s g=%-6d fastest %6.3f  median %6.3f\n", operations[test].name, g,
                fastest_twice / fastest_single, median(twice, repeats) / median(single, repeats));
     }
-    vm_release(x, bytes);
-    vm_release(y, bytes);
+    release_test_arrays(&arrays);
     return 0;
 }

@@ -15,3 +15,5 @@ void reference_copy_int(void* x, const void* y, int32_t count, int32_t passes);
 
 // Which pass loops this program measures: "single-threaded" or "OpenMP".
 extern const char ReferenceFlavour[];
+// Threads each reference pass runs on: 1, or the OpenMP team's size.
+int reference_thread_count();

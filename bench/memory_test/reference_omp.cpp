@@ -2,7 +2,11 @@
 // element per step, nothing else.
 #include "bench/memory_test/reference.h"
 
+#include <omp.h>
+
 #include "support/barrier.h"
+
+int reference_thread_count() { return omp_get_max_threads(); }
 
 const char ReferenceFlavour[] = "OpenMP";
 

@@ -4,6 +4,8 @@
 
 #include "support/barrier.h"
 
+int reference_thread_count() { return 1; }
+
 const char ReferenceFlavour[] = "single-threaded";
 
 #define REFERENCE(NAME, TYPE, STATEMENT)                                                \
