@@ -88,7 +88,7 @@ void measureOverhead() {
 
 // Finds passes per kernel so that each runs about runSeconds, by running the
 // kernel set with growing repeat counts until every kernel takes 1 ms.
-void calibratePart(int multiplier) {
+void calibratePart(const LoopsKernelSet& kernels, int multiplier) {
     RunStateRecord& S = RunState;
     const int p = S.part;
     const int targetScale = 200 * multiplier;
@@ -110,7 +110,7 @@ void calibratePart(int multiplier) {
         for (int k = 1; k <= kernelCount; ++k) S.seconds[p][k] = 0.0;
         S.startCount = perf_counter_now();
         const int64_t trialStart = S.startCount;
-        runKernels();
+        kernels.run_kernels();
         S.startCount = trialStart;
         S.lastSeconds = secondsSince(trialStart);
         int shortTrial = 0;
@@ -138,7 +138,7 @@ void calibratePart(int multiplier) {
     S.repeatScale = targetScale;
 }
 
-void measuredRun(int multiplier) {
+void measuredRun(const LoopsKernelSet& kernels, int multiplier) {
     RunStateRecord& S = RunState;
     printf("\nLoops  200 x %2d x Passes\n\n", multiplier);
     printf("Kernel       Floating Pt ops\n");
@@ -148,7 +148,7 @@ void measuredRun(int multiplier) {
     S.phase = 1;
     S.passCount = 0;
     if (S.reliabilityMode) S.checkEveryPass = 1;
-    runKernels();
+    kernels.run_kernels();
     partSummary();
 }
 
@@ -159,7 +159,7 @@ void writeSystemLines(FILE* log) {
 
 }  // namespace
 
-int loopsMain(int argc, char** argv, const char* benchmarkName) {
+int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     RunStateRecord& S = RunState;
     const int multipliers[3] = {1, 2, 8};
     console_ignore_broken_output();
@@ -186,7 +186,7 @@ int loopsMain(int argc, char** argv, const char* benchmarkName) {
     FILE* log = S.logFile;
     current_date_text(S.dateText, sizeof(S.dateText));
     fprintf(log, " ********************************************************\n\n");
-    fprintf(log, " %s %s\n", benchmarkName, S.dateText);
+    fprintf(log, " %s %s\n", kernels.name, S.dateText);
     fprintf(log, " %s\n\n", compiler_text());
 
     const long simdLevel = strtol(requiredSimdLevel, nullptr, 10);
@@ -210,8 +210,8 @@ int loopsMain(int argc, char** argv, const char* benchmarkName) {
         measureOverhead();
         for (int p = 0; p < partCount; ++p) {
             S.part = p;
-            calibratePart(multipliers[p]);
-            measuredRun(multipliers[p]);
+            calibratePart(kernels, multipliers[p]);
+            measuredRun(kernels, multipliers[p]);
         }
         const Ratings overall = overallSummary(weights);
         if (S.reliabilityMode) reliabilityOutcome();

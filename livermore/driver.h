@@ -3,6 +3,8 @@
 // and verification.
 #pragma once
 
+#include "livermore/kernels.h"
+
 struct CommandLineSettings {
     double runSeconds;    // seconds per kernel and part
     int reliabilityMode;  // 1 when a run time was given
@@ -20,6 +22,7 @@ int nextOverheadRepeat(int repeat, double seconds, double runSeconds);
 // lasting `seconds` at repeatScale = ratio x the measured run's scale.
 int measuredPasses(double runSeconds, double seconds, int passes, double ratio);
 
-// The whole program. `benchmarkName` names the build in the log title
-// ("Livermore Loops Benchmark"). Returns the exit status, always 0.
-int loopsMain(int argc, char** argv, const char* benchmarkName);
+// The whole program with the kernel set a deliverable's main passes; the
+// set's name is the log title ("Livermore Loops Benchmark"). Returns the
+// exit status, always 0.
+int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv);

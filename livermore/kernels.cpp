@@ -359,4 +359,6 @@ void kernel24() {
 
 }  // namespace
 
+namespace loops_serial {
 #include "livermore/kernels_dispatch.inc"
+}  // namespace loops_serial

@@ -558,4 +558,6 @@ void kernel24() {
 
 }  // namespace
 
+namespace loops_omp {
 #include "livermore/kernels_dispatch.inc"
+}  // namespace loops_omp

@@ -1,4 +1,12 @@
 // Loops: the benchmark with the single-threaded kernel set.
 #include "livermore/driver.h"
 
-int main(int argc, char** argv) { return loopsMain(argc, argv, "Livermore Loops Benchmark"); }
+namespace {
+const LoopsKernelSet kernels = {
+    "Livermore Loops Benchmark",
+    loops_serial::run_kernels,
+    loops_serial::run_kernel,
+};
+}  // namespace
+
+int main(int argc, char** argv) { return loopsMain(kernels, argc, argv); }

@@ -1,6 +1,12 @@
 // LoopsOMP: the benchmark with the OpenMP kernel set.
 #include "livermore/driver.h"
 
-int main(int argc, char** argv) {
-    return loopsMain(argc, argv, "Livermore Loops OpenMP Benchmark");
-}
+namespace {
+const LoopsKernelSet kernels = {
+    "Livermore Loops OpenMP Benchmark",
+    loops_omp::run_kernels,
+    loops_omp::run_kernel,
+};
+}  // namespace
+
+int main(int argc, char** argv) { return loopsMain(kernels, argc, argv); }

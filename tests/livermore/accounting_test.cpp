@@ -16,12 +16,12 @@ TEST(Accounting, LastPassChecksumIsIndependentOfThePassCount) {
     for (int part : {2, 0}) {
         double single[25];
         freshRun(part, 4);
-        runKernels();
+        loops_serial::run_kernels();
         for (int k = 1; k <= kernelCount; ++k) single[k] = RunState.checksum[part][k];
 
         freshRun(part, 4);
         for (int k = 1; k <= kernelCount; ++k) RunState.passes[part][k] = 3;
-        runKernels();
+        loops_serial::run_kernels();
         for (int k = 1; k <= kernelCount; ++k) {
             EXPECT_EQ(RunState.checksum[part][k], single[k]) << "part " << part + 1 << " kernel " << k;
             EXPECT_EQ(RunState.passCount, 0);
@@ -43,7 +43,7 @@ TEST(Accounting, ReliabilityModeChecksEveryPass) {
         RunState.checkEveryPass = 1;
         RunState.reliabilityMode = 1;
         for (int k = 1; k <= kernelCount; ++k) RunState.passes[2][k] = 3;
-        runKernels();
+        loops_serial::run_kernels();
         const std::string log = fileText(RunState.logFile);
         fclose(RunState.logFile);
         EXPECT_EQ(RunState.errorCount, 0) << log;
@@ -96,7 +96,7 @@ TEST(Accounting, TimesRatesAndOverhead) {
     freshRun(1, 8);
     RunState.passes[1][7] = 3;
     RunState.overheadPerCall = 1.0e-9;
-    runKernel(7);
+    loops_serial::run_kernel(7);
     const double calls = 3.0 * RunState.repeat;
     EXPECT_EQ(RunState.seconds[1][7], RunState.lastSeconds - calls * 1.0e-9);
     EXPECT_EQ(RunState.flops[1][7], 3 * passOperations(7, 101, RunState.repeat, 16.0));
@@ -186,14 +186,14 @@ TEST(Accounting, ResultLinesOnlyWhenMeasuringAndErrorsNoteAfterThem) {
     freshRun(2, 1);
     RunState.phase = 0;
     testing::internal::CaptureStdout();
-    runKernel(12);
+    loops_serial::run_kernel(12);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     RunState.phase = 1;
     RunState.reliabilityMode = 1;
     RunState.errorCount = 1;
     testing::internal::CaptureStdout();
-    runKernel(12);
+    loops_serial::run_kernel(12);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.substr(0, 3), "12 ");
     EXPECT_EQ(out.find("\n ERRORS have occurred - see log file\n"), out.size() - 38) << out;

@@ -113,10 +113,10 @@ TEST(KernelData, TwoSetupsGiveBitIdenticalData) {
     kernelSetup(5);
     first = KernelData;
     // Kernels in between rewrite much of the data, the indices and scalars.
-    runKernel(14);
-    runKernel(3);
-    runKernel(16);
-    runKernel(19);
+    loops_serial::run_kernel(14);
+    loops_serial::run_kernel(3);
+    loops_serial::run_kernel(16);
+    loops_serial::run_kernel(19);
     kernelSetup(5);
     const KernelDataRecord& K = KernelData;
     EXPECT_EQ(0, memcmp(first.block, K.block, sizeof(K.block)));

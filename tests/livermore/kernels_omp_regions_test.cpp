@@ -32,7 +32,7 @@ TEST(KernelsOmpRegions, RegionsPerExecution) {
                 freshRun(part, 2);
                 RunState.passes[part][k] = 2;
                 kernelRegionCount = 0;
-                runKernel(k);
+                loops_omp::run_kernel(k);
                 const int executions = 2 * RunState.repeat;
                 const int expected =
                     k == 2 ? sweepsOfKernel2(spanTable[part][2]) : perExecution[k];

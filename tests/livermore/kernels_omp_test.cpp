@@ -1,5 +1,5 @@
-// The OpenMP kernel set against the single-threaded one, linked into the
-// same program under other names (runKernelSingleThread).
+// The OpenMP kernel set against the single-threaded one, both linked into
+// the same program.
 #include <gtest/gtest.h>
 #include <omp.h>
 #include <string.h>
@@ -7,8 +7,6 @@
 #include "livermore/kernel_data.h"
 #include "livermore/kernels.h"
 #include "test_support.h"
-
-void runKernelSingleThread(int kernel);
 
 namespace {
 
@@ -35,12 +33,12 @@ TEST(KernelsOmp, BitIdenticalToSingleThreadedWithOneToFourThreads) {
     for (int part = 0; part < 3; ++part) {
         for (int k = 1; k <= kernelCount; ++k) {
             freshRun(part, threadTestScale);
-            runKernelSingleThread(k);
+            loops_serial::run_kernel(k);
             take(serial, part, k);
             for (int threads = 1; threads <= 4; ++threads) {
                 omp_set_num_threads(threads);
                 freshRun(part, threadTestScale);
-                runKernel(k);
+                loops_omp::run_kernel(k);
                 take(parallel, part, k);
                 SCOPED_TRACE("part " + std::to_string(part + 1) + " kernel " +
                              std::to_string(k) + " threads " + std::to_string(threads));
@@ -60,11 +58,11 @@ TEST(KernelsOmp, MoreThreadsThanIterations) {
     static Snapshot serial, parallel;
     for (int k : {4, 24, 2}) {
         freshRun(2, 16);
-        runKernelSingleThread(k);
+        loops_serial::run_kernel(k);
         take(serial, 2, k);
         omp_set_num_threads(16);
         freshRun(2, 16);
-        runKernel(k);
+        loops_omp::run_kernel(k);
         take(parallel, 2, k);
         EXPECT_EQ(0, memcmp(&serial, &parallel, sizeof(serial))) << k;
     }

@@ -15,7 +15,7 @@ using namespace kd;
 TEST(Kernels, OnePassOfEveryKernelMatchesTheTables) {
     for (int part = 0; part < 3; ++part) {
         freshRun(part, measuredScale[part]);
-        for (int k = 1; k <= kernelCount; ++k) runKernel(k);
+        for (int k = 1; k <= kernelCount; ++k) loops_serial::run_kernel(k);
         const int minimumAt = KernelData.m24;
         for (int k = 1; k <= kernelCount; ++k) {
             const double got = RunState.checksum[part][k];
@@ -35,7 +35,7 @@ TEST(Kernels, RunKernelsZeroesThePartsChecksumsFirst) {
     freshRun(2, 1);
     RunState.checksum[2][0] = 99.0;
     RunState.checksum[1][5] = 42.0;
-    runKernels();
+    loops_serial::run_kernels();
     EXPECT_EQ(RunState.checksum[2][0], 0.0);
     EXPECT_EQ(RunState.checksum[1][5], 42.0);  // other parts untouched
     EXPECT_NE(RunState.checksum[2][24], 0.0);
@@ -43,7 +43,7 @@ TEST(Kernels, RunKernelsZeroesThePartsChecksumsFirst) {
 
 TEST(Kernels, SearchCountsOfKernel16) {
     freshRun(0, 200);  // 25 x 200 = 5000 executions in one pass
-    runKernel(16);
+    loops_serial::run_kernel(16);
     EXPECT_EQ(KernelData.k2, 375000);
     EXPECT_EQ(KernelData.k3, 190000);
     EXPECT_EQ(KernelData.m16, 1);
@@ -59,7 +59,7 @@ TEST(Kernels, Kernel2WritesOnlyAboveItsInputs) {
     const Case cases[] = {{2, 16, 26}, {0, 102, 198}};
     for (const Case& c : cases) {
         freshRun(c.part, 1);
-        runKernel(2);
+        loops_serial::run_kernel(2);
         const double* saved = KernelData.x0;
         for (int i = 0; i < 1001; ++i) {
             const bool written = i >= c.firstWritten && i <= c.lastWritten;
@@ -70,7 +70,7 @@ TEST(Kernels, Kernel2WritesOnlyAboveItsInputs) {
 
 TEST(Kernels, Kernel14BinsStayInsideTheTable) {
     freshRun(0, 1);
-    runKernel(14);
+    loops_serial::run_kernel(14);
     for (int k = 0; k < 1001; ++k)
         ASSERT_TRUE(KernelData.ir[k] >= 2 && KernelData.ir[k] <= 2046) << k;
 }
