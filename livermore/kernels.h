@@ -7,13 +7,14 @@
 struct LoopsKernelSet {
     const char* name;               // the title of the log block
     void (*run_kernels)();          // checksum[part][0..24] zeroed, then kernels 1 to 24
-    void (*run_kernel)(int kernel); // one kernel: setup, prologue, every pass
+    void (*run_kernel)(int kernel); // one kernel: its setup, then every pass
 };
 
 namespace loops_serial {
 // Zeroes checksum[part][0..24], then runs kernels 1 to 24 of the current part.
 void run_kernels();
-// Runs one kernel completely: setup, prologue, every repetition of every pass.
+// Runs one kernel completely: its setup (prologue included), then every
+// repetition of every pass.
 void run_kernel(int kernel);
 }  // namespace loops_serial
 
