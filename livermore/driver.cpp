@@ -17,8 +17,9 @@
 #include "support/log_file.h"
 #include "support/system_info.h"
 
-// The instruction set the build is compiled for, as text: 3 = SSE, 4 = SSE2.
-static const char requiredSimdLevel[] = "4";
+// The instruction set the build is compiled for: 3 = SSE, 4 = SSE2. Both
+// builds need SSE2, the x86-64 baseline they are compiled for.
+const int requiredSimdLevel = 4;
 
 CommandLineSettings parseCommandLine(int argc, const char* const* argv) {
     CommandLineSettings out = {1.0, 0};
@@ -189,11 +190,10 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     fprintf(log, " %s %s\n", kernels.name, S.dateText);
     fprintf(log, " %s\n\n", compiler_text());
 
-    const long simdLevel = strtol(requiredSimdLevel, nullptr, 10);
     const char* refusal = nullptr;
-    if (simdLevel == 3 && !SystemInfo.has_sse)
+    if (requiredSimdLevel == 3 && !SystemInfo.has_sse)
         refusal = " Cannot run SSE Instructions Not Available\n\n";
-    else if (simdLevel == 4 && !SystemInfo.has_sse2)
+    else if (requiredSimdLevel == 4 && !SystemInfo.has_sse2)
         refusal = " Cannot run SSE2 Instructions Not Available\n\n";
     if (refusal != nullptr) {
         fputs(refusal, log);
