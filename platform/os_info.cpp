@@ -98,7 +98,6 @@ uint64_t os_parse_meminfo_kb(const char* text, const char* key) {
 }
 
 void os_read_processor(ProcessorReading* out) {
-    out->processor_type = PROCESSOR_AMD_X8664;
     out->architecture = PROCESSOR_ARCHITECTURE_AMD64;
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     out->processor_count = n > 0 ? (int32_t)n : 1;

@@ -12,27 +12,13 @@ enum {
     PROCESSOR_ARCHITECTURE_UNKNOWN = 0xFFFF
 };
 
-// Processor types the report treats specially; anything else runs CPUID.
-enum {
-    PROCESSOR_INTEL_386 = 386,
-    PROCESSOR_INTEL_486 = 486,
-    PROCESSOR_AMD_X8664 = 8664
-};
-
 struct ProcessorReading {
-    uint32_t processor_type;   // 386, 486 or another value
     uint16_t architecture;     // PROCESSOR_ARCHITECTURE_*
     int32_t processor_count;   // online processors
 };
 
-// Platform ids of the version reading. 0 to 2 are the historical Windows
-// families the report still formats; OS_PLATFORM_LINUX is ours.
-enum {
-    OS_PLATFORM_WIN32S = 0,
-    OS_PLATFORM_WIN32_WINDOWS = 1,
-    OS_PLATFORM_WIN32_NT = 2,
-    OS_PLATFORM_LINUX = 100
-};
+// Platform id of the version reading; the report names any other " OS? ".
+enum { OS_PLATFORM_LINUX = 100 };
 
 struct VersionReading {
     uint32_t platform_id;

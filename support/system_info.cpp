@@ -30,39 +30,14 @@ void store_words(char* out, uint32_t word) {
     memcpy(out, &word, 4);
 }
 
-// Name text and build text of the version line, by platform and version.
-void version_texts(const VersionReading& v, char* name, char* build, int size) {
-    name[0] = '\0';
+// Name text and build text of the version line. The platform reports Linux;
+// any other platform id reads " OS? " with no build text. `build` holds at
+// least 24 characters ("build -2147483648," and the terminator).
+const char* version_texts(const VersionReading& v, char* build, int size) {
     build[0] = '\0';
-    switch (v.platform_id) {
-    case OS_PLATFORM_WIN32S:
-        snprintf(name, size, " Windows 32s ");
-        break;
-    case OS_PLATFORM_WIN32_WINDOWS:
-        if (v.major == 4 && v.minor == 0) {
-            snprintf(name, size, " Windows 95 %s",
-                     (v.csd[1] == 'C' || v.csd[1] == 'B') ? "OSR2 " : "");
-            snprintf(build, size, "build %d,", (int)(v.build & 0xFFFF));
-        } else if (v.major == 4 && v.minor == 10) {
-            snprintf(name, size, " Windows 98 %s", v.csd[1] == 'A' ? "SE " : "");
-            snprintf(build, size, "build %d,", (int)(v.build & 0xFFFF));
-        } else if (v.major == 4 && v.minor == 90) {
-            snprintf(name, size, " Windows ME ");
-            snprintf(build, size, " ");
-        }
-        break;
-    case OS_PLATFORM_WIN32_NT:
-        snprintf(name, size, " Windows NT ");
-        snprintf(build, size, "build %d,", (int)v.build);
-        break;
-    case OS_PLATFORM_LINUX:
-        snprintf(name, size, " Linux ");
-        snprintf(build, size, "build %d,", (int)v.build);
-        break;
-    default:
-        snprintf(name, size, " OS? ");
-        break;
-    }
+    if (v.platform_id != OS_PLATFORM_LINUX) return " OS? ";
+    snprintf(build, size, "build %d,", (int)v.build);
+    return " Linux ";
 }
 
 const char* architecture_text(uint16_t architecture) {
@@ -146,8 +121,8 @@ void read_cpu_features() {
 void collect_system_info_from(const ProcessorReading& processor, const VersionReading& version,
                               const MemoryReading& memory, CpuidFunction cpuid,
                               MhzFunction measure_mhz) {
-    char name[64], build[64];
-    version_texts(version, name, build, sizeof(name));
+    char build[24];
+    const char* name = version_texts(version, build, sizeof(build));
     char csd[128];
     snprintf(csd, sizeof(csd), "%s", version.csd);  // bounded to 127 characters
     snprintf(SystemInfo.lines[6], system_info_line_size, " %s Version %d.%d, %s %s", name,
@@ -156,51 +131,45 @@ void collect_system_info_from(const ProcessorReading& processor, const VersionRe
     set_line(5, "  ");
     set_line(3, "  ");
 
-    if (processor.processor_type == PROCESSOR_INTEL_386 ||
-        processor.processor_type == PROCESSOR_INTEL_486) {
-        set_line(1, processor.processor_type == PROCESSOR_INTEL_386 ? "  CPU Type 80386"
-                                                                      : "  CPU Type 80486");
-    } else {
-        current_cpuid = cpuid;
-        read_cpu_vendor();
-        if (strncasecmp(SystemInfo.vendor, "GenuineIntel", 12) == 0) SystemInfo.vendor_code = 1;
-        if (strncasecmp(SystemInfo.vendor, "AuthenticAMD", 12) == 0) SystemInfo.vendor_code = 2;
-        read_cpu_features();
-        current_cpuid = cpu_cpuid;
+    current_cpuid = cpuid;
+    read_cpu_vendor();
+    if (strncasecmp(SystemInfo.vendor, "GenuineIntel", 12) == 0) SystemInfo.vendor_code = 1;
+    if (strncasecmp(SystemInfo.vendor, "AuthenticAMD", 12) == 0) SystemInfo.vendor_code = 2;
+    read_cpu_features();
+    current_cpuid = cpu_cpuid;
 
-        SystemInfo.cpu_count = processor.processor_count;
-        int32_t mhz = measure_mhz();
+    SystemInfo.cpu_count = processor.processor_count;
+    int32_t mhz = measure_mhz();
 
-        const char* arch = architecture_text(processor.architecture);
-        if (arch != nullptr) set_line(5, arch);
-        if (SystemInfo.cpu_count == 1) {
-            append_line(5, "1 CPU ");
-        } else if (SystemInfo.cpu_count > 1) {
-            char count[32];
-            snprintf(count, sizeof(count), "%d CPUs ", SystemInfo.cpu_count);
-            append_line(5, count);
-        }
-
-        int spaces = 0;
-        while (spaces < 49 && SystemInfo.brand[spaces] == ' ') ++spaces;
-        set_line(2, "  ");
-        append_line(2, SystemInfo.brand + spaces);
-        append_line(2, " Measured");
-        char mhz_text[32];
-        snprintf(mhz_text, sizeof(mhz_text), " %d MHz", mhz);
-        append_line(2, mhz_text);
-
-        uint32_t f = SystemInfo.features_code;
-        extension_item((f >> 23) & 1, &SystemInfo.has_mmx, "Has MMX, ", "No MMX, ");
-        extension_item((f >> 25) & 1, &SystemInfo.has_sse, "Has SSE, ", "No SSE, ");
-        extension_item((f >> 26) & 1, &SystemInfo.has_sse2, "Has SSE2, ", "No SSE2, ");
-        extension_item(SystemInfo.cpuid1_ecx & 1, &SystemInfo.has_sse3, "Has SSE3, ", "No SSE3, ");
-        extension_item(SystemInfo.vendor_code == 2 && ((SystemInfo.amd_ext_features >> 31) & 1),
-                       &SystemInfo.has_3dnow, "Has 3DNow, ", "No 3DNow,");
-        snprintf(SystemInfo.lines[1], system_info_line_size,
-                 "  CPU %s, Features Code %8.8X, Model Code %8.8X", SystemInfo.vendor,
-                 SystemInfo.features_code, SystemInfo.model_code);
+    const char* arch = architecture_text(processor.architecture);
+    if (arch != nullptr) set_line(5, arch);
+    if (SystemInfo.cpu_count == 1) {
+        append_line(5, "1 CPU ");
+    } else if (SystemInfo.cpu_count > 1) {
+        char count[32];
+        snprintf(count, sizeof(count), "%d CPUs ", SystemInfo.cpu_count);
+        append_line(5, count);
     }
+
+    int spaces = 0;
+    while (spaces < 49 && SystemInfo.brand[spaces] == ' ') ++spaces;
+    set_line(2, "  ");
+    append_line(2, SystemInfo.brand + spaces);
+    append_line(2, " Measured");
+    char mhz_text[32];
+    snprintf(mhz_text, sizeof(mhz_text), " %d MHz", mhz);
+    append_line(2, mhz_text);
+
+    uint32_t f = SystemInfo.features_code;
+    extension_item((f >> 23) & 1, &SystemInfo.has_mmx, "Has MMX, ", "No MMX, ");
+    extension_item((f >> 25) & 1, &SystemInfo.has_sse, "Has SSE, ", "No SSE, ");
+    extension_item((f >> 26) & 1, &SystemInfo.has_sse2, "Has SSE2, ", "No SSE2, ");
+    extension_item(SystemInfo.cpuid1_ecx & 1, &SystemInfo.has_sse3, "Has SSE3, ", "No SSE3, ");
+    extension_item(SystemInfo.vendor_code == 2 && ((SystemInfo.amd_ext_features >> 31) & 1),
+                   &SystemInfo.has_3dnow, "Has 3DNow, ", "No 3DNow,");
+    snprintf(SystemInfo.lines[1], system_info_line_size,
+             "  CPU %s, Features Code %8.8X, Model Code %8.8X", SystemInfo.vendor,
+             SystemInfo.features_code, SystemInfo.model_code);
 
     memory_lines(memory);
     set_line(0, "  CPUID and RDTSC Assembly Code");

@@ -55,11 +55,11 @@ HEAD1='^  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First
 HEAD2='^                    Words  Word   Passes                         Results  Same$'
 system_lines() { # heading of line 0, heading of line 4
     echo "^$1\$"
-    echo '^  CPU .*, Features Code [0-9A-F]{8}, Model Code [0-9A-F]{8}$|^  CPU Type 80[34]86$'
-    echo '^(  .* Measured [0-9]+ MHz)?$'
-    echo '^  ((Has|No) (MMX|SSE|SSE2|SSE3), ){4}(Has 3DNow, |No 3DNow,)$|^  $'
+    echo '^  CPU .*, Features Code [0-9A-F]{8}, Model Code [0-9A-F]{8}$'
+    echo '^  .* Measured [0-9]+ MHz$'
+    echo '^  ((Has|No) (MMX|SSE|SSE2|SSE3), ){4}(Has 3DNow, |No 3DNow,)$'
     echo "^$2\$"
-    echo '^  .*processor architecture, ([0-9]+ CPUs |1 CPU )?$|^  $'
+    echo '^  .*processor architecture, ([0-9]+ CPUs |1 CPU )?$'
     echo '^ .* Version [0-9]+\.[0-9]+, .*$'
     echo '^  Memory [0-9]+ MB, Free [0-9]+ MB$'
     echo '^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$'

@@ -58,7 +58,7 @@ int32_t fake_mhz() { return 2999; }
 const uint32_t all_but_3dnow_edx = (1u << 23) | (1u << 25) | (1u << 26);
 
 ProcessorReading pc(int32_t count, uint16_t arch = PROCESSOR_ARCHITECTURE_AMD64) {
-    return ProcessorReading{PROCESSOR_AMD_X8664, arch, count};
+    return ProcessorReading{arch, count};
 }
 
 VersionReading linux_version() {
@@ -149,21 +149,6 @@ TEST_F(SystemInfoTest, NoExtendedLeavesMeansNoBrand) {
     EXPECT_EQ(leaves_asked[2], 0);
 }
 
-TEST_F(SystemInfoTest, OldProcessorTypesSkipIdentification) {
-    for (uint32_t type : {386u, 486u}) {
-        SetUp();
-        collect({"GenuineIntel", 1, 1, all_but_3dnow_edx, 0x80000004u, 0, "x"},
-                ProcessorReading{type, PROCESSOR_ARCHITECTURE_INTEL, 1});
-        EXPECT_EQ(line(1), type == 386 ? "  CPU Type 80386" : "  CPU Type 80486");
-        EXPECT_EQ(line(2), "");
-        EXPECT_EQ(line(3), "  ");
-        EXPECT_EQ(line(5), "  ");
-        EXPECT_EQ(SystemInfo.cpu_count, 0);
-        EXPECT_EQ(SystemInfo.has_sse, 0);
-        EXPECT_EQ(line(7), "  Memory 8192 MB, Free 4096 MB");
-    }
-}
-
 TEST_F(SystemInfoTest, ArchitectureAndProcessorCount) {
     struct Case {
         uint16_t arch;
@@ -191,17 +176,11 @@ TEST_F(SystemInfoTest, VersionRows) {
         const char* line6;
     };
     const Case cases[] = {
-        {0, 3, 10, 7, "", "  Windows 32s  Version 3.10,  "},
-        {1, 4, 0, 0x040003B6, " C", "  Windows 95 OSR2  Version 4.0, build 950,  C"},
-        {1, 4, 0, 0x040003B6, " B", "  Windows 95 OSR2  Version 4.0, build 950,  B"},
-        {1, 4, 0, 0x040003B6, " A", "  Windows 95  Version 4.0, build 950,  A"},
-        {1, 4, 10, 0x040A08AE, " A ", "  Windows 98 SE  Version 4.10, build 2222,  A "},
-        {1, 4, 90, 3000, "", "  Windows ME  Version 4.90,   "},
-        {1, 5, 0, 1, "x", "  Version 5.0,  x"},
-        {2, 5, 1, 2600, "Service Pack 3", "  Windows NT  Version 5.1, build 2600, Service Pack 3"},
-        {2, 10, 0, 0x7FFFFFFF, "", "  Windows NT  Version 10.0, build 2147483647, "},
-        {3, 1, 0, 9, "", "  OS?  Version 1.0,  "},
         {OS_PLATFORM_LINUX, 6, 1, 0, "Debian", "  Linux  Version 6.1, build 0, Debian"},
+        // The whole build number, also beyond 16 bits.
+        {OS_PLATFORM_LINUX, 10, 0, 0x7FFFFFFF, "", "  Linux  Version 10.0, build 2147483647, "},
+        // Any other platform: no name but " OS? ", no build text.
+        {3, 1, 0, 9, "", "  OS?  Version 1.0,  "},
     };
     for (const Case& c : cases) {
         SetUp();
