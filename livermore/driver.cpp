@@ -162,7 +162,7 @@ void writeSystemLines(FILE* log) {
 
 int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     RunStateRecord& S = RunState;
-    const int multipliers[3] = {1, 2, 8};
+    const int multipliers[partCount] = {1, 2, 8};
     console_ignore_broken_output();
     collect_system_info();
 
@@ -202,7 +202,7 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
         fflush(stdout);
         console_wait_key();
     } else {
-        const double weights[3] = {1.0, 2.0, 1.0};
+        const double weights[partCount] = {1.0, 2.0, 1.0};
         if (S.reliabilityMode)
             fprintf(log, " Reliability test %3.0f seconds each loop x 24 x 3\n\n", S.runSeconds);
         fflush(log);

@@ -11,7 +11,7 @@
 KernelDataRecord KernelData;
 
 // Loop length n of every kernel in each part.
-const int spanTable[3][25] = {
+const int spanTable[partCount][kernelSlots] = {
     {0, 1001, 101, 1001, 1001, 1001, 64, 995, 100, 101, 101, 1001, 1000,
      64, 1001, 101, 75, 101, 100, 101, 1000, 101, 101, 100, 1001},
     {0, 101, 101, 101, 101, 101, 32, 101, 100, 101, 101, 101, 100,
@@ -22,7 +22,7 @@ const int spanTable[3][25] = {
 
 // Repetitions per pass before the calibrated scale is applied; chosen so
 // that every kernel does a similar amount of work per pass.
-const int baseRepeatTable[3][25] = {
+const int baseRepeatTable[partCount][kernelSlots] = {
     {0, 7, 67, 9, 14, 10, 3, 4, 10, 36, 34, 11, 12,
      36, 2, 1, 25, 35, 2, 39, 1, 1, 11, 8, 5},
     {0, 40, 40, 53, 70, 55, 7, 22, 6, 21, 19, 64, 68,
@@ -32,7 +32,7 @@ const int baseRepeatTable[3][25] = {
 };
 
 // Floating-point operations of one inner iteration, the same in every part.
-const double opsTable[25] = {
+const double opsTable[kernelSlots] = {
     0, 5, 4, 2, 2, 2, 2, 16, 36, 17, 9, 1, 1,
     7, 11, 33, 10, 9, 44, 6, 26, 2, 17, 11, 1,
 };

@@ -1,6 +1,8 @@
 // The data set of the 24 kernels and its regeneration before every kernel.
 #pragma once
 
+#include "livermore/run_state.h"
+
 // The value block. Its 55 members follow each other without gaps in this
 // fill order: the generator gives consecutive values to consecutive elements,
 // and two kernels read past one member's end into the next (kernel 1 reads
@@ -170,9 +172,9 @@ inline constexpr double* u3 = KernelData.block + kd_offset::u3;
 }  // namespace kd
 
 // Per-kernel constants, indexed [part][kernel] (kernel 0 = 0).
-extern const int spanTable[3][25];
-extern const int baseRepeatTable[3][25];
-extern const double opsTable[25];
+extern const int spanTable[partCount][kernelSlots];
+extern const int baseRepeatTable[partCount][kernelSlots];
+extern const double opsTable[kernelSlots];
 
 // Chooses span and repeat of `kernel` for the current part, loads its
 // constants into RunState, regenerates KernelData and, on the first pass,

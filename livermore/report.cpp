@@ -5,7 +5,7 @@
 
 #include "livermore/run_state.h"
 
-Ratings partRatings(const double rates[25], const int spans[25]) {
+Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots]) {
     double maximum = 0.0, minimum = rates[1];
     double sum = 0.0, reciprocals = 0.0, logs = 0.0;
     int spanSum = 0;
@@ -20,16 +20,16 @@ Ratings partRatings(const double rates[25], const int spans[25]) {
     }
     Ratings out;
     out.maximum = maximum;
-    out.average = sum / 24;
-    out.harmonic = 24 / reciprocals;
-    out.geometric = exp(logs / 24);
+    out.average = sum / kernelCount;
+    out.harmonic = kernelCount / reciprocals;
+    out.geometric = exp(logs / kernelCount);
     out.minimum = minimum;
-    out.doSpan = spanSum / 24;
+    out.doSpan = spanSum / kernelCount;
     return out;
 }
 
-Ratings overallRatings(const double rates[3][25], const int spans[3][25],
-                       const double weights[3]) {
+Ratings overallRatings(const double rates[partCount][kernelSlots],
+                       const int spans[partCount][kernelSlots], const double weights[partCount]) {
     double maximum = 0.0, minimum = rates[0][1];
     double sum = 0.0, reciprocals = 0.0, logs = 0.0, weightTotal = 0.0;
     int spanSum = 0;
@@ -47,7 +47,7 @@ Ratings overallRatings(const double rates[3][25], const int spans[3][25],
         }
         weightTotal += w;
     }
-    const double total = weightTotal * 24;
+    const double total = weightTotal * kernelCount;
     Ratings out;
     out.maximum = maximum;
     out.average = sum / total;
@@ -80,7 +80,7 @@ std::string overallText(const Ratings& r) {
            ratingsText(r);
 }
 
-std::string logTablesText(const double part1Rates[25], const Ratings& overall) {
+std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& overall) {
     std::string text = " MFLOPS for 24 loops\n";
     char field[64];
     for (int k = 1; k <= kernelCount; ++k) {
@@ -103,7 +103,7 @@ void partSummary() {
     fflush(stdout);
 }
 
-Ratings overallSummary(const double weights[3]) {
+Ratings overallSummary(const double weights[partCount]) {
     const Ratings r = overallRatings(RunState.mflops, RunState.spanUsed, weights);
     fputs(overallText(r).c_str(), stdout);
     fflush(stdout);

@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "livermore/run_state.h"
+
 struct Ratings {
     double maximum;
     double average;
@@ -13,22 +15,22 @@ struct Ratings {
 };
 
 // Over rates[1..24] and spans[1..24] of one part.
-Ratings partRatings(const double rates[25], const int spans[25]);
+Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots]);
 // Over all three parts, part p counting weights[p] times.
-Ratings overallRatings(const double rates[3][25], const int spans[3][25],
-                       const double weights[3]);
+Ratings overallRatings(const double rates[partCount][kernelSlots],
+                       const int spans[partCount][kernelSlots], const double weights[partCount]);
 
 // The five rating lines and the Do Span line.
 std::string ratingsText(const Ratings& ratings);
 // The overall heading followed by ratingsText.
 std::string overallText(const Ratings& ratings);
 // The log's MFLOPS table of part 1 and the overall ratings.
-std::string logTablesText(const double part1Rates[25], const Ratings& overall);
+std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& overall);
 
 // Prints the ratings of the current part after its measured run (only when
 // phase > 0).
 void partSummary();
 // Prints the weighted overall ratings and returns them for the log.
-Ratings overallSummary(const double weights[3]);
+Ratings overallSummary(const double weights[partCount]);
 // Writes the MFLOPS table and the overall ratings to the log.
 void writeLogTables(const Ratings& overall);

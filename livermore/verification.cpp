@@ -7,7 +7,7 @@
 #include "platform/console.h"
 
 // Each decimal form converts to exactly the stored double.
-const double expectedChecksum[3][25] = {
+const double expectedChecksum[partCount][kernelSlots] = {
     {0.0,  // part 1
      51146.52693224671, 1539.721811668385, 10.00742883066364, 0.5999250595473891,
      4548.871642387267, 4375.116344729986, 61042.51075174761, 150126.8005625795,
@@ -34,7 +34,7 @@ const double expectedChecksum[3][25] = {
     },
 };
 
-const double referenceTable[3][25] = {
+const double referenceTable[partCount][kernelSlots] = {
     {0.0,  // part 1
      51146.52693224671, 1539.721811668385, 10.00742883066363, 0.5999250595473891,
      4548.871642387267, 4375.116344729986, 61042.51075174761, 150126.8005625798,

@@ -3,11 +3,13 @@
 #pragma once
 #include <string>
 
+#include "livermore/run_state.h"
+
 // The values a run is checked against, [part][kernel] (kernel 0 = 0).
-extern const double expectedChecksum[3][25];
+extern const double expectedChecksum[partCount][kernelSlots];
 // The values the accuracy column is measured against. They differ from the
 // expected table in the last digits of 22 entries.
-extern const double referenceTable[3][25];
+extern const double referenceTable[partCount][kernelSlots];
 
 // The "%22.15e" text that every checksum comparison and message uses.
 std::string checksumText(double value);
