@@ -72,12 +72,15 @@ std::string ratingsText(const Ratings& r) {
     return text;
 }
 
-std::string overallText(const Ratings& r) {
-    return std::string("                Overall\n\n"
-                       "                Part 1 weight 1\n"
-                       "                Part 2 weight 2\n"
-                       "                Part 3 weight 1\n\n") +
-           ratingsText(r);
+std::string overallText(const Ratings& r, const double weights[partCount]) {
+    std::string text = "                Overall\n\n";
+    char line[64];
+    for (int p = 0; p < partCount; ++p) {
+        // Whole weights, as the weighted span sum counts them.
+        snprintf(line, sizeof(line), "                Part %d weight %d\n", p + 1, (int)weights[p]);
+        text += line;
+    }
+    return text + "\n" + ratingsText(r);
 }
 
 std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& overall) {
@@ -105,7 +108,7 @@ void partSummary() {
 
 Ratings overallSummary(const double weights[partCount]) {
     const Ratings r = overallRatings(RunState.mflops, RunState.spanUsed, weights);
-    fputs(overallText(r).c_str(), stdout);
+    fputs(overallText(r, weights).c_str(), stdout);
     fflush(stdout);
     return r;
 }

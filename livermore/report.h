@@ -20,10 +20,11 @@ Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots
 Ratings overallRatings(const double rates[partCount][kernelSlots],
                        const int spans[partCount][kernelSlots], const double weights[partCount]);
 
-// The five rating lines and the Do Span line.
+// An empty line, the five rating lines and the Do Span line.
 std::string ratingsText(const Ratings& ratings);
-// The overall heading followed by ratingsText.
-std::string overallText(const Ratings& ratings);
+// The overall heading with each part's weight as the driver passes it, an
+// empty line, then ratingsText.
+std::string overallText(const Ratings& ratings, const double weights[partCount]);
 // The log's MFLOPS table of part 1 and the overall ratings.
 std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& overall);
 

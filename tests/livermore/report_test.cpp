@@ -59,12 +59,32 @@ TEST(Ratings, OverallWeightsPart2Twice) {
     EXPECT_DOUBLE_EQ(r.harmonic, 4 / (1 / 100.0 + 2 / 200.0 + 1 / 300.0));
     EXPECT_NEAR(r.geometric, exp((log(100.0) + 2 * log(200.0) + log(300.0)) / 4), 1e-9);
     EXPECT_EQ(r.doSpan, 11);  // (10 + 22 + 13) / 4 = 11.25
-    const std::string heading =
-        "                Overall\n\n"
-        "                Part 1 weight 1\n"
-        "                Part 2 weight 2\n"
-        "                Part 3 weight 1\n\n";
-    EXPECT_EQ(overallText(r), heading + ratingsText(r));
+}
+
+// The heading names each part's weight from the array it is given.
+TEST(Ratings, OverallTextShowsTheWeightsItIsGiven) {
+    const Ratings r = {300.0, 200.0, 180.5, 163.64, 100.0, 11};
+    const std::string ratings =
+        "\n"
+        "                     Maximum   Rate  300.00 \n"
+        "                     Average   Rate  200.00 \n"
+        "                     Geometric Mean  180.50 \n"
+        "                     Harmonic  Mean  163.64 \n"
+        "                     Minimum   Rate  100.00 \n\n"
+        "                     Do Span     11\n\n";
+    EXPECT_EQ(ratingsText(r), ratings);
+    const double usual[3] = {1.0, 2.0, 1.0};
+    EXPECT_EQ(overallText(r, usual),
+              "                Overall\n\n"
+              "                Part 1 weight 1\n"
+              "                Part 2 weight 2\n"
+              "                Part 3 weight 1\n\n" + ratings);
+    const double other[3] = {3.0, 1.0, 2.0};
+    EXPECT_EQ(overallText(r, other),
+              "                Overall\n\n"
+              "                Part 1 weight 3\n"
+              "                Part 2 weight 1\n"
+              "                Part 3 weight 2\n\n" + ratings);
 }
 
 TEST(LogTables, RatesOfTenThousandAndMoreLoseTheirDecimal) {
