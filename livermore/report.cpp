@@ -61,7 +61,6 @@ Ratings overallRatings(const double rates[partCount][kernelSlots],
 std::string ratingsText(const Ratings& r) {
     char text[600];
     snprintf(text, sizeof(text),
-             "\n"
              "                     Maximum   Rate%8.2f \n"
              "                     Average   Rate%8.2f \n"
              "                     Geometric Mean%8.2f \n"
@@ -71,6 +70,8 @@ std::string ratingsText(const Ratings& r) {
              r.maximum, r.average, r.geometric, r.harmonic, r.minimum, r.doSpan);
     return text;
 }
+
+std::string partText(const Ratings& r) { return "\n" + ratingsText(r); }
 
 std::string overallText(const Ratings& r, const double weights[partCount]) {
     std::string text = "                Overall\n\n";
@@ -102,7 +103,7 @@ std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& o
 void partSummary() {
     if (RunState.phase <= 0) return;
     const int p = RunState.part;
-    fputs(ratingsText(partRatings(RunState.mflops[p], RunState.spanUsed[p])).c_str(), stdout);
+    fputs(partText(partRatings(RunState.mflops[p], RunState.spanUsed[p])).c_str(), stdout);
     fflush(stdout);
 }
 

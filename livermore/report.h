@@ -20,8 +20,10 @@ Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots
 Ratings overallRatings(const double rates[partCount][kernelSlots],
                        const int spans[partCount][kernelSlots], const double weights[partCount]);
 
-// An empty line, the five rating lines and the Do Span line.
+// The five rating lines and the Do Span line.
 std::string ratingsText(const Ratings& ratings);
+// A part's summary: an empty line, then ratingsText.
+std::string partText(const Ratings& ratings);
 // The overall heading with each part's weight as the driver passes it, an
 // empty line, then ratingsText.
 std::string overallText(const Ratings& ratings, const double weights[partCount]);

@@ -89,5 +89,13 @@ for line in "${out[@]}"; do
 done
 [ $results -eq 72 ] || fail "$results result lines, not 72"
 [ "$(grep -c '^                     Do Span ' out.txt)" -eq 4 ] || fail "not four rating blocks"
-grep -q '^                Overall$' out.txt || fail "no overall ratings"
+# The overall block: heading, the three part weights, one empty line, then
+# the rating lines.
+mapfile -t overall < <(grep -A 6 '^                Overall$' out.txt)
+[ ${#overall[@]} -eq 7 ] || fail "no overall ratings"
+printf '%s\n' "${overall[@]:0:6}" | cmp -s - <(printf '%s\n' '                Overall' '' \
+    '                Part 1 weight 1' '                Part 2 weight 2' '                Part 3 weight 1' '') ||
+    fail "overall heading: $(printf '[%s]' "${overall[@]}")"
+[[ ${overall[6]} =~ ^\ {21}Maximum\ {3}Rate\ *[0-9]+\.[0-9]{2}\ $ ]] ||
+    fail "overall ratings start with '${overall[6]}'"
 echo "ok: log block and 72 result lines"

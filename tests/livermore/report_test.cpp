@@ -16,7 +16,7 @@ TEST(Ratings, EqualRatesGiveThatRateEverywhere) {
     fill(rates, 123.45);
     for (int k = 1; k <= 24; ++k) spans[k] = 101;
     const Ratings r = partRatings(rates, spans);
-    EXPECT_EQ(ratingsText(r),
+    EXPECT_EQ(partText(r),
               "\n"
               "                     Maximum   Rate  123.45 \n"
               "                     Average   Rate  123.45 \n"
@@ -61,11 +61,11 @@ TEST(Ratings, OverallWeightsPart2Twice) {
     EXPECT_EQ(r.doSpan, 11);  // (10 + 22 + 13) / 4 = 11.25
 }
 
-// The heading names each part's weight from the array it is given.
+// The heading names each part's weight from the array it is given, and one
+// empty line separates it from the rating lines.
 TEST(Ratings, OverallTextShowsTheWeightsItIsGiven) {
     const Ratings r = {300.0, 200.0, 180.5, 163.64, 100.0, 11};
     const std::string ratings =
-        "\n"
         "                     Maximum   Rate  300.00 \n"
         "                     Average   Rate  200.00 \n"
         "                     Geometric Mean  180.50 \n"
