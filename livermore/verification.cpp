@@ -71,12 +71,29 @@ std::string checksumText(double value) { return eText(value, 22, 15); }
 // five were printed by a library that rounded "%22.15e" twice (to 17 digits,
 // then half up to 16), and two (kernel 22 in the first two parts) come from an exp
 // one unit in the last place off. The reference table holds the correctly
-// rounded texts of all seven, and every other reference entry either equals
-// the expected one or differs from it in the 16th digit only.
+// rounded texts of all seven. Fifteen other reference entries differ from
+// the expected ones in the 16th digit too, but there the expected text is
+// what a correct run gives: accepting their reference text as well would let
+// a result one digit off pass, so the rule is limited to the seven.
+int referenceTextAccepted(int part, int kernel) {
+    struct Entry {
+        int part, kernel;
+    };
+    static const Entry seven[] = {
+        {0, 3}, {0, 21}, {0, 22},  // part 1
+        {1, 22},                   // part 2
+        {2, 2}, {2, 9}, {2, 19},   // part 3
+    };
+    for (const Entry& e : seven)
+        if (e.part == part && e.kernel == kernel) return 1;
+    return 0;
+}
+
 int checksumAgrees(double value, int part, int kernel) {
     const std::string text = checksumText(value);
     return text == checksumText(expectedChecksum[part][kernel]) ||
-           text == checksumText(referenceTable[part][kernel]);
+           (referenceTextAccepted(part, kernel) &&
+            text == checksumText(referenceTable[part][kernel]));
 }
 
 void verifyPass(int kernel) {
@@ -89,7 +106,8 @@ void verifyPass(int kernel) {
         const double expected = expectedChecksum[p][kernel];
         if (got == checksumText(expected)) {
             S.firstChecksum[p][kernel] = expected;
-        } else if (got == checksumText(referenceTable[p][kernel])) {
+        } else if (referenceTextAccepted(p, kernel) &&
+                   got == checksumText(referenceTable[p][kernel])) {
             // Agrees by the reference text; later passes must reproduce it.
             S.firstChecksum[p][kernel] = referenceTable[p][kernel];
         } else {

@@ -13,8 +13,11 @@ extern const double referenceTable[partCount][kernelSlots];
 
 // The "%22.15e" text that every checksum comparison and message uses.
 std::string checksumText(double value);
-// 1 when the checksum's text equals the expected table's text or the
-// reference table's text for that part and kernel.
+// 1 for the seven entries whose expected text a correctly rounding C
+// library cannot reproduce; only these also agree by the reference text.
+int referenceTextAccepted(int part, int kernel);
+// 1 when the checksum's text equals the expected table's text for that part
+// and kernel, or, for the seven entries above, the reference table's text.
 int checksumAgrees(double value, int part, int kernel);
 
 // Reliability mode: checks the pass just checksummed for `kernel`.

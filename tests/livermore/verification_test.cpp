@@ -51,6 +51,47 @@ TEST_F(Verification, ChecksumAgreesWithExpectedOrReferenceText) {
     EXPECT_FALSE(checksumAgrees(-51146.52693224671, 0, 1));
 }
 
+// Of the 22 entries where the tables differ, only the seven whose expected
+// text no correctly rounding library gives agree by the reference text; at
+// the other fifteen a result equal to the reference text is one digit off.
+TEST_F(Verification, ReferenceTextAgreesOnlyForTheSevenEntries) {
+    int seven[3][25] = {};
+    seven[0][3] = seven[0][21] = seven[0][22] = 1;
+    seven[1][22] = 1;
+    seven[2][2] = seven[2][9] = seven[2][19] = 1;
+    int differing = 0;
+    for (int p = 0; p < partCount; ++p) {
+        for (int k = 1; k <= kernelCount; ++k) {
+            const double reference = referenceTable[p][k];
+            EXPECT_TRUE(checksumAgrees(expectedChecksum[p][k], p, k));
+            EXPECT_EQ(referenceTextAccepted(p, k), seven[p][k]) << p + 1 << " " << k;
+            if (checksumText(reference) == checksumText(expectedChecksum[p][k])) continue;
+            ++differing;
+            EXPECT_EQ(checksumAgrees(reference, p, k), seven[p][k] == 1)
+                << "part " << p + 1 << " kernel " << k << " " << checksumText(reference);
+        }
+    }
+    EXPECT_EQ(differing, 22);
+}
+
+// In a reliability run the first pass follows the same rule: part 1 kernel
+// 8's reference text is non-standard, kernel 21's is accepted.
+TEST_F(Verification, FirstPassAgreesByReferenceTextOnlyForTheSeven) {
+    const double kernel8[2] = {referenceTable[0][8], referenceTable[0][8]};
+    passes(0, 8, kernel8, 2);
+    EXPECT_EQ(log(),
+              " Section 1 Test  8 pass     1 Non-standard result was "
+              "1.501268005625798e+005 expected 1.501268005625795e+005\n");
+    EXPECT_EQ(RunState.nonStandardSeen, 1);
+    RunState.nonStandardSeen = 0;
+    const std::string before = log();
+    const double kernel21[2] = {referenceTable[0][21], referenceTable[0][21]};
+    passes(0, 21, kernel21, 2);
+    EXPECT_EQ(log(), before);
+    EXPECT_EQ(RunState.nonStandardSeen, 0);
+    EXPECT_EQ(RunState.errorCount, 0);
+}
+
 TEST_F(Verification, ConsistentNonStandardFirstPass) {
     const double values[4] = {1.0, 1.0, 1.0, 1.0};
     passes(0, 5, values, 4);
@@ -111,8 +152,12 @@ TEST_F(Verification, FirstPassMatchingTheReferenceTextIsReproducedLater) {
 }
 
 TEST_F(Verification, VerifyAllReportsEachDifference) {
+    // What a correct run gives: the reference text at the seven entries
+    // that agree by it, the expected text everywhere else.
     for (int p = 0; p < 3; ++p)
-        for (int k = 1; k <= 24; ++k) RunState.checksum[p][k] = referenceTable[p][k];
+        for (int k = 1; k <= 24; ++k)
+            RunState.checksum[p][k] =
+                referenceTextAccepted(p, k) ? referenceTable[p][k] : expectedChecksum[p][k];
     verifyAll();
     EXPECT_EQ(log(), " Numeric results were as expected\n\n");
 
