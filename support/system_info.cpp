@@ -119,8 +119,8 @@ void read_cpu_features() {
 }
 
 void collect_system_info_from(const ProcessorReading& processor, const VersionReading& version,
-                              const MemoryReading& memory, CpuidFunction cpuid,
-                              MhzFunction measure_mhz) {
+                              CpuidFunction cpuid, MhzFunction measure_mhz,
+                              MemoryFunction read_memory) {
     char build[24];
     const char* name = version_texts(version, build, sizeof(build));
     char csd[128];
@@ -171,6 +171,8 @@ void collect_system_info_from(const ProcessorReading& processor, const VersionRe
              "  CPU %s, Features Code %8.8X, Model Code %8.8X", SystemInfo.vendor,
              SystemInfo.features_code, SystemInfo.model_code);
 
+    MemoryReading memory;
+    read_memory(&memory);
     memory_lines(memory);
     set_line(0, "  CPUID and RDTSC Assembly Code");
     set_line(4, "  Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus");
@@ -179,9 +181,8 @@ void collect_system_info_from(const ProcessorReading& processor, const VersionRe
 void collect_system_info() {
     ProcessorReading processor;
     VersionReading version;
-    MemoryReading memory;
     os_read_version(&version);
     os_read_processor(&processor);
-    os_read_memory(&memory);
-    collect_system_info_from(processor, version, memory, cpu_cpuid, measure_mhz_of_processor);
+    collect_system_info_from(processor, version, cpu_cpuid, measure_mhz_of_processor,
+                             os_read_memory);
 }

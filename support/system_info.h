@@ -40,13 +40,16 @@ void read_cpu_features();
 
 // The same report built from readings a caller supplies (tests feed it
 // made-up processors and systems). `cpuid` answers the CPUID leaves;
-// `measure_mhz` is called once where the clock is measured.
+// `measure_mhz` is called once where the clock is measured, and
+// `read_memory` once after it: the free-memory figures are read last, so
+// they describe the machine as the program's work starts.
 typedef void (*CpuidFunction)(uint32_t leaf, CpuidRegs* out);
 typedef int32_t (*MhzFunction)();
+typedef void (*MemoryFunction)(MemoryReading* out);
 void collect_system_info_from(const ProcessorReading& processor,
                               const VersionReading& version,
-                              const MemoryReading& memory,
-                              CpuidFunction cpuid, MhzFunction measure_mhz);
+                              CpuidFunction cpuid, MhzFunction measure_mhz,
+                              MemoryFunction read_memory);
 
 // Bytes to MB: a fraction of 0.1 MB or more counts as a whole MB.
 int32_t system_info_mb(uint64_t bytes);

@@ -18,6 +18,9 @@ struct FakeProcessor {
 
 FakeProcessor fake;
 int leaves_asked[8];
+// The order of the readings: each fake notes the step at which it was asked.
+int reading_step;
+int cpuid_step, mhz_step, memory_step;
 
 uint32_t word_of(const char* s, int offset) {
     uint32_t w = 0;
@@ -26,6 +29,7 @@ uint32_t word_of(const char* s, int offset) {
 }
 
 void fake_cpuid(uint32_t leaf, CpuidRegs* r) {
+    cpuid_step = ++reading_step;
     *r = CpuidRegs{0, 0, 0, 0};
     if (leaf == 0) {
         r->ebx = word_of(fake.vendor, 0);
@@ -53,7 +57,10 @@ void fake_cpuid(uint32_t leaf, CpuidRegs* r) {
     }
 }
 
-int32_t fake_mhz() { return 2999; }
+int32_t fake_mhz() {
+    mhz_step = ++reading_step;
+    return 2999;
+}
 
 const uint32_t all_but_3dnow_edx = (1u << 23) | (1u << 25) | (1u << 26);
 
@@ -76,6 +83,12 @@ MemoryReading memory(uint64_t phys) {
     return MemoryReading{phys, phys / 2, 1ULL << 47, (1ULL << 47) - (10ULL << 20)};
 }
 
+MemoryReading fake_memory_reading;
+void fake_read_memory(MemoryReading* out) {
+    memory_step = ++reading_step;
+    *out = fake_memory_reading;
+}
+
 class SystemInfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,12 +96,14 @@ protected:
         strcpy(SystemInfo.vendor, " ");
         strcpy(SystemInfo.brand, " ");
         memset(leaves_asked, 0, sizeof(leaves_asked));
+        reading_step = cpuid_step = mhz_step = memory_step = 0;
     }
     void collect(const FakeProcessor& p, const ProcessorReading& proc = pc(4),
                  const VersionReading& v = linux_version(),
                  const MemoryReading& m = memory(8ULL << 30)) {
         fake = p;
-        collect_system_info_from(proc, v, m, fake_cpuid, fake_mhz);
+        fake_memory_reading = m;
+        collect_system_info_from(proc, v, fake_cpuid, fake_mhz, fake_read_memory);
     }
     std::string line(int i) { return SystemInfo.lines[i]; }
 };
@@ -114,6 +129,16 @@ TEST_F(SystemInfoTest, IntelProcessorLines) {
     EXPECT_EQ(SystemInfo.cpu_count, 4);
     // Intel never has leaf 0x80000001 read, so a 3DNow bit there is not seen.
     EXPECT_EQ(leaves_asked[1], 0);
+}
+
+// The free-memory figures are read once, after CPUID and the clock
+// measurement (the last thing that takes time), so they describe the
+// machine as the program's work starts.
+TEST_F(SystemInfoTest, MemoryIsReadLastOfAll) {
+    collect({"GenuineIntel", 1, 1, all_but_3dnow_edx, 0x80000004u, 0, "x"});
+    EXPECT_GT(mhz_step, cpuid_step);
+    EXPECT_EQ(memory_step, reading_step);
+    EXPECT_GT(memory_step, mhz_step);
 }
 
 TEST_F(SystemInfoTest, VendorsDecideExtendedLeaves) {
