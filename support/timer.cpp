@@ -67,13 +67,26 @@ int32_t clock_sample_mhz(uint32_t cycles, double seconds, int32_t mhz_form) {
     return (int32_t)rounded;
 }
 
-int32_t measure_cpu_mhz() {
+// The largest sample, not the mean: a disturbed sample can only come out
+// slow, since a pause between a stopwatch reading and the time-stamp
+// reading beside it adds seconds but no counted cycles.
+int32_t clock_best_mhz(const uint32_t cycles[clock_sample_count],
+                       const double seconds[clock_sample_count], int32_t mhz_form) {
     int32_t best = 0;
-    for (int i = 0; i < 10; ++i) {
-        measure_clock_sample();
-        int32_t value =
-            clock_sample_mhz(ClockSample.tsc_cycles, BenchTimer.elapsed_seconds, ClockSample.mhz_form);
+    for (int i = 0; i < clock_sample_count; ++i) {
+        const int32_t value = clock_sample_mhz(cycles[i], seconds[i], mhz_form);
         if (value > best) best = value;
     }
     return best;
+}
+
+int32_t measure_cpu_mhz() {
+    uint32_t cycles[clock_sample_count];
+    double seconds[clock_sample_count];
+    for (int i = 0; i < clock_sample_count; ++i) {
+        measure_clock_sample();
+        cycles[i] = ClockSample.tsc_cycles;
+        seconds[i] = BenchTimer.elapsed_seconds;
+    }
+    return clock_best_mhz(cycles, seconds, ClockSample.mhz_form);
 }

@@ -31,9 +31,12 @@ void timer_start();
 // the whole milliseconds. The start is kept, so repeated stops measure from it.
 int64_t timer_stop();
 
+// Samples behind one clock measurement.
+const int clock_sample_count = 10;
+
 // One sample of at least clock_interval_ms; restarts the stopwatch.
 void measure_clock_sample();
-// The largest of ten rounded samples, in MHz.
+// Takes clock_sample_count samples; returns clock_best_mhz of them.
 int32_t measure_cpu_mhz();
 
 // Pure parts of the above, for tests.
@@ -43,3 +46,7 @@ double timer_seconds(int64_t difference, int64_t frequency);
 int32_t timer_whole_ms(double seconds);
 // One sample's MHz rounded half up, in the form chosen by `mhz_form`.
 int32_t clock_sample_mhz(uint32_t cycles, double seconds, int32_t mhz_form);
+// The clock rate of the samples' cycle counts and lengths: the largest of
+// their clock_sample_mhz values, 0 when none gives a rate.
+int32_t clock_best_mhz(const uint32_t cycles[clock_sample_count],
+                       const double seconds[clock_sample_count], int32_t mhz_form);

@@ -53,6 +53,41 @@ TEST(ClockSample, MhzRoundsHalfUpInBothForms) {
     EXPECT_EQ(clock_sample_mhz(1000, 0.0, 0), 0);  // no interval, no rate
 }
 
+// The best of ten: the largest rounded sample wins, wherever it falls, and a
+// sample without an interval gives no rate rather than a huge one.
+TEST(ClockSample, BestOfTenIsTheLargestRoundedSample) {
+    struct Case {
+        const char* what;
+        uint32_t cycles[clock_sample_count];
+        double seconds[clock_sample_count];
+        int32_t mhz;
+    };
+    const double tenMs[clock_sample_count] = {0.01, 0.01, 0.01, 0.01, 0.01,
+                                              0.01, 0.01, 0.01, 0.01, 0.01};
+    Case cases[] = {
+        {"the largest, not the mean",
+         {29000000, 30000000, 25000000, 29990000, 29000000,
+          29000000, 29000000, 29000000, 29000000, 29000000}, {}, 3000},
+        {"the last sample can win",
+         {20000000, 20000000, 20000000, 20000000, 20000000,
+          20000000, 20000000, 20000000, 20000000, 25005000}, {}, 2501},
+        {"rounded half up before comparing",
+         {25004990, 25004990, 25004990, 25004990, 25004990,
+          25004990, 25004990, 25004990, 25004990, 25004990}, {}, 2500},
+        {"no cycles at all", {}, {}, 0},
+    };
+    for (Case& c : cases) {
+        for (int i = 0; i < clock_sample_count; ++i) c.seconds[i] = tenMs[i];
+        EXPECT_EQ(clock_best_mhz(c.cycles, c.seconds, 0), c.mhz) << c.what;
+        EXPECT_EQ(clock_best_mhz(c.cycles, c.seconds, 1), c.mhz) << c.what;
+    }
+    // A sample of no length would be infinitely fast: it is left out.
+    uint32_t cycles[clock_sample_count] = {30000000, 1000};
+    double seconds[clock_sample_count] = {0.01, 0.0};
+    for (int i = 2; i < clock_sample_count; ++i) seconds[i] = 0.01;
+    EXPECT_EQ(clock_best_mhz(cycles, seconds, 0), 3000);
+}
+
 TEST(ClockSample, LastsAtLeastTheIntervalAndCountsCycles) {
     measure_clock_sample();
     EXPECT_GE(BenchTimer.elapsed_ms, clock_interval_ms);
