@@ -89,9 +89,8 @@ std::string mflops_row_end_console(int passed, float first);
 // The whole row of a test that was not run: too many words for the 32-bit
 // count (fits = 0) or an array that could not be allocated (fits = 1).
 std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, int fits);
+// Printed and logged when some first result was still the start value.
 extern const char mflops_error_line[];
-// Said on the console when a write to the log failed (a full disk, a
-// file-size limit): the block in the log is incomplete.
 // " First Unexpected Results" and one line per record, or "" when none.
 std::string mflops_unexpected_report(const MflopsRunRecord& run);
 // The end of the log block: the nine system lines, a blank line, the ERROR

@@ -6,9 +6,10 @@
 #include "platform/perf_counter.h"
 
 TEST(Cpu, BusyWaitReallyCounts) {
-    // 10^8 decrement-and-branch steps cannot take less than 20 ms on any
-    // processor of today (one step per cycle at 5 GHz); an optimised-away loop
-    // would take microseconds.
+    // 10^8 decrement-and-branch steps take 20 ms at one step per cycle at
+    // 5 GHz. The bound of 5 ms leaves room for a processor four times as
+    // fast and still tells the loop from an optimised-away one, which would
+    // take microseconds.
     int64_t start = perf_counter_now();
     cpu_busy_wait(100000000u);
     double seconds = (double)(perf_counter_now() - start) / (double)perf_counter_frequency();
