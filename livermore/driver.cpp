@@ -21,8 +21,17 @@
 // builds need SSE2, the x86-64 baseline they are compiled for.
 const int requiredSimdLevel = 4;
 
+// Seconds each kernel of each part runs in a default run. A test-only build
+// of the program sets LOOPS_DEFAULT_RUN_SECONDS shorter: its failure-path
+// cases need whole runs and complete logs, not figures worth reading, and
+// take seconds that way instead of a minute a run.
+#ifndef LOOPS_DEFAULT_RUN_SECONDS
+#define LOOPS_DEFAULT_RUN_SECONDS 1.0
+#endif
+const double defaultRunSeconds = LOOPS_DEFAULT_RUN_SECONDS;
+
 CommandLineSettings parseCommandLine(int argc, const char* const* argv) {
-    CommandLineSettings out = {1.0, 0};
+    CommandLineSettings out = {defaultRunSeconds, 0};
     if (argc < 3) return out;
     // strtol rather than a "%d" scan: an out-of-range number saturates here
     // instead of being undefined.
