@@ -53,36 +53,35 @@ double measure_16kb(const TestArrays& arrays) {
     return MeasureTest(0, 3, arrays.x, arrays.y, &passes, &seconds);
 }
 
-// The 16 KB scaled add in arrays for 17 or 19 sizes against arrays for 5, in
-// alternating pairs. Two separate mappings put x and y 128 MiB apart for 17
-// sizes, and that ran at about half speed in the first-level cache. Whether
-// a distance aliases depends on the processor and on where the mappings
-// land, so this can only see the fault on a machine that has it; the
-// placement test above holds everywhere. The margin is wide so that a busy
-// machine cannot fail the test.
+// The 16 KB scaled add in arrays for 17 or 19 sizes against arrays for 5,
+// measured in alternation. Two separate mappings put x and y 128 MiB apart
+// for 17 sizes, and that ran at about half speed in the first-level cache.
+// Whether a distance aliases depends on the processor and on where the
+// mappings land, so this can only see the fault on a machine that has it;
+// the placement test above holds everywhere. Other work on the machine only
+// ever lowers a figure, so each side's fastest of seven is compared, with a
+// wide margin.
 TEST(MemoryArrays, SixteenKilobytesDoNotDependOnTheLargestSize) {
     BuildSizeTable();
-    RunSettings.min_seconds = 0.02;
+    RunSettings.min_seconds = 0.01;
     TestArrays few;
     ASSERT_EQ(commit_test_arrays(5, &few), 1);
     for (int32_t n : {17, 19}) {
         SCOPED_TRACE(n);
         TestArrays many;
         ASSERT_EQ(commit_test_arrays(n, &many), 1);
-        double ratios[5];
-        for (int r = 0; r < 5; ++r) {
-            double a, b;
+        double fastest_many = 0.0, fastest_few = 0.0;
+        for (int r = 0; r < 7; ++r) {
             if (r % 2 == 0) {
-                a = measure_16kb(many);
-                b = measure_16kb(few);
+                fastest_many = std::max(fastest_many, measure_16kb(many));
+                fastest_few = std::max(fastest_few, measure_16kb(few));
             } else {
-                b = measure_16kb(few);
-                a = measure_16kb(many);
+                fastest_few = std::max(fastest_few, measure_16kb(few));
+                fastest_many = std::max(fastest_many, measure_16kb(many));
             }
-            ratios[r] = a / b;
         }
-        std::sort(ratios, ratios + 5);
-        EXPECT_GE(ratios[2], 0.8) << "median of many-size / few-size 16 KB speed";
+        EXPECT_GE(fastest_many / fastest_few, 0.8)
+            << "fastest 16 KB speed with " << n << " sizes against 5 sizes";
         release_test_arrays(&many);
     }
     release_test_arrays(&few);
