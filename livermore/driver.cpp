@@ -9,6 +9,7 @@
 #include "livermore/e_format.h"
 #include "livermore/kernels.h"
 #include "livermore/report.h"
+#include "livermore/run_record_loops.h"
 #include "livermore/run_state.h"
 #include "livermore/verification.h"
 #include "platform/console.h"
@@ -183,6 +184,15 @@ int loopsMain(int argc, char** argv, const char* benchmarkName) {
         console_wait_key();
         return 0;
     }
+    if (!run_record_begin("LLloops.txt")) {
+        fclose(S.logFile);
+        S.logFile = nullptr;
+        printf("%s\n\n", run_record_open_message);
+        printf(" Press any key\n");
+        fflush(stdout);
+        console_wait_key();
+        return 0;
+    }
     FILE* log = S.logFile;
     current_date_text(S.dateText, sizeof(S.dateText));
     fprintf(log, " ********************************************************\n\n");
@@ -219,7 +229,9 @@ int loopsMain(int argc, char** argv, const char* benchmarkName) {
         if (!S.reliabilityMode) verifyAll();
     }
     writeSystemLines(log);
-    if (!log_close_checked(log)) log_report_write_error("LLloops.txt");
+    const int logComplete = log_close_checked(log);
+    if (!logComplete) log_report_write_error("LLloops.txt");
     S.logFile = nullptr;
+    if (!recordLoopsRun(refusal, logComplete)) printf("%s\n\n", run_record_write_message);
     return 0;
 }
