@@ -253,6 +253,10 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, const 
         "set style fill solid 0.85 border -1\nset boxwidth 0.9\nset grid ytics\n"
         "set yrange [0:*]\nset ylabel 'MFLOPS'\nset key below\nset xtics nomirror\n";
     body += "set xlabel '" + gnuplot_text(xlabel) + "'\n";
+    // Long category names stand at a slant so neighbours do not overlap.
+    size_t longest = 0;
+    for (const std::string& label : labels) longest = std::max(longest, label.size());
+    if (longest > 4) body += "set xtics rotate by 30 right\n";
     body += "set title '" + gnuplot_text(title) + "' noenhanced\n";
     std::string plot = "plot ";
     for (size_t r = 0; r < runs.size(); ++r) {

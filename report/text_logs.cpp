@@ -162,7 +162,7 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
     static const std::regex reliability_line(R"(^ Reliability test +([0-9]+) seconds each loop x 24 x 3$)");
     static const std::regex part_line(std::string("^ Part [1-3] of 3 start at ") + date_pattern + "$");
     static const std::regex section_line(
-        R"(^ Section ([1-3]) Test +([0-9]+)( pass +[0-9]+)? (Non-standard|Different) result was (.{22}) expected (.{22})$)");
+        R"(^ Section ([1-3]) Test +([0-9]+)( pass +[0-9]+)? (Non-standard|Different) result was ([-+]?[0-9.]+e[-+][0-9]+) expected ([-+]?[0-9.]+e[-+][0-9]+)$)");
     std::smatch match;
     for (size_t i = title_index + 1; i < block.end; ++i) {
         const std::string& line = lines[i];
@@ -200,7 +200,10 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
             for (int half = 0; half < 2; ++half) {
                 double rates[12];
                 if (i + 1 >= block.end || !parse_fields(lines[i + 1], 7, 12, rates)) {
-                    if (i + 1 < block.end) unknown_line(block, i + 1);
+                    if (i + 1 < block.end && !lines[i + 1].empty()) {
+                        unknown_line(block, i + 1);
+                        ++i;
+                    }
                     break;
                 }
                 ++i;
@@ -263,7 +266,7 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
     table(record, "tests")["units"] = {{"words", "4-byte words"}, {"ops_per_word", "operations"},
                       {"passes", "count"},       {"seconds", "s"},
                       {"mflops", "MFLOPS"},      {"first_result", "value"}};
-    table(record, "tests")["digits"] = {{"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
+    table(record, "tests")["digits"] = {{"passes", 0}, {"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
     int system_seen = 0, no_calc = 0, unexpected = 0, in_unexpected = 0;
     const std::string label = " Data in & out ";
     for (size_t i = title_index + 1; i < block.end; ++i) {
