@@ -164,13 +164,18 @@ TEST(TextLogs, LoopsVerdictsFiguresAndTruncation) {
         EXPECT_TRUE(input.problems.empty());
         ASSERT_EQ(input.runs.size(), 1u);
         const Json& record = input.runs[0].record;
-        if (c.verdict[0] != '\0') EXPECT_EQ(record["verdict"], c.verdict);
+        if (c.verdict[0] != '\0') {
+            EXPECT_EQ(record["verdict"], c.verdict);
+        }
         EXPECT_EQ(record["status"], c.status);
         EXPECT_EQ(figure_value(record, "part 1 kernel 5", "mflops"), 968.4);
         // 10000 and more is printed without decimals, so known to 0 places.
         for (const Figure& f : run_figures(record)) {
-            if (f.key == "part 1 kernel 24") EXPECT_EQ(f.digits, 0);
-            if (f.key == "part 1 kernel 23") EXPECT_EQ(f.digits, 1);
+            if (f.key == "part 1 kernel 24") {
+                EXPECT_EQ(f.digits, 0);
+            } else if (f.key == "part 1 kernel 23") {
+                EXPECT_EQ(f.digits, 1);
+            }
         }
         EXPECT_EQ(figure_value(record, "overall", "geometric"), 2342.0);
     }
