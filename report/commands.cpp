@@ -1,5 +1,6 @@
 #include "report/commands.h"
 
+#include <ctype.h>
 #include <math.h>
 #include <stdarg.h>
 
@@ -63,6 +64,9 @@ std::string verdict_text(const Json& record) {
     std::string status = json_text(record, "status", "?");
     std::string verdict = short_verdict(json_text(record, "verdict"));
     if (status == "completed") return verdict;
+    std::string lower = verdict;
+    for (char& c : lower) c = (char)tolower((unsigned char)c);
+    if (lower == status || verdict.empty()) return "[" + status + "]";
     return "[" + status + "] " + verdict;
 }
 

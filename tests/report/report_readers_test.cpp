@@ -341,3 +341,64 @@ TEST(Compare, SizeBands) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
+    ReportInput input = read(memory_block(memory_rows, memory_end().c_str()) +
+                             memory_block(memory_rows, "\n\n\n") +
+                             loops_block(" Numeric results were as expected\n\n", 1));
+    const std::vector<std::string> lines = text_lines(list_text(input));
+    ASSERT_EQ(lines.size(), 5u);   // heading, three runs, the footnote
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_NE(lines[1].find("  1 2026-12-24 14:24 RamXfer*"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("54423 MB/s"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("54423 MB/s    [cancelled]"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("2342.0 MFLOPS as expected"), std::string::npos) << lines[3];
+}
+
+TEST(Commands, CsvAndJsonHaveOneRowPerFigure) {
+    ReportInput input = compare_fixture();
+    read_report_text("logs, \"old\".txt", memory_block(memory_rows, memory_end().c_str()), &input);
+    const std::vector<std::string> rows = text_lines(csv_text(input, {2, 3}));
+    ASSERT_EQ(rows.size(), 1u + 18u + 18u);
+    EXPECT_EQ(rows[0].substr(0, 25), "run,source,file,program,s");
+    // The key columns, the row's name, the value at the log's precision,
+    // its unit and the decimals.
+    EXPECT_NE(rows[1].find(",transfers,,,,4,scaled_add,Dble,,,4 KB scaled_add Dble,mbps,2000,"
+                           "MB/s (10^6 bytes),0"),
+              std::string::npos)
+        << rows[1];
+    // A field with a comma or a quote is quoted, its quotes doubled.
+    EXPECT_EQ(rows[19].rfind("3,text,\"logs, \"\"old\"\".txt:1\",RamXfer,", 0), 0u) << rows[19];
+
+    const Json all = Json::parse(json_text_output(input, {1, 2}));
+    ASSERT_EQ(all.size(), 36u);
+    EXPECT_EQ(all[35]["run"], 2);
+    EXPECT_EQ(all[35]["kb_used"], 65536);
+    EXPECT_EQ(all[35]["value"], 8000.0);
+    EXPECT_EQ(all[35]["digits"], 0);
+}
+
+TEST(Commands, ShowHoldsTheContextAndEveryFigure) {
+    ReportInput input = read(memory_block(memory_rows, memory_end().c_str()));
+    const std::string text = show_text(input.runs[0], 1);
+    EXPECT_NE(text.find("Run 1: RamXfer, from a text log"), std::string::npos);
+    EXPECT_NE(text.find("  read from     log.txt:1"), std::string::npos);
+    EXPECT_NE(text.find("    AMD EPYC 9R45 Measured 2596 MHz"), std::string::npos);
+    EXPECT_NE(text.find("  figures (18)"), std::string::npos);
+    EXPECT_NE(text.find("8 KB copy Int"), std::string::npos);
+}
+
+}  // namespace
