@@ -247,7 +247,12 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
         return;
     }
     if (reliability) {
-        if (errors) verdict = "ERRORS";
+        // A run with differences ends with a blank line instead of a
+        // verdict line: the ERRORS line earlier is its verdict.
+        if (errors) {
+            verdict = "ERRORS";
+            outcome_seen = 1;
+        }
     } else if (non_standard > 0) {
         verdict = std::to_string(non_standard) + " Non-standard results";
         outcome_seen = 1;

@@ -44,9 +44,11 @@ std::string memory_end() {
            system_lines("  CPUID and RDTSC Assembly Code") + "\n\n";
 }
 
-std::string loops_block(const std::string& middle, int with_system) {
+std::string loops_block(const std::string& middle, int with_system,
+                        const std::string& reliability = "") {
     std::string text = std::string(" ********************************************************\n\n") +
                        " Livermore Loops Benchmark " + date + "\n\n GCC 12.2.0 x86-64 SSE2\n\n" +
+                       reliability +
                        " MFLOPS for 24 loops\n"
                        " 6862.2 3987.9 2874.3 3066.2  968.4 2261.3 8637.3 7359.1 9301.4 4530.1 1434.1 2029.2\n"
                        " 1538.5 2018.7 3648.4 3064.3 2516.8 6352.4 1040.9  922.5 3569.1 3323.7 2122.1  10000\n\n"
@@ -194,6 +196,39 @@ TEST(TextLogs, LoopsVerdictsFiguresAndTruncation) {
     EXPECT_EQ(input.runs[0].record["figures"]["kernels"]["rows"].size(), 12u);
     ASSERT_EQ(input.problems.size(), 1u);
     EXPECT_EQ(input.problems[0].line, 9);
+}
+
+TEST(TextLogs, LoopsReliabilityRuns) {
+    const std::string parts = std::string(" Reliability test   2 seconds each loop x 24 x 3\n\n") +
+                              " Part 1 of 3 start at " + date + "\n\n";
+    const std::string first_pass =
+        " Section 1 Test  7 pass     1 Non-standard result was 1.234567890123456e+002 expected "
+        "1.234567890123457e+002\n";
+    const std::string different =
+        " ERRORS - maximum of 5 reported per loop\n"
+        " Section 1 Test  7 pass     3 Different result was 1.234567890123450e+002 expected "
+        "1.234567890123456e+002\n";
+    struct Case {
+        const char* name;
+        std::string reliability;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"as expected", parts + " Numeric results were as expected\n\n",
+         "Numeric results were as expected"},
+        {"consistent", parts + first_pass + "\n Numeric results were consistent with first\n\n",
+         "Numeric results were consistent with first"},
+        {"errors", parts + first_pass + different + "\n", "ERRORS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input = read(loops_block("", 1, c.reliability));
+        EXPECT_TRUE(input.problems.empty()) << input.problems[0].message;
+        ASSERT_EQ(input.runs.size(), 1u);
+        EXPECT_EQ(input.runs[0].record["verdict"], c.verdict);
+        EXPECT_EQ(input.runs[0].record["status"], "completed");
+        EXPECT_EQ(input.runs[0].record["settings"]["run_seconds"], 2.0);
+    }
 }
 
 TEST(TextLogs, MflopsRowsFailedTestsAndUnexpectedWords) {
