@@ -229,9 +229,9 @@ int loopsMain(int argc, char** argv, const char* benchmarkName) {
         if (!S.reliabilityMode) verifyAll();
     }
     writeSystemLines(log);
-    const int logComplete = log_close_checked(log);
-    if (!logComplete) log_report_write_error("LLloops.txt");
+    const int log_complete = log_close_checked(log);
+    if (!log_complete) log_report_write_error("LLloops.txt");
     S.logFile = nullptr;
-    if (!recordLoopsRun(refusal, logComplete)) printf("%s\n\n", run_record_write_message);
+    if (!record_loops_run(refusal, log_complete)) printf("%s\n\n", run_record_write_message);
     return 0;
 }

@@ -9,9 +9,9 @@
 
 namespace {
 
-const double partWeights[3] = {1.0, 2.0, 1.0};
+const double part_weights[3] = {1.0, 2.0, 1.0};
 
-void recordRatings(const char* scope, const Ratings& r) {
+void record_ratings(const char* scope, const Ratings& r) {
     run_record_row("ratings");
     run_record_value_text("scope", scope);
     run_record_value_number("maximum", r.maximum);
@@ -22,23 +22,23 @@ void recordRatings(const char* scope, const Ratings& r) {
     run_record_value_int("do_span", r.doSpan);
 }
 
-void recordUnits() {
-    static const char* const kernelUnits[][2] = {
+void record_units() {
+    static const char* const kernel_units[][2] = {
         {"part", "1 to 3"}, {"kernel", "1 to 24"},      {"passes", "count"},
         {"flops", "operations"}, {"seconds", "s"},       {"mflops", "MFLOPS"},
         {"span", "iterations"}, {"checksum", "%22.15e text"}, {"accuracy_digits", "digits"},
         {"agrees", "flag"}};
-    for (const auto& unit : kernelUnits) run_record_unit("kernels", unit[0], unit[1]);
-    static const char* const ratingColumns[] = {"maximum", "average", "geometric", "harmonic",
+    for (const auto& unit : kernel_units) run_record_unit("kernels", unit[0], unit[1]);
+    static const char* const rating_columns[] = {"maximum", "average", "geometric", "harmonic",
                                                 "minimum"};
     run_record_unit("ratings", "scope", "part 1 to 3 or overall (weights 1, 2, 1)");
-    for (const char* column : ratingColumns) run_record_unit("ratings", column, "MFLOPS");
+    for (const char* column : rating_columns) run_record_unit("ratings", column, "MFLOPS");
     run_record_unit("ratings", "do_span", "iterations");
 }
 
 }  // namespace
 
-std::string loopsVerdict(const char* refusal) {
+std::string loops_verdict(const char* refusal) {
     const RunStateRecord& S = RunState;
     if (refusal != nullptr) {
         std::string text = refusal + 1;  // without the leading blank
@@ -60,12 +60,12 @@ std::string loopsVerdict(const char* refusal) {
     return text;
 }
 
-int recordLoopsRun(const char* refusal, int logComplete) {
+int record_loops_run(const char* refusal, int log_complete) {
     const RunStateRecord& S = RunState;
     run_record_setting_number("run_seconds", S.runSeconds);
     run_record_setting_int("reliability_mode", S.reliabilityMode);
     if (refusal == nullptr) {
-        recordUnits();
+        record_units();
         for (int p = 0; p < partCount; ++p) {
             for (int k = 1; k <= kernelCount; ++k) {
                 run_record_row("kernels");
@@ -83,10 +83,10 @@ int recordLoopsRun(const char* refusal, int logComplete) {
         }
         static const char* const scopes[] = {"part 1", "part 2", "part 3"};
         for (int p = 0; p < partCount; ++p)
-            recordRatings(scopes[p], partRatings(S.mflops[p], S.spanUsed[p]));
-        recordRatings("overall", overallRatings(S.mflops, S.spanUsed, partWeights));
+            record_ratings(scopes[p], partRatings(S.mflops[p], S.spanUsed[p]));
+        record_ratings("overall", overallRatings(S.mflops, S.spanUsed, part_weights));
     }
-    const std::string verdict = loopsVerdict(refusal);
+    const std::string verdict = loops_verdict(refusal);
     return run_record_end(verdict.c_str(), refusal != nullptr ? RUN_FAILED : RUN_COMPLETED,
-                          logComplete);
+                          log_complete);
 }

@@ -9,8 +9,8 @@
 // The verdict as the log states it: "Numeric results were as expected",
 // "N Non-standard results", "Numeric results were consistent with first",
 // "ERRORS", or the instruction-set refusal without its leading blank.
-std::string loopsVerdict(const char* refusal);
+std::string loops_verdict(const char* refusal);
 
 // Hands RunState's settings and figures to the run record and writes it.
 // Returns 1 when the record was written.
-int recordLoopsRun(const char* refusal, int logComplete);
+int record_loops_run(const char* refusal, int log_complete);
