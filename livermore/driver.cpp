@@ -9,6 +9,7 @@
 #include "livermore/e_format.h"
 #include "livermore/kernels.h"
 #include "livermore/report.h"
+#include "livermore/run_record_loops.h"
 #include "livermore/run_state.h"
 #include "livermore/verification.h"
 #include "platform/console.h"
@@ -193,6 +194,15 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
         console_wait_key();
         return 0;
     }
+    if (!run_record_begin("LLloops.txt")) {
+        fclose(S.logFile);
+        S.logFile = nullptr;
+        printf("%s\n\n", run_record_open_message);
+        printf(" Press any key\n");
+        fflush(stdout);
+        console_wait_key();
+        return 0;
+    }
     FILE* log = S.logFile;
     current_date_text(S.dateText, sizeof(S.dateText));
     fprintf(log, " ********************************************************\n\n");
@@ -228,7 +238,9 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
         if (!S.reliabilityMode) verifyAll();
     }
     writeSystemLines(log);
-    if (!log_close_checked(log)) log_report_write_error("LLloops.txt");
+    const int log_complete = log_close_checked(log);
+    if (!log_complete) log_report_write_error("LLloops.txt");
     S.logFile = nullptr;
+    if (!record_loops_run(refusal, log_complete)) printf("%s\n\n", run_record_write_message);
     return 0;
 }

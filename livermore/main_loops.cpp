@@ -1,5 +1,6 @@
 // Loops: the benchmark with the single-threaded kernel set.
 #include "livermore/driver.h"
+#include "support/run_record.h"
 
 namespace {
 const LoopsKernelSet kernels = {
@@ -9,4 +10,7 @@ const LoopsKernelSet kernels = {
 };
 }  // namespace
 
-int main(int argc, char** argv) { return loopsMain(kernels, argc, argv); }
+int main(int argc, char** argv) {
+    run_record_set_program("Loops", nullptr, argc, argv);
+    return loopsMain(kernels, argc, argv);
+}

@@ -1,5 +1,6 @@
 // LoopsOMP: the benchmark with the OpenMP kernel set.
 #include "livermore/driver.h"
+#include "support/openmp_team.h"
 
 namespace {
 const LoopsKernelSet kernels = {
@@ -9,4 +10,7 @@ const LoopsKernelSet kernels = {
 };
 }  // namespace
 
-int main(int argc, char** argv) { return loopsMain(kernels, argc, argv); }
+int main(int argc, char** argv) {
+    run_record_set_program("LoopsOMP", read_openmp_team, argc, argv);
+    return loopsMain(kernels, argc, argv);
+}

@@ -4,6 +4,7 @@
 
 #include "memory_test/arrays.h"
 #include "memory_test/display.h"
+#include "memory_test/run_record_memory.h"
 #include "memory_test/state.h"
 #include "platform/window/window.h"
 #include "support/build_text.h"
@@ -176,11 +177,19 @@ double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* pass
     return megabytes_per_second(bytes_counted(test, size_index), g, t);
 }
 
-int RunMemoryTests() {
+// The run itself; *outcome says how it ended, for the run record.
+static int run_all_sizes(RunOutcome* outcome) {
+    *outcome = RUN_FAILED;
     memset(ResultTable.mbps, 0, sizeof(ResultTable.mbps));
     draw_status(allocating_text);
     if (!OpenResultLog()) {
         ReportError("Cannot open results file");
+        AppState.quit = 1;
+        return 0;
+    }
+    if (!memory_record_begin()) {
+        ReportError(run_record_open_message + 1);
+        CloseResultLog();
         AppState.quit = 1;
         return 0;
     }
@@ -214,12 +223,15 @@ int RunMemoryTests() {
             double seconds = 0.0;
             double mbps = MeasureTest(test, i, x, y, &passes, &seconds);
             ResultTable.mbps[row][MemoryTests[test].slot] = mbps;
+            ResultTable.passes[row][MemoryTests[test].slot] = passes;
+            ResultTable.seconds[row][MemoryTests[test].slot] = seconds;
             int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[i];
             if (MemoryTests[test].result_suspicious(x, count))
                 MessageBoxA(nullptr, "WHAT", "TIME", MB_ICONEXCLAMATION | MB_OK);
             if (test == 0) ResultTable.rows_done = i;
             RefreshRunningLog();
             if (GetAsyncKeyState(VK_ESCAPE) != RunSettings.startup_escape_state) {
+                *outcome = RUN_CANCELLED;
                 WriteLogCancelTrailer();
                 release_test_arrays(&arrays);
                 CloseResultLog();
@@ -241,10 +253,24 @@ int RunMemoryTests() {
     WriteLogEndTrailer(end_text);
     // A full disk must not pass for a complete run: the log lacks lines.
     int log_written = CloseResultLog();
+    *outcome = RUN_COMPLETED;
     release_test_arrays(&arrays);
     AppState.running = 0;
     if (!log_written) ReportError("Cannot write results file, the log is incomplete");
     if (!RunSettings.batch) ShowTestPanel(AppState.main_window);
     erase_status();
     return log_written;
+}
+
+int RunMemoryTests() {
+    RunOutcome outcome = RUN_FAILED;
+    int completed = run_all_sizes(&outcome);
+    // A log that was written incompletely has been reported already; the
+    // record says so in its own field.
+    int log_complete = completed || outcome != RUN_COMPLETED;
+    if (!memory_record_end(outcome, log_complete)) {
+        ReportError(run_record_write_message + 1);
+        return 0;
+    }
+    return completed;
 }

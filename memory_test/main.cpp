@@ -5,9 +5,11 @@
 #include "memory_test/resources.h"
 #include "platform/console.h"
 #include "memory_test/shell.h"
+#include "support/run_record.h"
 
 int main(int argc, char** argv) {
     console_ignore_broken_output();
+    run_record_set_program(MemoryTestProgramName, MemoryTestTeamReader, argc, argv);
     // Longer than the command text's field; the shell cuts it there.
     static char command_line[4 * command_text_size];
     size_t used = 0;

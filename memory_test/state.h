@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "platform/window/window.h"
+#include "support/run_record.h"
 
 const int max_sizes = 19;          // size indices 1 to 19: 4 KB to 1048576 KB
 const int result_rows = 30;        // rows kept; a run uses the first n
@@ -43,6 +44,8 @@ extern SizeTableRecord SizeTable;
 
 struct ResultTableRecord {
     double mbps[result_rows][result_slots];   // slot = 3 x type + operation
+    int32_t passes[result_rows][result_slots];  // the accepted pass count of each measurement
+    double seconds[result_rows][result_slots];  // and its time, for the run record
     int32_t bytes_used[result_rows];
     int32_t rows_done;             // rows with at least one measurement, one in progress included
     int32_t results_available;     // set once a run has committed both arrays
@@ -53,6 +56,8 @@ extern ResultTableRecord ResultTable;
 // program name, defined by the pass file the build links.
 extern const char MemoryTestVersionText[version_text_size];
 extern const char MemoryTestProgramName[];
+// The OpenMP team reader of the run record; nullptr in the single-threaded build.
+extern const OpenmpTeamReader MemoryTestTeamReader;
 
 // Fills SizeTable.
 void BuildSizeTable();

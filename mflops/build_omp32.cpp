@@ -1,6 +1,7 @@
 // MflopsOMP32: OpenMP, each word's expression evaluated in double precision
 // and rounded once to single when stored.
 #include "mflops/driver.h"
+#include "support/openmp_team.h"
 
 namespace {
 const MflopsBuildRecord build = {
@@ -13,5 +14,6 @@ const MflopsBuildRecord build = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    run_record_set_program("MflopsOMP32", read_openmp_team, argc, argv);
     return mflops_main(build, argc, argv);
 }

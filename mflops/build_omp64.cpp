@@ -1,5 +1,6 @@
 // MflopsOMP64: OpenMP, every operation rounded to single precision.
 #include "mflops/driver.h"
+#include "support/openmp_team.h"
 
 namespace {
 const MflopsBuildRecord build = {
@@ -12,5 +13,6 @@ const MflopsBuildRecord build = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    run_record_set_program("MflopsOMP64", read_openmp_team, argc, argv);
     return mflops_main(build, argc, argv);
 }

@@ -1,5 +1,6 @@
 // MflopsSSE32: single-threaded, every operation rounded to single precision.
 #include "mflops/driver.h"
+#include "support/run_record.h"
 
 namespace {
 const MflopsBuildRecord build = {
@@ -12,5 +13,6 @@ const MflopsBuildRecord build = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    run_record_set_program("MflopsSSE32", nullptr, argc, argv);
     return mflops_main(build, argc, argv);
 }

@@ -5,9 +5,11 @@
 #include <string>
 
 #include "mflops/mflops_run.h"
+#include "mflops/run_record_mflops.h"
 #include "platform/console.h"
 #include "support/build_text.h"
 #include "support/log_file.h"
+#include "support/run_record.h"
 #include "support/system_info.h"
 #include "support/timer.h"
 
@@ -33,6 +35,7 @@ void run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t wor
     const int32_t ops = mflops_ops_per_word[kernel_select];
     if (!mflops_words_fit(words)) {
         write_both(mflops_row_not_run(words, ops, passes, 0));
+        mflops_record_test(0, words, ops, passes, 0.0, 0.0, 0, 0.0f);
         return;
     }
     MflopsRun.words = (int32_t)words;
@@ -41,6 +44,7 @@ void run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t wor
     MflopsRun.data = (float*)aligned_alloc(16, array_bytes(MflopsRun.words));
     if (MflopsRun.data == nullptr) {
         write_both(mflops_row_not_run(words, ops, passes, 1));
+        mflops_record_test(0, words, ops, passes, 0.0, 0.0, 0, 0.0f);
         return;
     }
     for (int32_t i = 0; i < MflopsRun.words; ++i) MflopsRun.data[i] = mflops_start_value;
@@ -51,14 +55,17 @@ void run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t wor
     timer_stop();
 
     const double seconds = BenchTimer.elapsed_seconds;
+    const double rate = mflops_rate(MflopsRun.ops_per_word, MflopsRun.words, MflopsRun.passes,
+                                    seconds);
     write_both(mflops_row_start(MflopsRun.words, MflopsRun.ops_per_word, MflopsRun.passes, seconds,
-                                mflops_rate(MflopsRun.ops_per_word, MflopsRun.words,
-                                            MflopsRun.passes, seconds)));
+                                rate));
     const int passed = mflops_check_results(&MflopsRun, MflopsRun.data, MflopsRun.words,
                                             MflopsRun.ops_per_word, MflopsRun.passes);
     const float first = MflopsRun.data[0];
     fputs(mflops_row_end_log(passed, first).c_str(), MflopsRun.log);
     fputs(mflops_row_end_console(passed, first).c_str(), stdout);
+    mflops_record_test(1, MflopsRun.words, MflopsRun.ops_per_word, MflopsRun.passes, seconds, rate,
+                       passed, first);
     free(MflopsRun.data);
     MflopsRun.data = nullptr;
 }
@@ -79,6 +86,15 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
         console_wait_key();
         return 0;
     }
+    if (!run_record_begin(build.log_name)) {
+        fclose(MflopsRun.log);
+        MflopsRun.log = nullptr;
+        printf("%s\n\n", run_record_open_message);
+        printf(" Press any key\n");
+        console_wait_key();
+        return 0;
+    }
+    mflops_record_start(MflopsRun);
 
     ClockSample.mhz_form = build.mhz_form;
     collect_system_info();
@@ -115,8 +131,10 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
 
     // Buffered writes fail late: the error state and the final flush in
     // fclose say whether the whole block reached the file.
-    if (!log_close_checked(MflopsRun.log)) log_report_write_error(build.log_name);
+    const int log_complete = log_close_checked(MflopsRun.log);
+    if (!log_complete) log_report_write_error(build.log_name);
     MflopsRun.log = nullptr;
+    if (!mflops_record_end(MflopsRun, log_complete)) printf("%s\n\n", run_record_write_message);
     printf(" Press any key\n");
     console_wait_key();
     return 0;

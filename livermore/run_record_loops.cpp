@@ -1,0 +1,92 @@
+#include "livermore/run_record_loops.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "livermore/report.h"
+#include "livermore/run_state.h"
+#include "livermore/verification.h"
+
+namespace {
+
+const double part_weights[3] = {1.0, 2.0, 1.0};
+
+void record_ratings(const char* scope, const Ratings& r) {
+    run_record_row("ratings");
+    run_record_value_text("scope", scope);
+    run_record_value_number("maximum", r.maximum);
+    run_record_value_number("average", r.average);
+    run_record_value_number("geometric", r.geometric);
+    run_record_value_number("harmonic", r.harmonic);
+    run_record_value_number("minimum", r.minimum);
+    run_record_value_int("do_span", r.doSpan);
+}
+
+void record_units() {
+    static const char* const kernel_units[][2] = {
+        {"part", "1 to 3"}, {"kernel", "1 to 24"},      {"passes", "count"},
+        {"flops", "operations"}, {"seconds", "s"},       {"mflops", "MFLOPS"},
+        {"span", "iterations"}, {"checksum", "%22.15e text"}, {"accuracy_digits", "digits"},
+        {"agrees", "flag"}};
+    for (const auto& unit : kernel_units) run_record_unit("kernels", unit[0], unit[1]);
+    static const char* const rating_columns[] = {"maximum", "average", "geometric", "harmonic",
+                                                "minimum"};
+    run_record_unit("ratings", "scope", "part 1 to 3 or overall (weights 1, 2, 1)");
+    for (const char* column : rating_columns) run_record_unit("ratings", column, "MFLOPS");
+    run_record_unit("ratings", "do_span", "iterations");
+}
+
+}  // namespace
+
+std::string loops_verdict(const char* refusal) {
+    const RunStateRecord& S = RunState;
+    if (refusal != nullptr) {
+        std::string text = refusal + 1;  // without the leading blank
+        while (!text.empty() && text.back() == '\n') text.pop_back();
+        return text;
+    }
+    if (S.reliabilityMode) {
+        if (S.errorCount != 0) return "ERRORS";
+        if (S.nonStandardSeen) return "Numeric results were consistent with first";
+        return "Numeric results were as expected";
+    }
+    int differences = 0;
+    for (int p = 0; p < partCount; ++p)
+        for (int k = 1; k <= kernelCount; ++k)
+            if (!checksumAgrees(S.checksum[p][k], p, k)) ++differences;
+    if (differences == 0) return "Numeric results were as expected";
+    char text[64];
+    snprintf(text, sizeof(text), "%d Non-standard results", differences);
+    return text;
+}
+
+int record_loops_run(const char* refusal, int log_complete) {
+    const RunStateRecord& S = RunState;
+    run_record_setting_number("run_seconds", S.runSeconds);
+    run_record_setting_int("reliability_mode", S.reliabilityMode);
+    if (refusal == nullptr) {
+        record_units();
+        for (int p = 0; p < partCount; ++p) {
+            for (int k = 1; k <= kernelCount; ++k) {
+                run_record_row("kernels");
+                run_record_value_int("part", p + 1);
+                run_record_value_int("kernel", k);
+                run_record_value_int("passes", S.passes[p][k]);
+                run_record_value_number("flops", S.flops[p][k]);
+                run_record_value_number("seconds", S.seconds[p][k]);
+                run_record_value_number("mflops", S.mflops[p][k]);
+                run_record_value_int("span", S.spanUsed[p][k]);
+                run_record_value_text("checksum", checksumText(S.checksum[p][k]).c_str());
+                run_record_value_int("accuracy_digits", S.accuracyDigits[p][k]);
+                run_record_value_flag("agrees", checksumAgrees(S.checksum[p][k], p, k));
+            }
+        }
+        static const char* const scopes[] = {"part 1", "part 2", "part 3"};
+        for (int p = 0; p < partCount; ++p)
+            record_ratings(scopes[p], partRatings(S.mflops[p], S.spanUsed[p]));
+        record_ratings("overall", overallRatings(S.mflops, S.spanUsed, part_weights));
+    }
+    const std::string verdict = loops_verdict(refusal);
+    return run_record_end(verdict.c_str(), refusal != nullptr ? RUN_FAILED : RUN_COMPLETED,
+                          log_complete);
+}

@@ -1,0 +1,57 @@
+#include "memory_test/run_record_memory.h"
+
+#include "memory_test/display.h"
+#include "memory_test/engine.h"
+#include "memory_test/state.h"
+
+namespace {
+
+const char* const type_names[3] = {"Dble", "Sngl", "Int"};
+const char* const operation_names[3] = {"scaled_add", "add", "copy"};
+
+}  // namespace
+
+int memory_record_begin() {
+    if (!run_record_begin(ResultLogName)) return 0;
+    run_record_setting_number("min_seconds", RunSettings.min_seconds);
+    run_record_setting_int("size_count", RunSettings.size_count);
+    run_record_setting_int("max_kb", RunSettings.max_kb);
+    run_record_setting_int("batch", RunSettings.batch);
+    run_record_setting_text("command_text", RunSettings.command_text);
+    run_record_setting_int("ram_kb", RunSettings.ram_kb);
+    return 1;
+}
+
+int memory_record_rows(RunOutcome outcome, int rows_done) {
+    if (outcome == RUN_COMPLETED) return rows_done;
+    if (outcome == RUN_CANCELLED && rows_done > 0) return rows_done - 1;
+    return 0;
+}
+
+int memory_record_end(RunOutcome outcome, int log_complete) {
+    static const char* const units[][2] = {
+        {"kb_used", "KB (1000 bytes), both arrays"},
+        {"operation", "scaled_add x[m]=x[m]+s*y[m] (Int: +s+), add x[m]=x[m]+y[m], copy x[m]=y[m]"},
+        {"type", "Dble, Sngl, Int"},
+        {"mbps", "MB/s (10^6 bytes)"},
+        {"passes", "count"},
+        {"seconds", "s"}};
+    for (const auto& unit : units) run_record_unit("transfers", unit[0], unit[1]);
+    const int rows = memory_record_rows(outcome, ResultTable.rows_done);
+    for (int row = 0; row < rows; ++row) {
+        for (int test = 0; test < 9; ++test) {
+            const MemoryTestEntry& entry = MemoryTests[test];
+            run_record_row("transfers");
+            run_record_value_int("kb_used", ResultTable.bytes_used[row] / 1000);
+            run_record_value_text("operation", operation_names[entry.operation]);
+            run_record_value_text("type", type_names[entry.type]);
+            run_record_value_number("mbps", ResultTable.mbps[row][entry.slot]);
+            run_record_value_int("passes", ResultTable.passes[row][entry.slot]);
+            run_record_value_number("seconds", ResultTable.seconds[row][entry.slot]);
+        }
+    }
+    const char* verdict = outcome == RUN_COMPLETED   ? "End of test"
+                          : outcome == RUN_CANCELLED ? "Cancelled"
+                                                     : "Cannot allocate memory";
+    return run_record_end(verdict, outcome, log_complete);
+}

@@ -1,0 +1,356 @@
+#include "report/commands.h"
+
+#include <ctype.h>
+#include <math.h>
+#include <stdarg.h>
+
+#include <map>
+#include <set>
+
+namespace {
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, pattern);
+    vsnprintf(buffer, sizeof(buffer), pattern, args);
+    va_end(args);
+    return buffer;
+}
+
+std::string cut(const std::string& text, size_t width) {
+    return text.size() <= width ? text : text.substr(0, width - 1) + "~";
+}
+
+const Json& member(const Json& object, const char* key) {
+    static const Json none;
+    if (!object.is_object()) return none;
+    auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
+
+// "2026-12-24T14:24:15+00:00" -> "2026-12-24 14:24".
+std::string short_date(const Json& record) {
+    std::string text = json_text(record, "start_time");
+    if (text.size() < 16) return text.empty() ? "?" : text;
+    text = text.substr(0, 16);
+    text[10] = ' ';
+    return text;
+}
+
+std::string host_and_processor(const Json& record) {
+    std::string host = json_text(record, "host");
+    std::string model = json_text(member(record, "processor"), "model_name");
+    if (host.empty()) return model.empty() ? "?" : model;
+    return model.empty() ? host : host + " " + model;
+}
+
+// The verdicts in the few words a list line has room for.
+std::string short_verdict(const std::string& verdict) {
+    static const char* const shorter[][2] = {
+        {"Numeric results were as expected", "as expected"},
+        {"Numeric results were consistent with first", "consistent with first"},
+        {"All results the same", "all the same"},
+        {"ERROR - At least one first result of 0.999999 - no calculations?", "no calculations?"},
+        {"Cannot run SSE2 Instructions Not Available", "no SSE2"},
+        {"Cannot run SSE Instructions Not Available", "no SSE"}};
+    for (const auto& pair : shorter)
+        if (verdict == pair[0]) return pair[1];
+    return verdict;
+}
+
+std::string verdict_text(const Json& record) {
+    std::string status = json_text(record, "status", "?");
+    std::string verdict = short_verdict(json_text(record, "verdict"));
+    if (status == "completed") return verdict;
+    std::string lower = verdict;
+    for (char& c : lower) c = (char)tolower((unsigned char)c);
+    if (lower == status || verdict.empty()) return "[" + status + "]";
+    return "[" + status + "] " + verdict;
+}
+
+std::vector<int> selection(const ReportInput& input, const std::vector<int>& selected) {
+    std::vector<int> out;
+    if (selected.empty()) {
+        for (size_t i = 0; i < input.runs.size(); ++i) out.push_back((int)i + 1);
+        return out;
+    }
+    for (int index : selected)
+        if (index >= 1 && index <= (int)input.runs.size()) out.push_back(index);
+    return out;
+}
+
+// A rate in the compare table: as the log printed it, or to one decimal.
+std::string compared_text(const Figure& figure) {
+    return figure_text(figure.value, figure.digits >= 0 ? figure.digits : 1);
+}
+
+std::string value_text(const Figure& figure) {
+    if (figure.digits >= 0) return figure_text(figure.value, figure.digits);
+    return format("%.17g", figure.value);
+}
+
+// The context columns of the csv and json rows.
+struct ContextColumn {
+    const char* name;
+    std::string (*read)(const ReportRun& run);
+};
+const ContextColumn context_columns[] = {
+    {"source", [](const ReportRun& r) { return std::string(r.from_text ? "text" : "record"); }},
+    {"file", [](const ReportRun& r) { return r.file + ":" + std::to_string(r.line); }},
+    {"program", [](const ReportRun& r) { return json_text(r.record, "program"); }},
+    {"start_time", [](const ReportRun& r) { return json_text(r.record, "start_time"); }},
+    {"host", [](const ReportRun& r) { return json_text(r.record, "host"); }},
+    {"processor",
+     [](const ReportRun& r) { return json_text(member(r.record, "processor"), "model_name"); }},
+    {"measured_mhz",
+     [](const ReportRun& r) {
+         return json_has_number(r.record, "measured_mhz")
+                    ? format("%.0f", json_number(r.record, "measured_mhz"))
+                    : std::string();
+     }},
+    {"logical_cpus",
+     [](const ReportRun& r) {
+         const Json& p = member(r.record, "processor");
+         return json_has_number(p, "logical_cpus") ? format("%.0f", json_number(p, "logical_cpus"))
+                                                   : std::string();
+     }},
+    {"team_size",
+     [](const ReportRun& r) {
+         const Json& o = member(r.record, "openmp");
+         return json_has_number(o, "team_size") ? format("%.0f", json_number(o, "team_size"))
+                                                : std::string();
+     }},
+    {"compiler", [](const ReportRun& r) { return json_text(member(r.record, "build"), "compiler"); }},
+    {"target", [](const ReportRun& r) { return json_text(member(r.record, "build"), "target"); }},
+    {"status", [](const ReportRun& r) { return json_text(r.record, "status"); }},
+    {"verdict", [](const ReportRun& r) { return json_text(r.record, "verdict"); }},
+};
+const char* const key_column_names[] = {"part", "kernel", "scope", "kb_used", "operation",
+                                        "type", "words", "ops_per_word"};
+
+std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string key_value(const Figure& figure, const char* column) {
+    const Json& value = member(figure.key_columns, column);
+    if (value.is_null()) return "";
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+}  // namespace
+
+std::string key_figure_text(const Json& record) {
+    const std::vector<Figure> figures = run_figures(record);
+    const std::string family = program_family(json_text(record, "program"));
+    if (family == "loops") {
+        for (const Figure& f : figures)
+            if (f.table == "ratings" && f.key == "overall" && f.measure == "geometric")
+                return format("%.1f MFLOPS", f.value);
+        return "";
+    }
+    const char* measure = family == "memory" ? "mbps" : "mflops";
+    double best = -1.0;
+    for (const Figure& f : figures)
+        if (f.measure == measure && f.value > best) best = f.value;
+    if (best < 0) return "";
+    return format("%.0f %s", best, family == "memory" ? "MB/s" : "MFLOPS");
+}
+
+std::string list_text(const ReportInput& input) {
+    std::string out =
+        format("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program", "host/processor",
+               "key figure", "verdict");
+    for (size_t i = 0; i < input.runs.size(); ++i) {
+        const Json& record = input.runs[i].record;
+        std::string program = json_text(record, "program", "?");
+        if (input.runs[i].from_text) program += "*";
+        std::string line = format("%3d %-16s %-11s %-14s %-13s %s", (int)i + 1,
+                                  short_date(record).c_str(), cut(program, 11).c_str(),
+                                  cut(host_and_processor(record), 14).c_str(),
+                                  cut(key_figure_text(record), 13).c_str(),
+                                  verdict_text(record).c_str());
+        out += cut(line, 79) + "\n";
+    }
+    out += "(* read from a text log)\n";
+    return out;
+}
+
+std::string show_text(const ReportRun& run, int index) {
+    const Json& record = run.record;
+    std::string out = format("Run %d: %s, %s\n", index, json_text(record, "program", "?").c_str(),
+                             run.from_text ? "from a text log" : "from a run record");
+    out += format("  read from     %s:%d\n", run.file.c_str(), run.line);
+    // The context, one field a line; nested objects as compact JSON.
+    for (auto item = record.begin(); item != record.end(); ++item) {
+        if (item.key() == "figures" || item.key() == "system_lines") continue;
+        std::string value = item->is_string() ? item->get<std::string>()
+                                              : item->dump(-1, ' ', false,
+                                                           Json::error_handler_t::replace);
+        out += format("  %-22s %s\n", item.key().c_str(), value.c_str());
+    }
+    if (record.contains("system_lines") && record["system_lines"].is_array()) {
+        out += "  system lines\n";
+        for (const Json& line : record["system_lines"])
+            if (line.is_string()) out += "    " + line.get<std::string>() + "\n";
+    }
+    const std::vector<Figure> figures = run_figures(record);
+    out += format("  figures (%d)\n", (int)figures.size());
+    for (const Figure& f : figures) {
+        out += format("    %-10s %-26s %-16s %18s %s\n", f.table.c_str(), f.key.c_str(),
+                      f.measure.c_str(), value_text(f).c_str(), f.unit.c_str());
+    }
+    return out;
+}
+
+std::string csv_text(const ReportInput& input, const std::vector<int>& selected) {
+    std::string out = "run";
+    for (const ContextColumn& c : context_columns) out += std::string(",") + c.name;
+    out += ",table";
+    for (const char* k : key_column_names) out += std::string(",") + k;
+    out += ",key,measure,value,unit,digits\n";
+    for (int index : selection(input, selected)) {
+        const ReportRun& run = input.runs[(size_t)index - 1];
+        std::string context;
+        for (const ContextColumn& c : context_columns) context += "," + csv_field(c.read(run));
+        for (const Figure& f : run_figures(run.record)) {
+            std::string row = std::to_string(index) + context + "," + f.table;
+            for (const char* k : key_column_names) row += "," + csv_field(key_value(f, k));
+            row += "," + csv_field(f.key) + "," + f.measure + "," + value_text(f) + "," +
+                   csv_field(f.unit) + "," + (f.digits >= 0 ? std::to_string(f.digits) : "");
+            out += row + "\n";
+        }
+    }
+    return out;
+}
+
+std::string json_text_output(const ReportInput& input, const std::vector<int>& selected) {
+    Json rows = Json::array();
+    for (int index : selection(input, selected)) {
+        const ReportRun& run = input.runs[(size_t)index - 1];
+        for (const Figure& f : run_figures(run.record)) {
+            Json row;
+            row["run"] = index;
+            for (const ContextColumn& c : context_columns) row[c.name] = c.read(run);
+            row["table"] = f.table;
+            for (auto item = f.key_columns.begin(); item != f.key_columns.end(); ++item)
+                row[item.key()] = *item;
+            row["key"] = f.key;
+            row["measure"] = f.measure;
+            row["value"] = f.value;
+            row["unit"] = f.unit;
+            row["digits"] = f.digits >= 0 ? Json(f.digits) : Json(nullptr);
+            rows.push_back(row);
+        }
+    }
+    return rows.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+}
+
+std::string figure_group(const Figure& figure, const Json& record) {
+    if (figure.table == "kernels") return key_value(figure, "part").empty()
+                                              ? "all"
+                                              : "part " + key_value(figure, "part");
+    if (figure.table == "ratings") return "ratings";
+    if (figure.table == "tests") return key_value(figure, "words") + " words";
+    if (figure.table != "transfers") return "all";
+    // Both arrays of a size live in the caches together: the band is the
+    // smallest cache level whose size holds the bytes used.
+    const double bytes = atof(key_value(figure, "kb_used").c_str()) * 1000.0;
+    const Json& caches = member(member(record, "processor"), "caches");
+    if (!caches.is_array() || caches.empty()) return "all";
+    double level_size[4] = {0, 0, 0, 0};
+    for (const Json& cache : caches) {
+        const int level = (int)json_number(cache, "level");
+        const std::string type = json_text(cache, "type");
+        if (level < 1 || level > 3 || type == "Instruction") continue;
+        level_size[level] = json_number(cache, "size_bytes");
+    }
+    for (int level = 1; level <= 3; ++level)
+        if (level_size[level] > 0 && bytes <= level_size[level]) return "L" + std::to_string(level);
+    return "memory";
+}
+
+int compare_text(const ReportInput& input, int base, const std::vector<int>& others,
+                 std::string* text) {
+    const int count = (int)input.runs.size();
+    if (base < 1 || base > count) {
+        *text = format("no run %d (there are %d)\n", base, count);
+        return 0;
+    }
+    const ReportRun& base_run = input.runs[(size_t)base - 1];
+    const std::string family = program_family(json_text(base_run.record, "program"));
+    std::vector<Figure> base_figures;
+    for (const Figure& f : run_figures(base_run.record))
+        if (f.rate) base_figures.push_back(f);
+    std::string out = format("Base: run %d %s %s %s\n", base,
+                             json_text(base_run.record, "program").c_str(),
+                             short_date(base_run.record).c_str(),
+                             cut(host_and_processor(base_run.record), 40).c_str());
+    int status = 1;
+    for (int other : others) {
+        if (other < 1 || other > count) {
+            out += format("\nno run %d (there are %d)\n", other, count);
+            status = 0;
+            continue;
+        }
+        const ReportRun& run = input.runs[(size_t)other - 1];
+        out += format("\nRun %d %s %s %s\n", other, json_text(run.record, "program").c_str(),
+                      short_date(run.record).c_str(), cut(host_and_processor(run.record), 40).c_str());
+        if (program_family(json_text(run.record, "program")) != family) {
+            out += "  another benchmark: nothing to compare\n";
+            status = 0;
+            continue;
+        }
+        std::map<std::string, const Figure*> by_meaning;
+        std::vector<Figure> figures = run_figures(run.record);
+        for (const Figure& f : figures)
+            if (f.rate) by_meaning[f.table + "|" + f.key + "|" + f.measure] = &f;
+        out += format("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
+        std::map<std::string, std::pair<double, int>> group_logs;
+        std::vector<std::string> group_order;
+        double log_sum = 0.0;
+        int matched = 0;
+        for (const Figure& b : base_figures) {
+            auto found = by_meaning.find(b.table + "|" + b.key + "|" + b.measure);
+            if (found == by_meaning.end()) continue;
+            const Figure& f = *found->second;
+            const std::string name = cut(b.key + " " + b.measure, 38);
+            if (!(b.value > 0.0) || !(f.value > 0.0)) {
+                out += format("  %-38s %11s %11s %8s\n", name.c_str(), value_text(b).c_str(),
+                              value_text(f).c_str(), "-");
+                continue;
+            }
+            const double ratio = f.value / b.value;
+            out += format("  %-38s %11s %11s %8.3f\n", name.c_str(), compared_text(b).c_str(),
+                          compared_text(f).c_str(), ratio);
+            const std::string group = figure_group(b, base_run.record);
+            if (group_logs.find(group) == group_logs.end()) group_order.push_back(group);
+            group_logs[group].first += log(ratio);
+            group_logs[group].second += 1;
+            log_sum += log(ratio);
+            ++matched;
+        }
+        if (matched == 0) {
+            out += "  no figures of the same meaning\n";
+            status = 0;
+            continue;
+        }
+        for (const std::string& group : group_order) {
+            const auto& g = group_logs[group];
+            out += format("  %-38s %23s %8.3f\n", ("geometric mean " + group).c_str(),
+                          format("(%d figures)", g.second).c_str(), exp(g.first / g.second));
+        }
+        out += format("  %-38s %23s %8.3f\n", "geometric mean, whole run",
+                      format("(%d figures)", matched).c_str(), exp(log_sum / matched));
+    }
+    *text = out;
+    return status;
+}

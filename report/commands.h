@@ -1,0 +1,41 @@
+// The report's commands over the runs read: list, show, csv, json, compare
+// and plot. Each writes its text to `out` and returns the exit status.
+#pragma once
+#include <stdio.h>
+
+#include <string>
+#include <vector>
+
+#include "report/figures.h"
+#include "report/records.h"
+
+// One line per run: index, date, program, host / processor, key figure, verdict.
+std::string list_text(const ReportInput& input);
+// The key figure of a run: the overall geometric mean (Loops), the peak
+// MB/s (memory test), the peak MFLOPS (MFLOPS), "" when it has none.
+std::string key_figure_text(const Json& record);
+
+// One run in full: where it came from, its context, settings and figures.
+std::string show_text(const ReportRun& run, int index);
+
+// Every figure of the runs `selected` (1-based indices; empty = all), one
+// row per figure with the run's context columns.
+std::string csv_text(const ReportInput& input, const std::vector<int>& selected);
+std::string json_text_output(const ReportInput& input, const std::vector<int>& selected);
+
+// The comparison of runs `others` against run `base` (1-based): the ratio of
+// every rate of the same meaning, the geometric mean per group and per run.
+// Returns 0 and an explanation in *text when the runs cannot be compared.
+int compare_text(const ReportInput& input, int base, const std::vector<int>& others,
+                 std::string* text);
+// The group of a figure for the geometric means: the memory size band
+// ("L1", "L2", "L3", "memory") from the run's cache sizes where known, the
+// Livermore part, the MFLOPS size; "all" otherwise.
+std::string figure_group(const Figure& figure, const Json& record);
+
+// Writes the pictures of the selected runs into `folder` as SVG and PNG
+// with gnuplot, and with `html_file` not empty one self-contained page with
+// the tables and the SVGs. `overlay` puts the memory test's runs into one
+// panel. Lists the files written in *text; 0 on failure with the reason.
+int plot_runs(const ReportInput& input, const std::vector<int>& selected, const std::string& folder,
+              const std::string& html_file, int overlay, std::string* text);

@@ -1,0 +1,99 @@
+#include "report/figures.h"
+
+#include <stdio.h>
+
+namespace {
+
+// The key columns of each table, in the order they name a row. Every other
+// numeric column is a measure.
+struct TableKeys {
+    const char* table;
+    const char* columns[3];
+};
+const TableKeys table_keys[] = {
+    {"kernels", {"part", "kernel", nullptr}},
+    {"ratings", {"scope", nullptr, nullptr}},
+    {"transfers", {"kb_used", "operation", "type"}},
+    {"tests", {"ops_per_word", "words", nullptr}},
+};
+
+// What the key values are called in the row's name.
+std::string key_part(const char* column, const Json& value) {
+    std::string text = value.is_string() ? value.get<std::string>() : value.dump();
+    if (std::string(column) == "part") return "part " + text;
+    if (std::string(column) == "kernel") return "kernel " + text;
+    if (std::string(column) == "kb_used") return text + " KB";
+    if (std::string(column) == "ops_per_word") return text + " ops";
+    if (std::string(column) == "words") return text + " words";
+    return text;
+}
+
+const char* const rate_measures[] = {"mflops", "mbps", "maximum", "average", "geometric",
+                                     "harmonic", "minimum"};
+
+}  // namespace
+
+std::string program_family(const std::string& program) {
+    if (program.compare(0, 5, "Loops") == 0) return "loops";
+    if (program.compare(0, 7, "RamXfer") == 0) return "memory";
+    if (program.compare(0, 6, "Mflops") == 0) return "mflops";
+    return "";
+}
+
+std::string figure_text(double value, int digits) {
+    char text[64];
+    snprintf(text, sizeof(text), "%.*f", digits < 0 ? 17 : digits, value);
+    return text;
+}
+
+std::vector<Figure> run_figures(const Json& record) {
+    std::vector<Figure> figures;
+    if (!record.is_object() || !record.contains("figures") || !record["figures"].is_object())
+        return figures;
+    for (const TableKeys& keys : table_keys) {
+        auto found = record["figures"].find(keys.table);
+        if (found == record["figures"].end() || !found->is_object()) continue;
+        const Json& table = *found;
+        if (!table.contains("rows") || !table["rows"].is_array()) continue;
+        const Json units = table.contains("units") && table["units"].is_object() ? table["units"]
+                                                                                  : Json::object();
+        const Json digits = table.contains("digits") && table["digits"].is_object()
+                                ? table["digits"]
+                                : Json::object();
+        for (const Json& row : table["rows"]) {
+            if (!row.is_object()) continue;
+            std::string key;
+            Json key_columns = Json::object();
+            int complete = 1;
+            for (const char* column : keys.columns) {
+                if (column == nullptr) break;
+                if (!row.contains(column)) {
+                    complete = 0;
+                    break;
+                }
+                key += (key.empty() ? "" : " ") + key_part(column, row[column]);
+                key_columns[column] = row[column];
+            }
+            if (!complete) continue;
+            for (auto item = row.begin(); item != row.end(); ++item) {
+                if (key_columns.contains(item.key())) continue;
+                if (!item->is_number() || item.key().compare(0, 7, "digits_") == 0) continue;
+                Figure figure;
+                figure.table = keys.table;
+                figure.key = key;
+                figure.key_columns = key_columns;
+                figure.measure = item.key();
+                figure.value = item->get<double>();
+                figure.unit = json_text(units, item.key().c_str());
+                figure.digits = (int)json_number(digits, item.key().c_str(), -1);
+                const std::string own = "digits_" + item.key();
+                if (json_has_number(row, own.c_str())) figure.digits = (int)json_number(row, own.c_str());
+                figure.rate = 0;
+                for (const char* rate : rate_measures)
+                    if (figure.measure == rate) figure.rate = 1;
+                figures.push_back(figure);
+            }
+        }
+    }
+    return figures;
+}

@@ -1,0 +1,25 @@
+// A run's figures one by one: which table, which row (its key columns),
+// which measure, the value, its unit and to how many decimals it is known.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "report/records.h"
+
+struct Figure {
+    std::string table;     // "kernels", "ratings", "transfers", "tests"
+    std::string key;       // the row's meaning: "part 1 kernel 3", "4 KB scaled_add Dble"
+    Json key_columns;      // the same as {column: value}
+    std::string measure;   // "mflops", "mbps", "seconds", ...
+    double value;
+    std::string unit;
+    int digits;            // decimals the source printed; -1 = full precision (a record)
+    int rate;              // 1 for the rates compare and plot use (MB/s, MFLOPS)
+};
+
+// Every numeric figure of a run, in table and row order.
+std::vector<Figure> run_figures(const Json& record);
+// The value as the text log prints it, when digits >= 0 ("%.*f").
+std::string figure_text(double value, int digits);
+// The benchmark a program belongs to: "loops", "memory", "mflops", "" unknown.
+std::string program_family(const std::string& program);

@@ -1,0 +1,474 @@
+// The text-log readers: LLloops.txt, XferMBPS.txt, OpenMPLog.txt and
+// CPULog.txt, any number of blocks each. Every block becomes a run in the
+// shape of a run record. A line that fits no known layout is reported with
+// its file and line number and skipped; a figure is never guessed. A block
+// that ends before its closing system lines is marked "truncated"; a memory
+// test block that ends with the cancel trailer is marked "cancelled".
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <regex>
+
+#include "report/records.h"
+#include "support/run_record.h"
+
+namespace {
+
+const std::string stars = " ********************************************************";
+const char date_pattern[] = "([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4})";
+
+struct Block {
+    const std::string* path;
+    const std::vector<std::string>* lines;
+    size_t begin;     // first line of the block
+    size_t end;       // one past its last line
+    ReportInput* input;
+    Json record;
+};
+
+void problem(Block& block, size_t index, const std::string& message) {
+    block.input->problems.push_back({*block.path, (int)index + 1, message});
+}
+
+void unknown_line(Block& block, size_t index) {
+    problem(block, index, "unrecognised line, skipped: \"" + (*block.lines)[index] + "\"");
+}
+
+// "Thu Dec 24 14:24:15 2026" as "2026-12-24T14:24:15" (local time, the
+// text logs carry no offset).
+std::string iso_from_ctime(const std::string& text) {
+    static const char months[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
+    if (text.size() < 24) return "";
+    const char* found = strstr(months, text.substr(4, 3).c_str());
+    if (found == nullptr) return "";
+    const int month = (int)(found - months) / 3 + 1;
+    const int day = atoi(text.substr(8, 2).c_str());
+    char out[32];
+    snprintf(out, sizeof(out), "%s-%02d-%02dT%s", text.substr(20, 4).c_str(), month, day,
+             text.substr(11, 8).c_str());
+    return out;
+}
+
+int starts_with(const std::string& text, const char* prefix) {
+    return text.compare(0, strlen(prefix), prefix) == 0;
+}
+
+// Fixed-width numbers: `count` fields of `width` characters.
+int parse_fields(const std::string& line, int width, int count, double* out) {
+    if ((int)line.size() != width * count) return 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string field = line.substr((size_t)(i * width), (size_t)width);
+        char* end = nullptr;
+        out[i] = strtod(field.c_str(), &end);
+        if (end == field.c_str() || *end != '\0' || field.find_first_not_of(' ') == std::string::npos)
+            return 0;
+    }
+    return 1;
+}
+
+// Decimals a printed number shows: "123.4" -> 1, "1234" -> 0.
+int decimals_of(const std::string& field) {
+    const size_t dot = field.find('.');
+    return dot == std::string::npos ? 0 : (int)(field.size() - dot - 1);
+}
+
+// A table of the record, made on first use. The reference is good only
+// until the record gets another member (the ordered map moves them).
+Json& table(Json& record, const char* name) {
+    Json& entry = record["figures"][name];
+    if (!entry.contains("rows")) {
+        entry["units"] = Json::object();
+        entry["digits"] = Json::object();
+        entry["rows"] = Json::array();
+    }
+    return entry;
+}
+
+// The nine system lines from `index` on: the processor's brand, clock,
+// processor count and memory. Returns 1 when all nine are inside the block.
+int read_system_lines(Block& block, size_t index) {
+    if (index + 9 > block.end) return 0;
+    const std::vector<std::string>& lines = *block.lines;
+    Json& record = block.record;
+    Json processor = Json::object();
+    unsigned vendor_end = 0;
+    char vendor[16] = {0};
+    unsigned model_code = 0, features = 0;
+    if (sscanf(lines[index + 1].c_str(), "  CPU %12[^,], Features Code %8X, Model Code %8X%n",
+               vendor, &features, &model_code, &vendor_end) == 3) {
+        processor["vendor"] = vendor;
+        int32_t family = 0, model = 0, stepping = 0;
+        run_record_cpuid_signature(model_code, &family, &model, &stepping);
+        processor["family"] = family;
+        processor["model"] = model;
+        processor["stepping"] = stepping;
+    }
+    const std::string& clock = lines[index + 2];
+    const size_t measured = clock.rfind(" Measured ");
+    if (measured != std::string::npos) {
+        std::string brand = clock.substr(0, measured);
+        brand.erase(0, brand.find_first_not_of(' '));
+        processor["model_name"] = brand;
+        record["measured_mhz"] = run_record_mhz_from_line(clock.c_str());
+    }
+    int count = 0;
+    const std::string& cpus = lines[index + 5];
+    const size_t comma = cpus.rfind(", ");
+    if (comma != std::string::npos && sscanf(cpus.c_str() + comma + 2, "%d CPU", &count) == 1)
+        processor["logical_cpus"] = count;
+    record["processor"] = processor;
+    int total_mb = 0, free_mb = 0;
+    if (sscanf(lines[index + 7].c_str(), "  Memory %d MB, Free %d MB", &total_mb, &free_mb) == 2) {
+        record["memory"] = {{"total_bytes", (int64_t)total_mb * 1048576},
+                            {"available_bytes", (int64_t)free_mb * 1048576}};
+    }
+    Json system = Json::array();
+    for (size_t i = index; i < index + 9; ++i) system.push_back(lines[i]);
+    record["system_lines"] = system;
+    return 1;
+}
+
+void start_record(Block& block, const std::string& program, const std::string& log_name,
+                  const std::string& date) {
+    Json& record = block.record;
+    record["schema_version"] = run_record_schema_version;
+    record["program"] = program;
+    record["log_file"] = log_name;
+    record["start_time"] = iso_from_ctime(date);
+    record["settings"] = Json::object();
+    record["figures"] = Json::object();
+}
+
+void finish_record(Block& block, const std::string& verdict, const std::string& status) {
+    block.record["verdict"] = verdict;
+    block.record["status"] = status;
+    block.record["source"] = "text";
+    block.input->runs.push_back({block.record, *block.path, (int)block.begin + 1, 1});
+}
+
+// --- LLloops.txt ------------------------------------------------------------
+
+void read_loops_block(Block& block, const std::smatch& title, size_t title_index) {
+    const std::vector<std::string>& lines = *block.lines;
+    start_record(block, title[1].length() > 0 ? "LoopsOMP" : "Loops", "LLloops.txt", title[2]);
+    Json& record = block.record;
+    table(record, "kernels")["units"] = {{"part", "1 to 3"}, {"kernel", "1 to 24"}, {"mflops", "MFLOPS"}};
+    table(record, "kernels")["digits"] = {{"mflops", 1}};
+    std::string verdict;
+    std::string refusal;
+    int compiler_seen = 0, system_seen = 0, non_standard = 0, errors = 0, reliability = 0;
+    int outcome_seen = 0;
+    static const std::regex reliability_line(R"(^ Reliability test +([0-9]+) seconds each loop x 24 x 3$)");
+    static const std::regex part_line(std::string("^ Part [1-3] of 3 start at ") + date_pattern + "$");
+    static const std::regex section_line(
+        R"(^ Section ([1-3]) Test +([0-9]+)( pass +[0-9]+)? (Non-standard|Different) result was ([-+]?[0-9.]+e[-+][0-9]+) expected ([-+]?[0-9.]+e[-+][0-9]+)$)");
+    std::smatch match;
+    for (size_t i = title_index + 1; i < block.end; ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) continue;
+        if (!compiler_seen && starts_with(line, " ") && line.size() > 1 && line[1] != ' ' &&
+            i == title_index + 2) {
+            record["build"] = {{"compiler", line.substr(1)}};
+            compiler_seen = 1;
+        } else if (line == " Cannot run SSE Instructions Not Available" ||
+                   line == " Cannot run SSE2 Instructions Not Available") {
+            refusal = line.substr(1);
+        } else if (std::regex_match(line, match, reliability_line)) {
+            reliability = 1;
+            record["settings"]["run_seconds"] = atof(match[1].str().c_str());
+            record["settings"]["reliability_mode"] = 1;
+        } else if (std::regex_match(line, part_line)) {
+        } else if (std::regex_match(line, match, section_line)) {
+            if (match[4] == "Different") {
+                errors = 1;
+                continue;
+            }
+            if (match[3].length() == 0) ++non_standard;
+            Json row = {{"part", atoi(match[1].str().c_str())},
+                        {"kernel", atoi(match[2].str().c_str())},
+                        {"checksum", match[5].str()},
+                        {"agrees", false}};
+            table(record, "non_standard")["rows"].push_back(row);
+        } else if (line == " ERRORS - maximum of 5 reported per loop") {
+            errors = 1;
+        } else if (line == " Numeric results were consistent with first" ||
+                   line == " Numeric results were as expected") {
+            verdict = line.substr(1);
+            outcome_seen = 1;
+        } else if (line == " MFLOPS for 24 loops") {
+            for (int half = 0; half < 2; ++half) {
+                double rates[12];
+                if (i + 1 >= block.end || !parse_fields(lines[i + 1], 7, 12, rates)) {
+                    if (i + 1 < block.end && !lines[i + 1].empty()) {
+                        unknown_line(block, i + 1);
+                        ++i;
+                    }
+                    break;
+                }
+                ++i;
+                for (int k = 0; k < 12; ++k) {
+                    Json row = {{"part", 1}, {"kernel", half * 12 + k + 1}, {"mflops", rates[k]}};
+                    // A rate of 10000 or more is printed without decimals.
+                    const int digits = decimals_of(lines[i].substr((size_t)k * 7, 7));
+                    if (digits != 1) row["digits_mflops"] = digits;
+                    table(record, "kernels")["rows"].push_back(row);
+                }
+            }
+        } else if (line == " Overall Ratings") {
+            double values[5];
+            if (i + 2 < block.end && lines[i + 1] == " Maximum Average Geomean Harmean Minimum" &&
+                parse_fields(lines[i + 2], 8, 5, values)) {
+                table(record, "ratings")["units"] = {{"scope", "overall"}, {"maximum", "MFLOPS"},
+                                    {"average", "MFLOPS"}, {"geometric", "MFLOPS"},
+                                    {"harmonic", "MFLOPS"}, {"minimum", "MFLOPS"}};
+                table(record, "ratings")["digits"] = {{"maximum", 1}, {"average", 1}, {"geometric", 1},
+                                     {"harmonic", 1}, {"minimum", 1}};
+                table(record, "ratings")["rows"].push_back({{"scope", "overall"},
+                                           {"maximum", values[0]},
+                                           {"average", values[1]},
+                                           {"geometric", values[2]},
+                                           {"harmonic", values[3]},
+                                           {"minimum", values[4]}});
+                i += 2;
+            } else {
+                unknown_line(block, i);
+            }
+        } else if (line == "  CPUID and RDTSC Assembly Code") {
+            system_seen = read_system_lines(block, i);
+            if (!system_seen) break;
+            i += 8;
+        } else {
+            unknown_line(block, i);
+        }
+    }
+    if (!refusal.empty()) {
+        finish_record(block, refusal, system_seen ? "failed" : "truncated");
+        return;
+    }
+    if (reliability) {
+        // A run with differences ends with a blank line instead of a
+        // verdict line: the ERRORS line earlier is its verdict.
+        if (errors) {
+            verdict = "ERRORS";
+            outcome_seen = 1;
+        }
+    } else if (non_standard > 0) {
+        verdict = std::to_string(non_standard) + " Non-standard results";
+        outcome_seen = 1;
+    }
+    const int complete = system_seen && outcome_seen && table(record, "kernels")["rows"].size() == 24;
+    finish_record(block, verdict, complete ? "completed" : "truncated");
+}
+
+// --- OpenMPLog.txt and CPULog.txt -------------------------------------------
+
+void read_mflops_block(Block& block, const std::string& program, const std::string& date,
+                       size_t title_index) {
+    const std::vector<std::string>& lines = *block.lines;
+    start_record(block, program, program == "MflopsSSE32" ? "CPULog.txt" : "OpenMPLog.txt", date);
+    Json& record = block.record;
+    table(record, "tests")["units"] = {{"words", "4-byte words"}, {"ops_per_word", "operations"},
+                      {"passes", "count"},       {"seconds", "s"},
+                      {"mflops", "MFLOPS"},      {"first_result", "value"}};
+    table(record, "tests")["digits"] = {{"passes", 0}, {"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
+    int system_seen = 0, no_calc = 0, unexpected = 0, in_unexpected = 0;
+    const std::string label = " Data in & out ";
+    for (size_t i = title_index + 1; i < block.end; ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) {
+            in_unexpected = 0;
+            continue;
+        }
+        int words = 0, ops = 0, passes = 0, used = 0;
+        if (i == title_index + 2 && starts_with(line, "  ")) {
+            record["build"] = {{"compiler", line.substr(2)}};
+        } else if (sscanf(line.c_str(), "  Single CPU Affinity %d%n", &words, &used) == 1 &&
+                   used == (int)line.size()) {
+            record["settings"]["affinity"] = words;
+        } else if (starts_with(line, "  Test             4 Byte  Ops/") ||
+                   starts_with(line, "                    Words  Word   Passes")) {
+        } else if (in_unexpected && starts_with(line.c_str(), label.c_str())) {
+            int index = 0;
+            double value = 0.0, expected = 0.0;
+            if (sscanf(line.c_str() + label.size(), "%d %d %d word %d was %lf not %lf%n", &words,
+                       &ops, &passes, &index, &value, &expected, &used) == 6 &&
+                used == (int)(line.size() - label.size())) {
+                ++unexpected;
+                table(record, "unexpected")["rows"].push_back(
+                    {{"words", words}, {"ops_per_word", ops}, {"passes", passes},
+                     {"word_index", index}, {"value", value}, {"expected", expected}});
+            } else {
+                unknown_line(block, i);
+            }
+        } else if (starts_with(line.c_str(), label.c_str())) {
+            double seconds = 0.0, mflops = 0.0, first = 0.0;
+            const char* rest = line.c_str() + label.size();
+            if (sscanf(rest, "%d %d %d %lf %lf%n", &words, &ops, &passes, &seconds, &mflops,
+                       &used) == 5) {
+                const std::string tail = rest + used;
+                Json row = {{"words", words}, {"ops_per_word", ops}, {"passes", passes},
+                            {"ran", true}, {"seconds", seconds}, {"mflops", mflops}};
+                int end = 0;
+                if (tail == "    See later   No") {
+                    row["all_same"] = false;
+                } else if (sscanf(tail.c_str(), " %lf   Yes%n", &first, &end) == 1 &&
+                           end == (int)tail.size()) {
+                    row["first_result"] = first;
+                    row["all_same"] = true;
+                } else {
+                    unknown_line(block, i);
+                    continue;
+                }
+                table(record, "tests")["rows"].push_back(row);
+            } else if (sscanf(rest, "%d %d %d   Not run - %n", &words, &ops, &passes, &used) == 3 &&
+                       used > 0) {
+                table(record, "tests")["rows"].push_back(
+                    {{"words", words}, {"ops_per_word", ops}, {"passes", passes}, {"ran", false}});
+            } else {
+                unknown_line(block, i);
+            }
+        } else if (line == " Hardware  Information") {
+            system_seen = read_system_lines(block, i);
+            if (!system_seen) break;
+            i += 8;
+        } else if (line == " ERROR - At least one first result of 0.999999 - no calculations?") {
+            no_calc = 1;
+        } else if (line == " First Unexpected Results") {
+            in_unexpected = 1;
+        } else {
+            unknown_line(block, i);
+        }
+    }
+    std::string verdict = "All results the same";
+    if (no_calc)
+        verdict = "ERROR - At least one first result of 0.999999 - no calculations?";
+    else if (unexpected > 0)
+        verdict = std::to_string(unexpected) + " unexpected results";
+    finish_record(block, verdict, system_seen && table(record, "tests")["rows"].size() == 9 ? "completed" : "truncated");
+}
+
+// --- XferMBPS.txt -----------------------------------------------------------
+
+void read_memory_block(Block& block, const std::smatch& title, size_t title_index) {
+    const std::vector<std::string>& lines = *block.lines;
+    start_record(block, title[1].length() > 0 ? "RamXferOMP" : "RamXfer", "XferMBPS.txt", "");
+    Json& record = block.record;
+    table(record, "transfers")["units"] = {{"kb_used", "KB (1000 bytes), both arrays"},
+                          {"operation", "scaled_add, add, copy"},
+                          {"type", "Dble, Sngl, Int"},
+                          {"mbps", "MB/s (10^6 bytes)"}};
+    table(record, "transfers")["digits"] = {{"mbps", 0}};
+    static const char* const type_names[3] = {"Dble", "Sngl", "Int"};
+    static const char* const operation_names[3] = {"scaled_add", "add", "copy"};
+    static const std::regex start_line(std::string(R"(^ +([0-9]+\.[0-9]{3}) seconds per test, Start )") +
+                                       date_pattern + "$");
+    static const std::regex end_line(std::string("^                End of test ") + date_pattern + "$");
+    std::smatch match;
+    int system_seen = 0, ended = 0, failed = 0, rows_seen = 0;
+    for (size_t i = title_index + 1; i < block.end; ++i) {
+        const std::string& line = lines[i];
+        if (line.empty()) continue;
+        if (std::regex_match(line, match, start_line)) {
+            record["settings"]["min_seconds"] = atof(match[1].str().c_str());
+            record["start_time"] = iso_from_ctime(match[2]);
+        } else if (line == "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]" ||
+                   line == "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int" ||
+                   line == "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S") {
+        } else if (line == "Cannot allocate memory") {
+            failed = 1;
+        } else if (std::regex_match(line, match, end_line)) {
+            ended = 1;
+            record["end_time"] = iso_from_ctime(match[1]);
+        } else if (line == "  CPUID and RDTSC Assembly Code") {
+            system_seen = read_system_lines(block, i);
+            if (!system_seen) break;
+            i += 8;
+        } else {
+            // A row: KB and nine MB/s figures in the column order.
+            double kb = 0;
+            double values[9];
+            if (line.size() >= 9 && line.compare(7, 2, "  ") == 0 &&
+                parse_fields(line.substr(0, 7), 7, 1, &kb) && !ended &&
+                parse_fields(line.substr(9), 7, 9, values)) {
+                static const int column_operation[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+                static const int column_type[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+                for (int c = 0; c < 9; ++c) {
+                    table(record, "transfers")["rows"].push_back({{"kb_used", (int64_t)kb},
+                                                 {"operation", operation_names[column_operation[c]]},
+                                                 {"type", type_names[column_type[c]]},
+                                                 {"mbps", values[c]}});
+                }
+                ++rows_seen;
+            } else {
+                unknown_line(block, i);
+            }
+        }
+    }
+    // How the block ended: the end trailer, the allocation failure, or the
+    // cancel trailer (three newlines after the last row); anything else was
+    // cut short.
+    size_t blank = 0;
+    for (size_t i = block.end; i > title_index + 1 && lines[i - 1].empty(); --i) ++blank;
+    if (failed)
+        finish_record(block, "Cannot allocate memory", "failed");
+    else if (ended && system_seen)
+        finish_record(block, "End of test", "completed");
+    else if (!ended && blank >= 3)
+        finish_record(block, "Cancelled", "cancelled");
+    else
+        finish_record(block, ended ? "End of test" : "", "truncated");
+}
+
+}  // namespace
+
+void read_text_log_lines(const std::string& path, const std::vector<std::string>& lines,
+                         ReportInput* input) {
+    static const std::regex loops_title(std::string("^ Livermore Loops (OpenMP )?Benchmark ") +
+                                        date_pattern + "$");
+    static const std::regex mflops_title(
+        std::string("^  (32 Bit OpenMP MFLOPS Benchmark 1|32 Bit SSE MFLOPS Benchmark|64 Bit OpenMP "
+                    "MFLOPS Benchmark 1) ") +
+        date_pattern + "$");
+    static const std::regex memory_title("^      Memory Reading Speed Test (OpenMP )?Version 4.0 by Tarnwick$");
+    // Block starts: the stars line (Loops, MFLOPS) or the memory test's
+    // title, whose preceding blank line belongs to its block.
+    std::vector<size_t> starts;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == stars)
+            starts.push_back(i);
+        else if (std::regex_match(lines[i], memory_title))
+            starts.push_back(i > 0 && lines[i - 1].empty() ? i - 1 : i);
+    }
+    size_t before = starts.empty() ? lines.size() : starts[0];
+    for (size_t i = 0; i < before; ++i) {
+        if (!lines[i].empty())
+            input->problems.push_back({path, (int)i + 1,
+                                       "line outside any block, skipped: \"" + lines[i] + "\""});
+    }
+    for (size_t s = 0; s < starts.size(); ++s) {
+        Block block = {&path, &lines, starts[s], s + 1 < starts.size() ? starts[s + 1] : lines.size(),
+                       input, Json::object()};
+        size_t title = block.begin;
+        while (title < block.end && (lines[title].empty() || lines[title] == stars)) ++title;
+        std::smatch match;
+        if (title >= block.end) {
+            problem(block, block.begin, "block without a title, skipped");
+            continue;
+        }
+        const std::string& line = lines[title];
+        if (std::regex_match(line, match, loops_title)) {
+            read_loops_block(block, match, title);
+        } else if (std::regex_match(line, match, memory_title)) {
+            read_memory_block(block, match, title);
+        } else if (std::regex_match(line, match, mflops_title)) {
+            const std::string name = match[1];
+            const std::string program = name == "32 Bit SSE MFLOPS Benchmark" ? "MflopsSSE32"
+                                        : name[0] == '3'                      ? "MflopsOMP32"
+                                                                              : "MflopsOMP64";
+            read_mflops_block(block, program, match[2], title);
+        } else {
+            problem(block, title, "unknown block title, block skipped: \"" + line + "\"");
+        }
+    }
+}

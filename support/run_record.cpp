@@ -1,0 +1,298 @@
+#include "support/run_record.h"
+
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/machine_info.h"
+#include "support/build_text.h"
+#include "support/system_info.h"
+
+#ifndef SUITE_VERSION
+#define SUITE_VERSION "unknown"
+#endif
+#ifndef SUITE_COMPILE_FLAGS
+#define SUITE_COMPILE_FLAGS ""
+#endif
+#ifndef SUITE_TARGET
+#define SUITE_TARGET "baseline"
+#endif
+
+const char run_record_file_name[] = "results.jsonl";
+const char run_record_open_message[] = " Cannot open run record file results.jsonl";
+const char run_record_write_message[] =
+    " Error writing run record file results.jsonl - the record is incomplete";
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The record of the run in progress. Built on the heap when a run begins,
+// so nothing is constructed before main.
+struct RunRecordState {
+    const char* program;
+    OpenmpTeamReader team_reader;
+    Json* command_line;    // the arguments as given
+    Json* record;          // the run in progress, nullptr between runs
+    FILE* file;            // results.jsonl, open from begin to end
+    Json* current_row;     // the row run_record_value_* fill
+    std::string* text;     // the latest record's text, for tests
+};
+RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+void now_text(char* out, int out_size) {
+    time_t now = time(nullptr);
+    struct tm local;
+    if (localtime_r(&now, &local) == nullptr) {
+        snprintf(out, (size_t)out_size, "%s", "");
+        return;
+    }
+    run_record_iso_time((int64_t)now, (int64_t)local.tm_gmtoff, out, out_size);
+}
+
+Json load_average() {
+    double load[3];
+    if (!machine_load_average(load)) return nullptr;
+    return Json::array({load[0], load[1], load[2]});
+}
+
+// Text as JSON: an empty reading is recorded as unknown (null).
+Json text_or_null(const char* text) {
+    if (text == nullptr || text[0] == '\0') return nullptr;
+    return text;
+}
+
+void add_environment(const char* name, const char* value, void* context) {
+    (*static_cast<Json*>(context))[name] = value;
+}
+
+Json openmp_part() {
+    if (RunRecordData.team_reader == nullptr) return nullptr;
+    OpenmpTeam team = {0, {0}};
+    RunRecordData.team_reader(&team);
+    Json part;
+    part["team_size"] = team.team_size;
+    part["how_chosen"] = team.how_chosen;
+    Json variables = Json::object();
+    machine_environment("OMP_", add_environment, &variables);
+    part["environment"] = variables;
+    return part;
+}
+
+void machine_part(Json* record) {
+    MachineReading machine;
+    machine_read(&machine);
+    (*record)["host"] = machine.host;
+    Json os;
+    os["kernel_release"] = text_or_null(machine.kernel_release);
+    os["distribution"] = text_or_null(machine.distribution);
+    (*record)["os"] = os;
+
+    Json processor;
+    processor["model_name"] = text_or_null(machine.model_name);
+    processor["vendor"] = text_or_null(SystemInfo.vendor[0] == ' ' ? "" : SystemInfo.vendor);
+    int32_t family = 0, model = 0, stepping = 0;
+    run_record_cpuid_signature(SystemInfo.model_code, &family, &model, &stepping);
+    processor["family"] = family;
+    processor["model"] = model;
+    processor["stepping"] = stepping;
+    processor["logical_cpus"] = machine.logical_cpus;
+    processor["available_cpus"] = machine.available_cpus;
+    Json caches = Json::array();
+    for (int i = 0; i < machine.cache_count; ++i) {
+        Json cache;
+        cache["level"] = machine.caches[i].level;
+        cache["type"] = machine.caches[i].type;
+        cache["size_bytes"] = machine.caches[i].size_bytes;
+        caches.push_back(cache);
+    }
+    processor["caches"] = caches;
+    (*record)["processor"] = processor;
+
+    Json memory;
+    memory["total_bytes"] = machine.memory_total;
+    memory["available_bytes"] = machine.memory_available;
+    (*record)["memory"] = memory;
+    Json power;
+    power["governor"] = text_or_null(machine.governor);
+    power["boost"] = machine.boost < 0 ? Json(nullptr) : Json(machine.boost == 1);
+    (*record)["frequency"] = power;
+    (*record)["transparent_huge_pages"] = text_or_null(machine.huge_pages);
+}
+
+Json* table(const char* name) {
+    Json& figures = (*RunRecordData.record)["figures"];
+    Json& entry = figures[name];
+    if (!entry.contains("units")) entry["units"] = Json::object();
+    if (!entry.contains("rows")) entry["rows"] = Json::array();
+    return &entry;
+}
+
+void set_value(const char* column, const Json& value) {
+    if (RunRecordData.current_row == nullptr) return;
+    (*RunRecordData.current_row)[column] = value;
+}
+
+}  // namespace
+
+void run_record_set_program(const char* program, OpenmpTeamReader team_reader, int argc,
+                            const char* const* argv) {
+    RunRecordData.program = program;
+    RunRecordData.team_reader = team_reader;
+    if (RunRecordData.command_line == nullptr) RunRecordData.command_line = new Json();
+    *RunRecordData.command_line = Json::array();
+    for (int i = 0; i < argc; ++i) RunRecordData.command_line->push_back(argv[i]);
+}
+
+int run_record_begin(const char* log_name) {
+    if (RunRecordData.file != nullptr) fclose(RunRecordData.file);
+    RunRecordData.file = fopen(run_record_file_name, "a");
+    if (RunRecordData.file == nullptr) return 0;
+    delete RunRecordData.record;
+    RunRecordData.record = new Json();
+    RunRecordData.current_row = nullptr;
+    Json& record = *RunRecordData.record;
+    char time_text[64];
+    now_text(time_text, sizeof(time_text));
+    record["schema_version"] = run_record_schema_version;
+    record["program"] = RunRecordData.program;
+    record["suite_version"] = SUITE_VERSION;
+    record["log_file"] = log_name;
+    record["start_time"] = time_text;
+    record["end_time"] = nullptr;
+    record["host"] = nullptr;
+    record["command_line"] =
+        RunRecordData.command_line != nullptr ? *RunRecordData.command_line : Json::array();
+    record["settings"] = Json::object();
+    // The context's places, filled when the run ends, so every record lists
+    // its fields in the same order.
+    static const char* const context_fields[] = {
+        "os", "processor", "memory", "frequency", "transparent_huge_pages", "load_average_start",
+        "load_average_end", "measured_mhz", "build", "openmp"};
+    for (const char* field : context_fields) record[field] = nullptr;
+    record["load_average_start"] = load_average();
+    record["figures"] = Json::object();
+    return 1;
+}
+
+void run_record_setting_int(const char* name, int64_t value) {
+    if (RunRecordData.record != nullptr) (*RunRecordData.record)["settings"][name] = value;
+}
+
+void run_record_setting_number(const char* name, double value) {
+    if (RunRecordData.record != nullptr) (*RunRecordData.record)["settings"][name] = value;
+}
+
+void run_record_setting_text(const char* name, const char* value) {
+    if (RunRecordData.record != nullptr) (*RunRecordData.record)["settings"][name] = value;
+}
+
+void run_record_unit(const char* table_name, const char* column, const char* unit) {
+    if (RunRecordData.record == nullptr) return;
+    (*table(table_name))["units"][column] = unit;
+}
+
+void run_record_row(const char* table_name) {
+    if (RunRecordData.record == nullptr) return;
+    Json& rows = (*table(table_name))["rows"];
+    rows.push_back(Json::object());
+    RunRecordData.current_row = &rows.back();
+}
+
+void run_record_value_int(const char* column, int64_t value) {
+    set_value(column, value);
+}
+
+void run_record_value_number(const char* column, double value) {
+    set_value(column, value);
+}
+
+void run_record_value_text(const char* column, const char* value) {
+    set_value(column, value);
+}
+
+void run_record_value_flag(const char* column, int value) {
+    set_value(column, value != 0);
+}
+
+int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
+    if (RunRecordData.record == nullptr) return 1;
+    Json& record = *RunRecordData.record;
+    char time_text[64];
+    now_text(time_text, sizeof(time_text));
+    record["end_time"] = time_text;
+    record["load_average_end"] = load_average();
+    machine_part(&record);
+    if (record["measured_mhz"].is_null())
+        record["measured_mhz"] = run_record_mhz_from_line(SystemInfo.lines[2]);
+    Json build;
+    build["compiler"] = compiler_text();
+    build["flags"] = SUITE_COMPILE_FLAGS;
+    build["target"] = SUITE_TARGET;
+    record["build"] = build;
+    record["openmp"] = openmp_part();
+    record["verdict"] = verdict;
+    static const char* const outcome_names[] = {"completed", "cancelled", "failed"};
+    record["status"] = outcome_names[outcome];
+    record["log_complete"] = log_complete != 0;
+
+    // Arguments and readings are not always valid UTF-8: replace, never stop.
+    std::string line = record.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (RunRecordData.text == nullptr) RunRecordData.text = new std::string();
+    *RunRecordData.text = line;
+    line += '\n';
+    // One write of the whole line, so runs that end together in one folder
+    // append whole lines.
+    int written = 0;
+    if (RunRecordData.file != nullptr) {
+        setvbuf(RunRecordData.file, nullptr, _IOFBF, line.size() + 1);
+        written = fwrite(line.data(), 1, line.size(), RunRecordData.file) == line.size();
+        written = fflush(RunRecordData.file) == 0 && written && !ferror(RunRecordData.file);
+        written = fclose(RunRecordData.file) == 0 && written;
+        RunRecordData.file = nullptr;
+    }
+    delete RunRecordData.record;
+    RunRecordData.record = nullptr;
+    RunRecordData.current_row = nullptr;
+    return written;
+}
+
+const char* run_record_text_for_test() {
+    return RunRecordData.text != nullptr ? RunRecordData.text->c_str() : "";
+}
+
+void run_record_iso_time(int64_t epoch_seconds, int64_t offset_seconds, char* out, int out_size) {
+    time_t shifted = (time_t)(epoch_seconds + offset_seconds);
+    struct tm parts;
+    gmtime_r(&shifted, &parts);
+    char sign = offset_seconds < 0 ? '-' : '+';
+    int64_t offset = offset_seconds < 0 ? -offset_seconds : offset_seconds;
+    snprintf(out, (size_t)out_size, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", parts.tm_year + 1900,
+             parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, sign,
+             (int)(offset / 3600), (int)(offset % 3600 / 60));
+}
+
+void run_record_cpuid_signature(uint32_t eax, int32_t* family, int32_t* model, int32_t* stepping) {
+    const int32_t base_family = (int32_t)((eax >> 8) & 0xF);
+    const int32_t base_model = (int32_t)((eax >> 4) & 0xF);
+    *stepping = (int32_t)(eax & 0xF);
+    // The extended fields count only for the families that define them.
+    *family = base_family == 0xF ? base_family + (int32_t)((eax >> 20) & 0xFF) : base_family;
+    *model = (base_family == 0x6 || base_family == 0xF)
+                 ? base_model + ((int32_t)((eax >> 16) & 0xF) << 4)
+                 : base_model;
+}
+
+int64_t run_record_mhz_from_line(const char* line) {
+    const char* unit = strstr(line, " MHz");
+    if (unit == nullptr) return 0;
+    const char* p = unit;
+    while (p > line && p[-1] >= '0' && p[-1] <= '9') --p;
+    if (p == unit) return 0;
+    int64_t value = 0;
+    for (; p < unit; ++p) value = value * 10 + (*p - '0');
+    return value;
+}

@@ -1,0 +1,74 @@
+// The run record: one JSON object per run, appended as one line to
+// results.jsonl beside the program's text log. It keeps what the text block
+// keeps (every figure with its unit and meaning) and what shaped the figures
+// (machine, load, build, threads), so runs can be compared by a program.
+//
+// A program names itself once (run_record_set_program), opens the record
+// file when it opens its log (run_record_begin), hands over its settings and
+// figures, and writes the record when its log is closed (run_record_end).
+// The interface takes plain values only; the JSON library stays inside.
+#pragma once
+#include <cstdint>
+
+extern const char run_record_file_name[];   // "results.jsonl"
+const int run_record_schema_version = 1;
+
+// The OpenMP team the programs run with, and how its size was chosen.
+struct OpenmpTeam {
+    int32_t team_size;
+    char how_chosen[64];    // "OpenMP default", "OMP_NUM_THREADS"
+};
+// Filled by the OpenMP builds' reader; the single-threaded builds have none.
+typedef void (*OpenmpTeamReader)(OpenmpTeam* out);
+
+enum RunOutcome { RUN_COMPLETED = 0, RUN_CANCELLED = 1, RUN_FAILED = 2 };
+
+// The program's name as the record carries it ("Loops", "RamXferOMP"), its
+// team reader (nullptr in the single-threaded builds) and its command line.
+void run_record_set_program(const char* program, OpenmpTeamReader team_reader, int argc,
+                            const char* const* argv);
+
+// At the start of a run, right after the text log `log_name` was opened:
+// takes the start time and load, opens results.jsonl for appending. Returns
+// 1, or 0 when the file cannot be opened: the program then ends the run as
+// when its log cannot be opened, with run_record_open_message.
+int run_record_begin(const char* log_name);
+// " Cannot open run record file results.jsonl" (no newline).
+extern const char run_record_open_message[];
+
+// Settings the run resolved to.
+void run_record_setting_int(const char* name, int64_t value);
+void run_record_setting_number(const char* name, double value);
+void run_record_setting_text(const char* name, const char* value);
+
+// Figures: tables of rows. run_record_unit names the unit of one column of a
+// table ("MB/s", "s"); each row starts with run_record_row and gets its
+// values in order.
+void run_record_unit(const char* table, const char* column, const char* unit);
+void run_record_row(const char* table);
+void run_record_value_int(const char* column, int64_t value);
+void run_record_value_number(const char* column, double value);
+void run_record_value_text(const char* column, const char* value);
+void run_record_value_flag(const char* column, int value);
+
+// Ends the run: the verdict, how it ended and whether its text log was
+// written completely; writes the record as one line and closes the file.
+// Returns 1 when the whole line reached the file, 0 otherwise. Does nothing
+// and returns 1 when no run was begun.
+int run_record_end(const char* verdict, RunOutcome outcome, int log_complete);
+// " Error writing run record file results.jsonl - the record is incomplete"
+// (no newline).
+extern const char run_record_write_message[];
+
+// The record as text (one line, no newline) for the run in progress, for
+// tests; "" when no run was begun.
+const char* run_record_text_for_test();
+
+// Pure helpers, exposed for tests.
+// ISO 8601 local time with its offset, "2026-12-24T15:04:05+01:00", from
+// seconds since the epoch and the offset east of UTC in seconds.
+void run_record_iso_time(int64_t epoch_seconds, int64_t offset_seconds, char* out, int out_size);
+// CPUID leaf 1 EAX to the displayed family, model and stepping.
+void run_record_cpuid_signature(uint32_t eax, int32_t* family, int32_t* model, int32_t* stepping);
+// The MHz in a processor-name line ("... Measured 2995 MHz"), 0 when none.
+int64_t run_record_mhz_from_line(const char* line);

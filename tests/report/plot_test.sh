@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# plot: pictures of real runs (memory test, MFLOPS) and of a Livermore log
+# block written here, as SVG and PNG that gnuplot rendered without error, and
+# the --html page opened in headless Chromium, its screenshot kept.
+#   plot_test.sh SUITE_REPORT RAMXFER MFLOPSSSE32 SCREENSHOT_FILE
+set -u
+report=$1
+ramxfer=$2
+mflops=$3
+screenshot=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+fail() { echo "FAIL: $*"; exit 1; }
+
+env -u DISPLAY "$ramxfer" auto kb 64 msecs 10 </dev/null >/dev/null 2>&1 || fail "RamXfer run"
+"$mflops" W 1000 R 10 </dev/null >/dev/null 2>&1 || fail "MflopsSSE32 run"
+{
+    printf ' %s\n\n' '********************************************************'
+    printf ' Livermore Loops Benchmark Thu Dec 24 14:24:15 2026\n\n GCC 12.2.0 x86-64 SSE2\n\n'
+    printf ' MFLOPS for 24 loops\n'
+    for half in 1 2; do
+        for k in $(seq 1 12); do printf '%7.1f' "$(( half * 1000 + k * 50 ))"; done
+        printf '\n'
+    done
+    printf '\n Overall Ratings\n Maximum Average Geomean Harmean Minimum\n'
+    printf '%8.1f%8.1f%8.1f%8.1f%8.1f\n\n' 2600 1600 1500 1400 1050
+    printf ' Numeric results were as expected\n\n'
+    printf '  CPUID and RDTSC Assembly Code\n'
+    for i in $(seq 2 9); do printf '  system line %d\n' "$i"; done
+    printf '\n'
+} >LLloops.txt
+
+mkdir pics
+"$report" plot -d pics --html pics/report.html results.jsonl LLloops.txt >listed.txt 2>err.txt ||
+    { cat err.txt; fail "plot failed"; }
+[ -s err.txt ] && { cat err.txt; fail "plot wrote to standard error"; }
+for name in memory_1 mflops loops_part1; do
+    grep -q "pics/$name.svg pics/$name.png" listed.txt || { cat listed.txt; fail "$name not listed"; }
+done
+pictures=0
+for svg in pics/*.svg; do
+    python3 - "$svg" <<'PY' || fail "$svg is not a drawn SVG"
+import sys, xml.etree.ElementTree as tree
+root = tree.parse(sys.argv[1]).getroot()
+assert root.tag.endswith("svg"), root.tag
+paths = [e for e in root.iter() if e.tag.endswith(("path", "polyline", "rect"))]
+assert len(paths) > 20, len(paths)
+PY
+    png=${svg%.svg}.png
+    [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] || fail "$png is not a PNG"
+    [ "$(identify -format '%wx%h' "$png")" = 900x520 ] || fail "$png size"
+    pictures=$((pictures + 1))
+done
+[ $pictures -eq 3 ] || fail "$pictures pictures, expected 3 (memory, MFLOPS, Loops part 1)"
+[ "$(grep -c '<svg' pics/report.html)" -eq 3 ] || fail "the page does not embed the three SVGs"
+grep -q '<img\|src=' pics/report.html && fail "the page refers to other files"
+
+browser=$(command -v chromium || command -v chromium-browser || true)
+if [ -z "$browser" ]; then
+    echo "skipped the page screenshot: chromium is not installed"
+    exit 77
+fi
+options=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
+         --disable-component-update --disable-sync "--user-data-dir=$work/profile"
+         --hide-scrollbars --window-size=1000,2200 "--screenshot=$work/page.png")
+# Chromium refuses to run as root inside its sandbox.
+[ "$(id -u)" -eq 0 ] && options+=(--no-sandbox)
+timeout 120 "$browser" "${options[@]}" "file://$work/pics/report.html" >browser.txt 2>&1 ||
+    { cat browser.txt; fail "chromium failed"; }
+[ -s page.png ] || fail "no screenshot"
+cp page.png "$screenshot"
+# A page whose charts were drawn has many colours; a blank or error page few.
+colours=$(convert page.png -format %k info:)
+[ "$colours" -gt 50 ] || fail "screenshot has $colours colours: charts not drawn"
+echo "ok: 3 pictures as SVG and PNG, page screenshot with $colours colours in $screenshot"

@@ -1,0 +1,439 @@
+// The text-log readers and the run-record reader on small logs written here:
+// several blocks, CR LF line ends, cancelled and truncated blocks, Loops
+// blocks with Non-standard result lines, malformed lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/commands.h"
+#include "report/figures.h"
+#include "report/records.h"
+
+namespace {
+
+const char* const date = "Thu Dec 24 14:24:15 2026";
+
+std::string system_lines(const char* first) {
+    return std::string(first) +
+           "\n  CPU AuthenticAMD, Features Code 178BFBFF, Model Code 00B00F21\n"
+           "  AMD EPYC 9R45 Measured 2596 MHz\n"
+           "  Has MMX, Has SSE, Has SSE2, Has SSE3, No 3DNow,\n"
+           "  Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus\n"
+           "  AMD64 processor architecture, 15 CPUs \n"
+           "  Linux Version 7.3, build 0, Debian GNU/Linux 12 (bookworm)\n"
+           "  Memory 31000 MB, Free 30000 MB\n"
+           "  User Virtual Space 134217728 MB, Free 134217700 MB\n";
+}
+
+// A memory-test block as the program writes it; `ending` is the trailer.
+std::string memory_block(const char* rows, const char* ending) {
+    return std::string("\n      Memory Reading Speed Test Version 4.0 by Tarnwick\n\n") +
+           "      0.050 seconds per test, Start " + date + "\n\n" +
+           "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]\n"
+           "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n"
+           "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n" +
+           rows + ending;
+}
+
+const char memory_rows[] =
+    "      4    38495  38860  48767  50846  54423  49319  34045  30950  34789\n"
+    "      8    40128  41361  49320  49773  50550  50693  31562  32220  32399\n";
+
+std::string memory_end() {
+    return std::string("\n                End of test ") + date + "\n\n\n" +
+           system_lines("  CPUID and RDTSC Assembly Code") + "\n\n";
+}
+
+std::string loops_block(const std::string& middle, int with_system,
+                        const std::string& reliability = "") {
+    std::string text = std::string(" ********************************************************\n\n") +
+                       " Livermore Loops Benchmark " + date + "\n\n GCC 12.2.0 x86-64 SSE2\n\n" +
+                       reliability +
+                       " MFLOPS for 24 loops\n"
+                       " 6862.2 3987.9 2874.3 3066.2  968.4 2261.3 8637.3 7359.1 9301.4 4530.1 1434.1 2029.2\n"
+                       " 1538.5 2018.7 3648.4 3064.3 2516.8 6352.4 1040.9  922.5 3569.1 3323.7 2122.1  10000\n\n"
+                       " Overall Ratings\n Maximum Average Geomean Harmean Minimum\n"
+                       " 11026.0  2986.2  2342.0  1614.2   189.0\n\n" +
+                       middle;
+    if (with_system) text += system_lines("  CPUID and RDTSC Assembly Code") + "\n";
+    return text;
+}
+
+std::string mflops_block(const char* rows) {
+    return std::string(" ********************************************************\n\n") +
+           "  32 Bit SSE MFLOPS Benchmark " + date + "\n\n   GCC 12.2.0 x86-64 SSE2\n" +
+           "\n  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n"
+           "                    Words  Word   Passes                         Results  Same\n\n" +
+           rows + "\n" + system_lines(" Hardware  Information") + "\n";
+}
+
+ReportInput read(const std::string& text, const char* name = "log.txt") {
+    ReportInput input;
+    read_report_text(name, text, &input);
+    return input;
+}
+
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+double figure_value(const Json& record, const std::string& key, const std::string& measure) {
+    for (const Figure& f : run_figures(record))
+        if (f.key == key && f.measure == measure) return f.value;
+    return -1.0;
+}
+
+TEST(TextLogs, MemoryBlocksCompleteCancelledAndTruncated) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* status;
+        size_t rows;
+    };
+    const Case cases[] = {
+        {"complete", memory_block(memory_rows, memory_end().c_str()), "completed", 2},
+        {"cancel after two rows", memory_block(memory_rows, "\n\n\n"), "cancelled", 2},
+        {"cancel in the first size", memory_block("", "\n\n\n"), "cancelled", 0},
+        {"cut after a row", memory_block(memory_rows, ""), "truncated", 2},
+        {"cut in the system lines",
+         memory_block(memory_rows, (std::string("\n                End of test ") + date +
+                                    "\n\n\n  CPUID and RDTSC Assembly Code\n")
+                                       .c_str()),
+         "truncated", 2},
+    };
+    for (const Case& c : cases) {
+        for (int crlf = 0; crlf < 2; ++crlf) {
+            SCOPED_TRACE(std::string(c.name) + (crlf ? " CR LF" : " LF"));
+            ReportInput input = read(crlf ? with_crlf(c.text) : c.text);
+            EXPECT_TRUE(input.problems.empty()) << input.problems[0].message;
+            ASSERT_EQ(input.runs.size(), 1u);
+            const Json& record = input.runs[0].record;
+            EXPECT_EQ(record["program"], "RamXfer");
+            EXPECT_EQ(record["status"], c.status);
+            EXPECT_EQ(record["figures"]["transfers"]["rows"].size(), c.rows * 9);
+        }
+    }
+}
+
+TEST(TextLogs, SeveralBlocksOfEveryKindInOrder) {
+    // A cancelled block followed by a complete one: the cancel trailer and
+    // the next block's opening blank line must not be read as one.
+    const std::string text = memory_block(memory_rows, "\n\n\n") +
+                             memory_block(memory_rows, memory_end().c_str()) +
+                             memory_block("", memory_end().c_str());
+    ReportInput input = read(with_crlf(text));
+    ASSERT_EQ(input.runs.size(), 3u);
+    EXPECT_EQ(input.runs[0].record["status"], "cancelled");
+    EXPECT_EQ(input.runs[1].record["status"], "completed");
+    EXPECT_EQ(input.runs[1].line, 15);
+    EXPECT_EQ(figure_value(input.runs[1].record, "8 KB add Int", "mbps"), 50693.0);
+    EXPECT_EQ(input.runs[1].record["processor"]["model_name"], "AMD EPYC 9R45");
+    EXPECT_EQ(input.runs[1].record["measured_mhz"], 2596);
+    EXPECT_TRUE(input.problems.empty());
+
+    const std::string mixed = loops_block(" Numeric results were as expected\n\n", 1) +
+                              loops_block(" Numeric results were as expected\n\n", 1);
+    EXPECT_EQ(read(mixed).runs.size(), 2u);
+}
+
+TEST(TextLogs, LoopsVerdictsFiguresAndTruncation) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* verdict;
+        const char* status;
+    };
+    const std::string non_standard =
+        " Section 1 Test  3 Non-standard result was 1.234567890123456e+002 expected "
+        "1.234567890123457e+002\n"
+        " Section 2 Test 13 Non-standard result was -4.000000000000000e-003 expected "
+        "-4.000000000000001e-003\n\n";
+    const Case cases[] = {
+        {"as expected", loops_block(" Numeric results were as expected\n\n", 1),
+         "Numeric results were as expected", "completed"},
+        {"two non-standard", loops_block(non_standard, 1), "2 Non-standard results", "completed"},
+        {"cut before the system lines", loops_block(" Numeric results were as expected\n", 0), "",
+         "truncated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input = read(c.text);
+        EXPECT_TRUE(input.problems.empty());
+        ASSERT_EQ(input.runs.size(), 1u);
+        const Json& record = input.runs[0].record;
+        if (c.verdict[0] != '\0') {
+            EXPECT_EQ(record["verdict"], c.verdict);
+        }
+        EXPECT_EQ(record["status"], c.status);
+        EXPECT_EQ(figure_value(record, "part 1 kernel 5", "mflops"), 968.4);
+        // 10000 and more is printed without decimals, so known to 0 places.
+        for (const Figure& f : run_figures(record)) {
+            if (f.key == "part 1 kernel 24") {
+                EXPECT_EQ(f.digits, 0);
+            } else if (f.key == "part 1 kernel 23") {
+                EXPECT_EQ(f.digits, 1);
+            }
+        }
+        EXPECT_EQ(figure_value(record, "overall", "geometric"), 2342.0);
+    }
+    const Json record = read(loops_block(non_standard, 1)).runs[0].record;
+    const Json& rows = record["figures"]["non_standard"]["rows"];
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1]["part"], 2);
+    EXPECT_EQ(rows[1]["kernel"], 13);
+    EXPECT_EQ(rows[1]["checksum"], "-4.000000000000000e-003");
+
+    // A cut in the middle of the MFLOPS table: the half row is not a figure.
+    std::string cut = loops_block("", 0);
+    cut = cut.substr(0, cut.find(" 1538.5") + 20);
+    ReportInput input = read(cut);
+    EXPECT_EQ(input.runs[0].record["status"], "truncated");
+    EXPECT_EQ(input.runs[0].record["figures"]["kernels"]["rows"].size(), 12u);
+    ASSERT_EQ(input.problems.size(), 1u);
+    EXPECT_EQ(input.problems[0].line, 9);
+}
+
+TEST(TextLogs, LoopsReliabilityRuns) {
+    const std::string parts = std::string(" Reliability test   2 seconds each loop x 24 x 3\n\n") +
+                              " Part 1 of 3 start at " + date + "\n\n";
+    const std::string first_pass =
+        " Section 1 Test  7 pass     1 Non-standard result was 1.234567890123456e+002 expected "
+        "1.234567890123457e+002\n";
+    const std::string different =
+        " ERRORS - maximum of 5 reported per loop\n"
+        " Section 1 Test  7 pass     3 Different result was 1.234567890123450e+002 expected "
+        "1.234567890123456e+002\n";
+    struct Case {
+        const char* name;
+        std::string reliability;
+        const char* verdict;
+    };
+    const Case cases[] = {
+        {"as expected", parts + " Numeric results were as expected\n\n",
+         "Numeric results were as expected"},
+        {"consistent", parts + first_pass + "\n Numeric results were consistent with first\n\n",
+         "Numeric results were consistent with first"},
+        {"errors", parts + first_pass + different + "\n", "ERRORS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input = read(loops_block("", 1, c.reliability));
+        EXPECT_TRUE(input.problems.empty()) << input.problems[0].message;
+        ASSERT_EQ(input.runs.size(), 1u);
+        EXPECT_EQ(input.runs[0].record["verdict"], c.verdict);
+        EXPECT_EQ(input.runs[0].record["status"], "completed");
+        EXPECT_EQ(input.runs[0].record["settings"]["run_seconds"], 2.0);
+    }
+}
+
+TEST(TextLogs, MflopsRowsFailedTestsAndUnexpectedWords) {
+    const char rows[] =
+        " Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"
+        " Data in & out      10000     2        1   0.000004     5485    See later   No\n"
+        " Data in & out  100000000000     2        1   Not run - more than 2147483647 words\n";
+    std::string text = mflops_block(rows) +
+                       " First Unexpected Results\n"
+                       " Data in & out      10000     2        1 word         7 was   0.500000 not   0.999969\n\n";
+    ReportInput input = read(text);
+    EXPECT_TRUE(input.problems.empty()) << input.problems[0].message;
+    ASSERT_EQ(input.runs.size(), 1u);
+    const Json& record = input.runs[0].record;
+    EXPECT_EQ(record["program"], "MflopsSSE32");
+    EXPECT_EQ(record["verdict"], "1 unexpected results");
+    EXPECT_EQ(record["build"]["compiler"], " GCC 12.2.0 x86-64 SSE2");
+    const Json& tests = record["figures"]["tests"]["rows"];
+    ASSERT_EQ(tests.size(), 3u);
+    EXPECT_EQ(tests[0]["first_result"], 0.999699);
+    EXPECT_EQ(tests[1]["all_same"], false);
+    EXPECT_EQ(tests[2]["ran"], false);
+    EXPECT_EQ(figure_value(record, "2 ops 1000 words", "mflops"), 4497.0);
+    EXPECT_EQ(record["status"], "truncated");   // three tests, not nine
+}
+
+TEST(TextLogs, MalformedAndUnknownLinesAreReportedAndSkipped) {
+    std::string rows = memory_rows;
+    rows += "     16    41223  41975  xxxxx  53560  52397  55600  33156  34190  34079\n";
+    const std::string text = "stray text before any block\n" +
+                             memory_block(rows.c_str(), memory_end().c_str());
+    ReportInput input = read(with_crlf(text), "XferMBPS.txt");
+    ASSERT_EQ(input.problems.size(), 2u);
+    EXPECT_EQ(input.problems[0].file, "XferMBPS.txt");
+    EXPECT_EQ(input.problems[0].line, 1);
+    EXPECT_EQ(input.problems[1].line, 13);
+    EXPECT_NE(input.problems[1].message.find("xxxxx"), std::string::npos);
+    ASSERT_EQ(input.runs.size(), 1u);
+    // The bad row is not guessed: only the two good rows are figures.
+    EXPECT_EQ(input.runs[0].record["figures"]["transfers"]["rows"].size(), 18u);
+
+    ReportInput unknown = read(" ********************************************************\n\n"
+                               "  Some Other Benchmark Thu Dec 24 14:24:15 2026\n");
+    EXPECT_TRUE(unknown.runs.empty());
+    ASSERT_EQ(unknown.problems.size(), 1u);
+    EXPECT_EQ(unknown.problems[0].line, 3);
+}
+
+TEST(RunRecords, LinesThatAreNotRecordsAreReportedWithTheirLine) {
+    const std::string text =
+        "{\"schema_version\":1,\"program\":\"RamXfer\",\"figures\":{}}\n"
+        "\n"
+        "{\"schema_version\":1,\"program\":\"Loo\n"
+        "[1,2,3]\n"
+        "{\"schema_version\":1,\"program\":\"MflopsSSE32\"}\r\n";
+    ReportInput input = read(text, "results.jsonl");
+    ASSERT_EQ(input.runs.size(), 2u);
+    EXPECT_EQ(input.runs[1].line, 5);
+    ASSERT_EQ(input.problems.size(), 2u);
+    EXPECT_EQ(input.problems[0].line, 3);
+    EXPECT_EQ(input.problems[1].line, 4);
+}
+
+// Two memory runs with known figures: every rate of the second is twice or
+// eight times the first's.
+ReportInput compare_fixture() {
+    const char base_rows[] =
+        "      4     1000   1000   1000   1000   1000   1000   1000   1000   1000\n"
+        "  65536     1000   1000   1000   1000   1000   1000   1000   1000   1000\n";
+    const char other_rows[] =
+        "      4     2000   2000   2000   2000   2000   2000   2000   2000   2000\n"
+        "  65536     8000   8000   8000   8000   8000   8000   8000   8000   8000\n";
+    ReportInput input = read(memory_block(base_rows, memory_end().c_str()) +
+                             memory_block(other_rows, memory_end().c_str()));
+    // Caches as a record gives them: 32 KB L1 data, 1 MiB L2, 32 MiB L3.
+    for (ReportRun& run : input.runs)
+        run.record["processor"]["caches"] = Json::parse(
+            R"([{"level":1,"type":"Data","size_bytes":32768},
+                {"level":1,"type":"Instruction","size_bytes":32768},
+                {"level":2,"type":"Unified","size_bytes":1048576},
+                {"level":3,"type":"Unified","size_bytes":33554432}])");
+    return input;
+}
+
+// The last word of the compare line of a geometric mean: its ratio, and
+// the figure count in brackets before it.
+std::string mean_line(const std::string& text, const std::string& group) {
+    const std::string start = "  geometric mean " + group + " ";
+    const size_t at = text.find(start);
+    if (at == std::string::npos) return "missing";
+    std::string line = text.substr(at + start.size(), text.find('\n', at) - at - start.size());
+    line.erase(0, line.find_first_not_of(' '));
+    return line;
+}
+
+TEST(Compare, RunAgainstItselfIsOne) {
+    ReportInput input = compare_fixture();
+    std::string text;
+    ASSERT_EQ(compare_text(input, 2, {2}, &text), 1);
+    EXPECT_EQ(mean_line(text, "L1"), "(9 figures)    1.000") << text;
+    EXPECT_EQ(mean_line(text, "memory"), "(9 figures)    1.000");
+    EXPECT_NE(text.find("whole run                         (18 figures)    1.000"),
+              std::string::npos);
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(Compare, GeometricMeansPerBandAndRun) {
+    ReportInput input = compare_fixture();
+    std::string text;
+    ASSERT_EQ(compare_text(input, 1, {2}, &text), 1);
+    // 4 KB is in L1 (ratio 2), 65536 KB beyond the L3 (ratio 8); over the
+    // run sqrt(2 x 8) = 4.
+    EXPECT_EQ(mean_line(text, "L1"), "(9 figures)    2.000") << text;
+    EXPECT_EQ(mean_line(text, "memory"), "(9 figures)    8.000");
+    EXPECT_NE(text.find("whole run                         (18 figures)    4.000"),
+              std::string::npos);
+    EXPECT_NE(text.find("4 KB copy Int mbps"), std::string::npos);
+
+    EXPECT_EQ(compare_text(input, 1, {3}, &text), 0);
+    EXPECT_NE(text.find("no run 3"), std::string::npos);
+}
+
+TEST(Compare, SizeBands) {
+    const Json record = compare_fixture().runs[0].record;
+    struct Case {
+        int kb;
+        const char* band;
+    };
+    const Case cases[] = {{4, "L1"}, {32, "L1"}, {33, "L2"}, {1048, "L2"}, {1049, "L3"},
+                          {33554, "L3"}, {33555, "memory"}};
+    for (const Case& c : cases) {
+        Figure f;
+        f.table = "transfers";
+        f.key_columns = {{"kb_used", c.kb}};
+        EXPECT_EQ(figure_group(f, record), c.band) << c.kb;
+    }
+    Figure f;
+    f.table = "transfers";
+    f.key_columns = {{"kb_used", 4}};
+    EXPECT_EQ(figure_group(f, Json::object()), "all");   // no cache sizes known
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
+    ReportInput input = read(memory_block(memory_rows, memory_end().c_str()) +
+                             memory_block(memory_rows, "\n\n\n") +
+                             loops_block(" Numeric results were as expected\n\n", 1));
+    const std::vector<std::string> lines = text_lines(list_text(input));
+    ASSERT_EQ(lines.size(), 5u);   // heading, three runs, the footnote
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_NE(lines[1].find("  1 2026-12-24 14:24 RamXfer*"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("54423 MB/s"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("54423 MB/s    [cancelled]"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("2342.0 MFLOPS as expected"), std::string::npos) << lines[3];
+}
+
+TEST(Commands, CsvAndJsonHaveOneRowPerFigure) {
+    ReportInput input = compare_fixture();
+    read_report_text("logs, \"old\".txt", memory_block(memory_rows, memory_end().c_str()), &input);
+    const std::vector<std::string> rows = text_lines(csv_text(input, {2, 3}));
+    ASSERT_EQ(rows.size(), 1u + 18u + 18u);
+    EXPECT_EQ(rows[0].substr(0, 25), "run,source,file,program,s");
+    // The key columns, the row's name, the value at the log's precision,
+    // its unit and the decimals.
+    EXPECT_NE(rows[1].find(",transfers,,,,4,scaled_add,Dble,,,4 KB scaled_add Dble,mbps,2000,"
+                           "MB/s (10^6 bytes),0"),
+              std::string::npos)
+        << rows[1];
+    // A field with a comma or a quote is quoted, its quotes doubled.
+    EXPECT_EQ(rows[19].rfind("3,text,\"logs, \"\"old\"\".txt:1\",RamXfer,", 0), 0u) << rows[19];
+
+    const Json all = Json::parse(json_text_output(input, {1, 2}));
+    ASSERT_EQ(all.size(), 36u);
+    EXPECT_EQ(all[35]["run"], 2);
+    EXPECT_EQ(all[35]["kb_used"], 65536);
+    EXPECT_EQ(all[35]["value"], 8000.0);
+    EXPECT_EQ(all[35]["digits"], 0);
+}
+
+TEST(Commands, ShowHoldsTheContextAndEveryFigure) {
+    ReportInput input = read(memory_block(memory_rows, memory_end().c_str()));
+    const std::string text = show_text(input.runs[0], 1);
+    EXPECT_NE(text.find("Run 1: RamXfer, from a text log"), std::string::npos);
+    EXPECT_NE(text.find("  read from     log.txt:1"), std::string::npos);
+    EXPECT_NE(text.find("    AMD EPYC 9R45 Measured 2596 MHz"), std::string::npos);
+    EXPECT_NE(text.find("  figures (18)"), std::string::npos);
+    EXPECT_NE(text.find("8 KB copy Int"), std::string::npos);
+}
+
+}  // namespace

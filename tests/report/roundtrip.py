@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Round trip of one program: a short real run in a temporary directory, then
+the report's figures from the run record and from the text block agree at
+the log's precision, the verdicts and outcomes agree, and the record
+validates against the schema.
+
+   roundtrip.py SUITE_REPORT SCHEMA LOG_NAME RUNS MIN_FIGURES PROGRAM [ARGS...]
+
+With RUNS 2 the program runs twice into the same folder: the log then holds
+two blocks and results.jsonl two lines, and each run's figures must agree
+with its own block.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+import jsonschema
+
+report, schema_path, log_name, runs, min_figures, program, *args = sys.argv[1:]
+runs, min_figures = int(runs), int(min_figures)
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def report_json(path):
+    done = subprocess.run([report, "json", path], capture_output=True, text=True)
+    if done.returncode != 0:
+        fail(f"suite-report json {path}: status {done.returncode}\n{done.stderr}")
+    if done.stderr:
+        fail(f"suite-report reported problems in {path}:\n{done.stderr}")
+    return json.loads(done.stdout)
+
+
+with tempfile.TemporaryDirectory() as work:
+    os.chdir(work)
+    env = dict(os.environ)
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    for _ in range(runs):
+        run = subprocess.run([program, *args], stdin=subprocess.DEVNULL, capture_output=True,
+                             text=True, env=env, timeout=600)
+        if run.returncode != 0:
+            fail(f"{program} ended with status {run.returncode}\n{run.stdout}\n{run.stderr}")
+    for name in (log_name, "results.jsonl"):
+        if not os.path.isfile(name):
+            fail(f"no {name} after the run")
+
+    with open(schema_path, encoding="utf-8") as f:
+        validator = jsonschema.Draft202012Validator(json.load(f))
+    with open("results.jsonl", encoding="utf-8") as f:
+        lines = f.readlines()
+    if len(lines) != runs or not all(line.endswith("\n") for line in lines):
+        fail(f"results.jsonl holds {len(lines)} lines, not {runs} whole lines")
+    record = json.loads(lines[-1])
+    errors = [f"{'/'.join(map(str, e.absolute_path))}: {e.message}"
+              for e in validator.iter_errors(record)]
+    if errors:
+        fail("the record does not match the schema:\n" + "\n".join(errors))
+    # The schema must catch a damaged record, not only pass a good one.
+    damaged = dict(record, status="done", measured_mhz="2596")
+    del damaged["verdict"]
+    found = {e.validator for e in validator.iter_errors(damaged)}
+    if not {"required", "enum", "type"} <= found:
+        fail(f"the schema passes a damaged record (found only {found})")
+    if record["status"] != "completed" or not record["log_complete"]:
+        fail(f"record status {record['status']}, log complete {record['log_complete']}")
+
+    from_record = report_json("results.jsonl")
+    from_text = report_json(log_name)
+    if len(from_text) < runs * min_figures:
+        fail(f"the text log gave {len(from_text)} figures, expected at least {runs * min_figures}")
+    if {f["run"] for f in from_text} != set(range(1, runs + 1)):
+        fail(f"the text log did not give {runs} runs")
+    by_meaning = {(f["run"], f["table"], f["key"], f["measure"]): f for f in from_record}
+    for figure in from_text:
+        meaning = (figure["run"], figure["table"], figure["key"], figure["measure"])
+        if meaning not in by_meaning:
+            fail(f"{meaning} is in the text log but not in the record")
+        exact = by_meaning[meaning]["value"]
+        digits = figure["digits"]
+        if digits is None:
+            fail(f"{meaning} from the text log has no precision")
+        if "%.*f" % (digits, exact) != "%.*f" % (digits, figure["value"]):
+            fail(f"{meaning}: record {exact!r} prints as {'%.*f' % (digits, exact)}, "
+                 f"the log has {figure['value']!r}")
+    def outcomes(figures):
+        return {f["run"]: (f["program"], f["verdict"], f["status"]) for f in figures}
+    if outcomes(from_text) != outcomes(from_record):
+        fail(f"program, verdict, status: text log {outcomes(from_text)}, "
+             f"record {outcomes(from_record)}")
+    print(f"ok: {len(from_text)} figures of the text log agree with the record "
+          f"({len(from_record)} figures); verdict '{from_record[0]['verdict']}'")

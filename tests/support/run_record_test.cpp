@@ -1,0 +1,166 @@
+#include "support/run_record.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(RunRecordText, IsoTimeCarriesTheOffset) {
+    struct Case {
+        int64_t epoch;
+        int64_t offset;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1798121055, 0, "2026-12-24T14:04:15+00:00"},
+        {1798121055, 3600, "2026-12-24T15:04:15+01:00"},
+        {1798121055, -19800, "2026-12-24T08:34:15-05:30"},
+        {1798156799, 3600, "2026-12-25T00:59:59+01:00"},   // the local date moves on
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        run_record_iso_time(c.epoch, c.offset, out, sizeof(out));
+        EXPECT_STREQ(out, c.text);
+    }
+}
+
+TEST(RunRecordText, CpuidSignature) {
+    struct Case {
+        uint32_t eax;
+        int32_t family, model, stepping;
+    };
+    const Case cases[] = {
+        {0x00B00F21, 26, 2, 1},     // family 0xF: extended family and model count
+        {0x000906EA, 6, 158, 10},   // family 6: extended model counts
+        {0x00010543, 5, 4, 3},      // family 5: the extended model is ignored
+    };
+    for (const Case& c : cases) {
+        int32_t family = 0, model = 0, stepping = 0;
+        run_record_cpuid_signature(c.eax, &family, &model, &stepping);
+        EXPECT_EQ(family, c.family) << std::hex << c.eax;
+        EXPECT_EQ(model, c.model) << std::hex << c.eax;
+        EXPECT_EQ(stepping, c.stepping) << std::hex << c.eax;
+    }
+}
+
+TEST(RunRecordText, MhzFromTheProcessorLine) {
+    EXPECT_EQ(run_record_mhz_from_line("  AMD EPYC 9R45 Measured 2596 MHz"), 2596);
+    EXPECT_EQ(run_record_mhz_from_line("   Measured 800 MHz"), 800);
+    EXPECT_EQ(run_record_mhz_from_line(""), 0);
+    EXPECT_EQ(run_record_mhz_from_line("  no clock here MHz"), 0);
+}
+
+// Each case runs in a directory of its own: the record goes to the
+// working directory, beside the log.
+class RunRecordFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/run_record_test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(previous), 0);
+        std::string command = "rm -rf '" + folder + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+    std::vector<std::string> lines() {
+        std::ifstream in("results.jsonl");
+        std::vector<std::string> out;
+        std::string line;
+        while (std::getline(in, line)) out.push_back(line);
+        return out;
+    }
+    std::string folder;
+    char previous[4096];
+};
+
+void one_run(const char* verdict, RunOutcome outcome) {
+    ASSERT_EQ(run_record_begin("CPULog.txt"), 1);
+    run_record_setting_int("start_words", 1000);
+    run_record_setting_text("mode", "quick");
+    run_record_unit("tests", "mflops", "MFLOPS");
+    for (int i = 0; i < 2; ++i) {
+        run_record_row("tests");
+        run_record_value_int("words", 1000 * (i + 1));
+        run_record_value_number("mflops", 1.5 + i);
+        run_record_value_flag("all_same", i == 0);
+    }
+    EXPECT_EQ(run_record_end(verdict, outcome, 1), 1);
+}
+
+TEST_F(RunRecordFile, EachRunAppendsOneWholeLine) {
+    // An argument that is not UTF-8 is replaced, never a reason to lose the record.
+    const char* argv[] = {"MflopsSSE32", "W", "1000", "bad\xff"};
+    run_record_set_program("MflopsSSE32", nullptr, 4, argv);
+    one_run("All results the same", RUN_COMPLETED);
+    one_run("Cancelled", RUN_CANCELLED);
+    const std::vector<std::string> text = lines();
+    ASSERT_EQ(text.size(), 2u);
+    EXPECT_EQ(text[1], run_record_text_for_test());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const nlohmann::json record = nlohmann::json::parse(text[i], nullptr, false);
+        ASSERT_FALSE(record.is_discarded()) << text[i];
+        EXPECT_EQ(record["schema_version"], 1);
+        EXPECT_EQ(record["program"], "MflopsSSE32");
+        EXPECT_EQ(record["log_file"], "CPULog.txt");
+        EXPECT_EQ(record["command_line"][2], "1000");
+        EXPECT_EQ(record["command_line"][3], "bad\xEF\xBF\xBD");
+        EXPECT_EQ(record["settings"]["start_words"], 1000);
+        EXPECT_EQ(record["settings"]["mode"], "quick");
+        EXPECT_TRUE(record["openmp"].is_null());
+        EXPECT_EQ(record["figures"]["tests"]["units"]["mflops"], "MFLOPS");
+        const nlohmann::json& rows = record["figures"]["tests"]["rows"];
+        ASSERT_EQ(rows.size(), 2u);   // a new run starts with no rows
+        EXPECT_EQ(rows[1]["words"], 2000);
+        EXPECT_EQ(rows[1]["mflops"], 2.5);
+        EXPECT_EQ(rows[0]["all_same"], true);
+        EXPECT_EQ(record["log_complete"], true);
+        EXPECT_TRUE(record["processor"]["logical_cpus"].get<int>() >= 1);
+        EXPECT_EQ(record["start_time"].get<std::string>().size(), 25u);
+    }
+    EXPECT_EQ(nlohmann::json::parse(text[0])["status"], "completed");
+    EXPECT_EQ(nlohmann::json::parse(text[1])["status"], "cancelled");
+    EXPECT_EQ(nlohmann::json::parse(text[1])["verdict"], "Cancelled");
+}
+
+TEST_F(RunRecordFile, TeamOfTheOpenMpBuilds) {
+    const char* argv[] = {"LoopsOMP"};
+    run_record_set_program("LoopsOMP", [](OpenmpTeam* team) {
+        team->team_size = 3;
+        snprintf(team->how_chosen, sizeof(team->how_chosen), "%s", "OMP_NUM_THREADS");
+    }, 1, argv);
+    setenv("OMP_SCHEDULE_TEST_ONLY", "static", 1);
+    one_run("x", RUN_COMPLETED);
+    unsetenv("OMP_SCHEDULE_TEST_ONLY");
+    const nlohmann::json record = nlohmann::json::parse(lines().at(0));
+    EXPECT_EQ(record["openmp"]["team_size"], 3);
+    EXPECT_EQ(record["openmp"]["how_chosen"], "OMP_NUM_THREADS");
+    EXPECT_EQ(record["openmp"]["environment"]["OMP_SCHEDULE_TEST_ONLY"], "static");
+}
+
+TEST_F(RunRecordFile, AFileThatCannotBeOpenedOrWrittenIsReported) {
+    const char* argv[] = {"Loops"};
+    run_record_set_program("Loops", nullptr, 1, argv);
+    // A directory in the file's place cannot be opened for appending.
+    ASSERT_EQ(mkdir("results.jsonl", 0755), 0);
+    EXPECT_EQ(run_record_begin("LLloops.txt"), 0);
+    EXPECT_EQ(run_record_end("x", RUN_COMPLETED, 1), 1);   // no run begun: nothing to write
+    ASSERT_EQ(rmdir("results.jsonl"), 0);
+
+    // /dev/full takes the open and refuses the write, as a full disk does.
+    ASSERT_EQ(symlink("/dev/full", "results.jsonl"), 0);
+    ASSERT_EQ(run_record_begin("LLloops.txt"), 1);
+    EXPECT_EQ(run_record_end("x", RUN_COMPLETED, 1), 0);
+}
+
+}  // namespace
