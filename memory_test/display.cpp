@@ -250,6 +250,67 @@ int CloseResultLog() {
     return written;
 }
 
+namespace {
+
+const char allocating_text[] = "                          Allocating Memory  ";
+const char running_text[] = "                           Running Tests                    ";
+
+void draw_status(const char* text) {
+    HDC dc = GetDC(AppState.main_window);
+    TextOutA(dc, 100, 100, text, lstrlenA(text));
+    ReleaseDC(AppState.main_window, dc);
+}
+
+void window_run_started() {
+    draw_status(allocating_text);
+}
+
+void window_tests_starting() {
+    draw_status(running_text);
+    GdiFlush();
+    RefreshRunningLog();
+}
+
+void window_test_measured(int32_t row, int slot, double mbps) {
+    RefreshRunningLog();
+}
+
+void window_suspicious_result(int32_t row, int slot) {
+    MessageBoxA(nullptr, "WHAT", "TIME", MB_ICONEXCLAMATION | MB_OK);
+}
+
+void window_row_done(int32_t row) {
+    RefreshRunningLog();
+}
+
+void window_run_ended(RunOutcome outcome, const char* error_text) {
+    if (outcome == RUN_FAILED) {
+        if (!RunSettings.batch) ReportError(error_text);
+        return;
+    }
+    if (outcome != RUN_COMPLETED) return;
+    if (RunSettings.batch && AppState.running_log != nullptr) {
+        DestroyWindow(AppState.running_log);
+        AppState.running_log = nullptr;
+    }
+    if (!RunSettings.batch) ShowTestPanel(AppState.main_window);
+    HDC dc = GetDC(AppState.main_window);
+    Rectangle(dc, 0, 0, AppState.screen_width, AppState.screen_height);
+    ReleaseDC(AppState.main_window, dc);
+}
+
+int window_cancel_requested() {
+    return GetAsyncKeyState(VK_ESCAPE) != RunSettings.startup_escape_state;
+}
+
+}  // namespace
+
+const MemoryTestObserver WindowObserver = {
+    window_run_started,   window_tests_starting,    nullptr,
+    window_test_measured, window_suspicious_result, window_row_done,
+    window_run_ended,     window_cancel_requested,
+};
+
 void ReportError(const char* text) {
     char message[display_text_size];
     snprintf(message, sizeof(message), "%s", text);

@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "memory_test/observer.h"
 #include "platform/window/window.h"
 
 // Dialog and control ids of the templates (resources.cpp).
@@ -56,3 +57,6 @@ int CloseResultLog();
 // An error that ends the run: a message box, or in batch mode a line on
 // standard error ("ERROR WILL EXIT: text"), so a script never fails silently.
 void ReportError(const char* text);
+
+// The window's front end as the engine's observer.
+extern const MemoryTestObserver WindowObserver;

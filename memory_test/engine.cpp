@@ -6,7 +6,6 @@
 #include "memory_test/display.h"
 #include "memory_test/run_record_memory.h"
 #include "memory_test/state.h"
-#include "platform/window/window.h"
 #include "support/build_text.h"
 #include "support/system_info.h"
 #include "support/timer.h"
@@ -14,10 +13,6 @@
 namespace {
 
 const int32_t max_passes = 2147483647;
-
-// Status texts drawn in the main window; the blanks overwrite each other.
-const char allocating_text[] = "                          Allocating Memory  ";
-const char running_text[] = "                           Running Tests                    ";
 
 template <class T>
 void fill_pair(void* x_memory, void* y_memory, int32_t count, T x_value, T y_value) {
@@ -105,16 +100,27 @@ int check_copy_int(const void* x, int32_t count) {
     return (int64_t)static_cast<const int32_t*>(x)[count - 1] + 1 == int_sentinel;
 }
 
-void draw_status(const char* text) {
-    HDC dc = GetDC(AppState.main_window);
-    TextOutA(dc, 100, 100, text, lstrlenA(text));
-    ReleaseDC(AppState.main_window, dc);
+// The observer's calls, each skipped when the front end leaves it out.
+void notify_run_started(const MemoryTestObserver* o) {
+    if (o != nullptr && o->run_started != nullptr) o->run_started();
 }
-
-void erase_status() {
-    HDC dc = GetDC(AppState.main_window);
-    Rectangle(dc, 0, 0, AppState.screen_width, AppState.screen_height);
-    ReleaseDC(AppState.main_window, dc);
+void notify_tests_starting(const MemoryTestObserver* o) {
+    if (o != nullptr && o->tests_starting != nullptr) o->tests_starting();
+}
+void notify_row_started(const MemoryTestObserver* o, int32_t row) {
+    if (o != nullptr && o->row_started != nullptr) o->row_started(row);
+}
+void notify_test_measured(const MemoryTestObserver* o, int32_t row, int slot, double mbps) {
+    if (o != nullptr && o->test_measured != nullptr) o->test_measured(row, slot, mbps);
+}
+void notify_suspicious_result(const MemoryTestObserver* o, int32_t row, int slot) {
+    if (o != nullptr && o->suspicious_result != nullptr) o->suspicious_result(row, slot);
+}
+void notify_row_done(const MemoryTestObserver* o, int32_t row) {
+    if (o != nullptr && o->row_done != nullptr) o->row_done(row);
+}
+void notify_run_ended(const MemoryTestObserver* o, RunOutcome outcome, const char* error_text) {
+    if (o != nullptr && o->run_ended != nullptr) o->run_ended(outcome, error_text);
 }
 
 }  // namespace
@@ -157,7 +163,7 @@ int64_t bytes_counted(int test, int32_t size_index) {
 }
 
 double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* passes,
-                   double* seconds) {
+                   double* seconds, int (*cancel_requested)(), int* cancelled) {
     const MemoryTestEntry& entry = MemoryTests[test];
     int32_t count = entry.elements_per_double * SizeTable.elements[size_index];
     int32_t g = SizeTable.initial_passes[size_index];
@@ -168,6 +174,13 @@ double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* pass
         entry.passes(x, y, count, g);
         timer_stop();
         t = BenchTimer.elapsed_seconds;
+        // A cancel is seen after every attempt, not only after the test: at
+        // the large sizes one test can take many seconds. The attempt just
+        // timed is a true measurement of g passes and stands as the result.
+        if (cancel_requested != nullptr && cancel_requested()) {
+            if (cancelled != nullptr) *cancelled = 1;
+            break;
+        }
         int32_t next = g;
         if (calibration_step(g, t, RunSettings.min_seconds, &next)) break;
         g = next;
@@ -177,20 +190,25 @@ double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* pass
     return megabytes_per_second(bytes_counted(test, size_index), g, t);
 }
 
-// The run itself; *outcome says how it ended, for the run record.
-static int run_all_sizes(RunOutcome* outcome) {
+// The run itself; *outcome says how it ended, for the run record, and
+// *error_text what went wrong when it failed. The front ends hear of the
+// end from RunMemoryTests, once the record is written too.
+static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome,
+                         const char** error_text) {
+    int (*cancel_requested)() = observer != nullptr ? observer->cancel_requested : nullptr;
     *outcome = RUN_FAILED;
+    *error_text = nullptr;
     memset(ResultTable.mbps, 0, sizeof(ResultTable.mbps));
-    draw_status(allocating_text);
+    notify_run_started(observer);
     if (!OpenResultLog()) {
-        ReportError("Cannot open results file");
         AppState.quit = 1;
+        *error_text = "Cannot open results file";
         return 0;
     }
     if (!memory_record_begin()) {
-        ReportError(run_record_open_message + 1);
         CloseResultLog();
         AppState.quit = 1;
+        *error_text = run_record_open_message + 1;
         return 0;
     }
     char start_text[32];
@@ -199,10 +217,10 @@ static int run_all_sizes(RunOutcome* outcome) {
 
     TestArrays arrays;
     if (!commit_test_arrays(RunSettings.size_count, &arrays)) {
-        ReportError("Cannot allocate memory");
         WriteLogAllocationFailure();
         CloseResultLog();
         AppState.quit = 1;
+        *error_text = "Cannot allocate memory";
         return 0;
     }
     void* x = arrays.x;
@@ -210,27 +228,29 @@ static int run_all_sizes(RunOutcome* outcome) {
     WriteLogColumnLine();
     ResultTable.results_available = 1;
     ResultTable.rows_done = 0;
-    draw_status(running_text);
-    GdiFlush();
-    RefreshRunningLog();
+    notify_tests_starting(observer);
     WriteLogUnitsLine();
 
     for (int32_t i = 1; i <= RunSettings.size_count; ++i) {
         int32_t row = i - 1;
         ResultTable.bytes_used[row] = SizeTable.bytes_used[i];
+        notify_row_started(observer, row);
         for (int test = 0; test < 9; ++test) {
             int32_t passes = 0;
             double seconds = 0.0;
-            double mbps = MeasureTest(test, i, x, y, &passes, &seconds);
-            ResultTable.mbps[row][MemoryTests[test].slot] = mbps;
-            ResultTable.passes[row][MemoryTests[test].slot] = passes;
-            ResultTable.seconds[row][MemoryTests[test].slot] = seconds;
+            int cancelled = 0;
+            double mbps = MeasureTest(test, i, x, y, &passes, &seconds, cancel_requested,
+                                      &cancelled);
+            int slot = MemoryTests[test].slot;
+            ResultTable.mbps[row][slot] = mbps;
+            ResultTable.passes[row][slot] = passes;
+            ResultTable.seconds[row][slot] = seconds;
+            if (test == 0) ResultTable.rows_done = i;
+            notify_test_measured(observer, row, slot, mbps);
             int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[i];
             if (MemoryTests[test].result_suspicious(x, count))
-                MessageBoxA(nullptr, "WHAT", "TIME", MB_ICONEXCLAMATION | MB_OK);
-            if (test == 0) ResultTable.rows_done = i;
-            RefreshRunningLog();
-            if (GetAsyncKeyState(VK_ESCAPE) != RunSettings.startup_escape_state) {
+                notify_suspicious_result(observer, row, slot);
+            if (cancelled || (cancel_requested != nullptr && cancel_requested())) {
                 *outcome = RUN_CANCELLED;
                 WriteLogCancelTrailer();
                 release_test_arrays(&arrays);
@@ -239,16 +259,12 @@ static int run_all_sizes(RunOutcome* outcome) {
                 return 0;
             }
         }
-        RefreshRunningLog();
+        notify_row_done(observer, row);
         WriteLogRow(row);
     }
 
     char end_text[32];
     current_date_text(end_text, (int)sizeof(end_text));
-    if (RunSettings.batch && AppState.running_log != nullptr) {
-        DestroyWindow(AppState.running_log);
-        AppState.running_log = nullptr;
-    }
     collect_system_info();
     WriteLogEndTrailer(end_text);
     // A full disk must not pass for a complete run: the log lacks lines.
@@ -256,21 +272,29 @@ static int run_all_sizes(RunOutcome* outcome) {
     *outcome = RUN_COMPLETED;
     release_test_arrays(&arrays);
     AppState.running = 0;
-    if (!log_written) ReportError("Cannot write results file, the log is incomplete");
-    if (!RunSettings.batch) ShowTestPanel(AppState.main_window);
-    erase_status();
-    return log_written;
-}
-
-int RunMemoryTests() {
-    RunOutcome outcome = RUN_FAILED;
-    int completed = run_all_sizes(&outcome);
-    // A log that was written incompletely has been reported already; the
-    // record says so in its own field.
-    int log_complete = completed || outcome != RUN_COMPLETED;
-    if (!memory_record_end(outcome, log_complete)) {
-        ReportError(run_record_write_message + 1);
+    if (!log_written) {
+        AppState.quit = 1;
+        *error_text = "Cannot write results file, the log is incomplete";
         return 0;
     }
+    return 1;
+}
+
+int RunMemoryTests(const MemoryTestObserver* observer) {
+    RunOutcome outcome = RUN_FAILED;
+    const char* error_text = nullptr;
+    int completed = run_all_sizes(observer, &outcome, &error_text);
+    // A log that was written incompletely is the run's own error; the
+    // record says so in its own field.
+    int log_complete = completed || outcome != RUN_COMPLETED;
+    if (!memory_record_end(outcome, log_complete) && error_text == nullptr) {
+        AppState.quit = 1;
+        error_text = run_record_write_message + 1;
+        completed = 0;
+    }
+    // The front ends hear how it ended: a failed record makes a complete
+    // run a failed one, as it ends the program.
+    RunOutcome shown = error_text != nullptr ? RUN_FAILED : outcome;
+    notify_run_ended(observer, shown, error_text);
     return completed;
 }

@@ -1,8 +1,10 @@
 // The measuring core: commits the two arrays, runs the nine tests at each
-// size with a calibrated pass count, and drives the log and the running log.
+// size with a calibrated pass count, writes the log and reports to its front
+// ends through an observer.
 #pragma once
 #include <stdint.h>
 
+#include "memory_test/observer.h"
 #include "memory_test/passes.h"
 
 enum { TYPE_DBLE = 0, TYPE_SNGL = 1, TYPE_INT = 2 };
@@ -38,10 +40,14 @@ int64_t bytes_counted(int test, int32_t size_index);
 
 // Measures test `test` (0 to 8) at size index i on the arrays x and y with the
 // calibrated pass count; returns the MB/s and leaves the accepted count and
-// time in *passes and *seconds.
+// time in *passes and *seconds. cancel_requested (null: never) is asked
+// after every timed attempt; when it answers 1 the calibration stops there,
+// *cancelled (when given) is set and that attempt's figure is returned.
 double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* passes,
-                   double* seconds);
+                   double* seconds, int (*cancel_requested)() = nullptr,
+                   int* cancelled = nullptr);
 
-// Runs sizes 1 to n. 1 after a complete run; 0 after an error or a cancel,
-// with the quit flag of AppState set.
-int RunMemoryTests();
+// Runs sizes 1 to n, reporting to `observer` (may be null). 1 after a
+// complete run; 0 after an error or a cancel, with the quit flag of AppState
+// set. Errors reach the front ends as run_ended(RUN_FAILED, text).
+int RunMemoryTests(const MemoryTestObserver* observer);

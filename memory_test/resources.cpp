@@ -30,11 +30,9 @@ const DialogTemplate DIALOG_8 = {
     test_panel_items, (int)(sizeof(test_panel_items) / sizeof(test_panel_items[0])),
 };
 
-// The results list prints itself on the console when there is no display,
-// so a batch run shows its progress.
 const DialogItemTemplate running_log_items[] = {
     {WC_BUTTON, " Results", no_id, 5, 5, 310, 130, group_box_style},
-    {WC_LISTBOX, "", IDC_LOG_RESULTS, 10, 15, 300, 115, list_box_style | LBS_ECHO_WITHOUT_DISPLAY},
+    {WC_LISTBOX, "", IDC_LOG_RESULTS, 10, 15, 300, 115, list_box_style},
     {WC_BUTTON, " Notes", no_id, 5, 140, 310, 40, group_box_style},
     {WC_LISTBOX, "", IDC_LOG_NOTES, 10, 150, 300, 25, list_box_style},
 };

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "memory_test/console_front_end.h"
 #include "memory_test/display.h"
 #include "memory_test/engine.h"
 #include "memory_test/resources.h"
@@ -41,6 +42,50 @@ int read_number(const char* token, int32_t* value) {
     *value = (int32_t)v;
     return 1;
 }
+
+// A batch run reports to the console and, when there is a window, to the
+// window as well: each call goes to both, and a cancel asked in either
+// counts.
+struct BatchFrontEndsRecord {
+    const MemoryTestObserver* window;   // null without a display
+};
+BatchFrontEndsRecord BatchFrontEnds;
+
+void batch_run_started() {
+    ConsoleObserver.run_started();
+    if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->run_started();
+}
+void batch_tests_starting() {
+    ConsoleObserver.tests_starting();
+    if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->tests_starting();
+}
+void batch_test_measured(int32_t row, int slot, double mbps) {
+    ConsoleObserver.test_measured(row, slot, mbps);
+    if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->test_measured(row, slot, mbps);
+}
+void batch_suspicious_result(int32_t row, int slot) {
+    ConsoleObserver.suspicious_result(row, slot);
+    if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->suspicious_result(row, slot);
+}
+void batch_row_done(int32_t row) {
+    ConsoleObserver.row_done(row);
+    if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->row_done(row);
+}
+void batch_run_ended(RunOutcome outcome, const char* error_text) {
+    ConsoleObserver.run_ended(outcome, error_text);
+    if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->run_ended(outcome, error_text);
+}
+int batch_cancel_requested() {
+    int cancel = ConsoleObserver.cancel_requested();
+    if (BatchFrontEnds.window != nullptr && BatchFrontEnds.window->cancel_requested()) cancel = 1;
+    return cancel;
+}
+
+const MemoryTestObserver BatchObserver = {
+    batch_run_started,   batch_tests_starting,    nullptr,
+    batch_test_measured, batch_suspicious_result, batch_row_done,
+    batch_run_ended,     batch_cancel_requested,
+};
 
 }  // namespace
 
@@ -124,6 +169,14 @@ void apply_command_line(const char* command_line, int32_t ram_kb, RunSettingsRec
     settings->max_kb = max_kb_for_sizes(settings->size_count);
 }
 
+void derive_run_settings(const char* command_line) {
+    collect_system_info();
+    BuildSizeTable();
+    // Held at the 32-bit end beyond 2 TB of RAM, which only means "19 sizes".
+    int64_t ram_kb = (int64_t)SystemInfo.ram_mb * 1024;
+    apply_command_line(command_line, ram_kb > INT_MAX ? INT_MAX : (int32_t)ram_kb, &RunSettings);
+}
+
 int InitApplication(HINSTANCE instance, const char* command_line, int show) {
     WNDCLASSA wc;
     memset(&wc, 0, sizeof(wc));
@@ -148,11 +201,7 @@ int InitApplication(HINSTANCE instance, const char* command_line, int show) {
     AppState.screen_height = GetDeviceCaps(dc, VERTRES);
     ReleaseDC(AppState.main_window, dc);
 
-    collect_system_info();
-    BuildSizeTable();
-    // Held at the 32-bit end beyond 2 TB of RAM, which only means "19 sizes".
-    int64_t ram_kb = (int64_t)SystemInfo.ram_mb * 1024;
-    apply_command_line(command_line, ram_kb > INT_MAX ? INT_MAX : (int32_t)ram_kb, &RunSettings);
+    derive_run_settings(command_line);
 
     // Without a display only the batch run can work.
     if (!RunSettings.batch && !window_open_display()) {
@@ -163,7 +212,10 @@ int InitApplication(HINSTANCE instance, const char* command_line, int show) {
         return 0;
     }
 
-    RunSettings.startup_escape_state = GetAsyncKeyState(VK_ESCAPE);
+    // A batch run without a display reads ESC from the terminal through
+    // the console front end alone.
+    if (strcmp(window_backend_name(), "headless") != 0)
+        RunSettings.startup_escape_state = GetAsyncKeyState(VK_ESCAPE);
     ShowWindow(AppState.main_window, show);
     UpdateWindow(AppState.main_window);
     if (!RunSettings.batch) ShowTestPanel(AppState.main_window);
@@ -191,7 +243,7 @@ LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         case IDM_RUN_TESTS:
             AppState.running = 1;
             ShowTestPanel(hwnd);   // closes the panel while the flag is set
-            RunMemoryTests();
+            RunMemoryTests(&WindowObserver);
             break;
         default:
             break;
@@ -215,7 +267,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, const char* command_line, in
         return 0;
     }
     if (RunSettings.batch) {
-        int completed = RunMemoryTests();
+        // The headless stand-in of the window has nothing to show.
+        int with_window = strcmp(window_backend_name(), "headless") != 0;
+        BatchFrontEnds.window = with_window ? &WindowObserver : nullptr;
+        int completed = RunMemoryTests(&BatchObserver);
         AppState.quit = 1;
         window_close_display();
         return completed ? 0 : 1;

@@ -25,6 +25,10 @@ int32_t max_kb_for_sizes(int32_t size_count);
 // of sizes, T and the maximum KB. Pure: reads nothing else.
 void apply_command_line(const char* command_line, int32_t ram_kb, RunSettingsRecord* settings);
 
+// The start-up readings and settings: the system report, the SizeTable, and
+// RunSettings from the command-line text and the RAM size.
+void derive_run_settings(const char* command_line);
+
 // 1 when the main window exists; 0 when the class or the window could not be
 // made, or when the window is wanted and no display can be opened.
 int InitApplication(HINSTANCE instance, const char* command_line, int show);

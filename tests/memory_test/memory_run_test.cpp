@@ -1,5 +1,7 @@
-// Whole runs of the memory test in this process, on the headless backend:
-// the lines the dialogs show, the log block, the ESC cancel, the errors.
+// Whole runs of the memory test in this process, watched through the
+// engine's observer: the order of the calls, the log block at each of them,
+// the ESC cancel between tests and inside a test's calibration, the errors,
+// and the console front end's table.
 #include <gtest/gtest.h>
 #include <string.h>
 #include <unistd.h>
@@ -11,53 +13,70 @@
 #include <string>
 #include <vector>
 
+#include "memory_test/console_front_end.h"
 #include "memory_test/display.h"
 #include "memory_test/engine.h"
-#include "memory_test/resources.h"
 #include "memory_test/shell.h"
 #include "memory_test/state.h"
-#include "platform/window/headless.h"
-#include "platform/window/window_backend.h"
 #include "support/system_info.h"
 
 namespace {
 
-std::vector<std::string> list_lines(HWND dialog, int id) {
-    std::vector<std::string> lines;
-    int count = (int)SendDlgItemMessageA(dialog, id, LB_GETCOUNT, 0, 0);
-    for (int i = 0; i < count; ++i) {
-        char text[list_box_line_size];
-        SendDlgItemMessageA(dialog, id, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
-        lines.push_back(text);
-    }
-    return lines;
+std::string read_log() {
+    std::ifstream in(ResultLogName, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-// What the key hook saw and does: it is asked after every test, so it is
-// also where the running log's state is looked at mid-run.
-struct KeyScriptRecord {
-    int cancel_at_rows_done;        // press ESC once this row has test 5 stored; 0: never
-    int calls;
-    std::vector<std::string> first_row_log;   // running log after test 1 of size 1
-    int first_row_selection;
-    std::vector<std::string> first_row_notes;
+// What the observer saw, one word per call, and how it answers the cancel
+// poll: it cancels once row `cancel_at_rows_done` has test 5 stored, or at
+// poll number `cancel_at_poll`.
+struct WatchRecord {
+    std::vector<std::string> calls;
+    int cancel_at_rows_done;
+    int cancel_at_poll;
+    int polls;
+    std::string log_at_tests_starting;   // the log file when the running log opens
+    RunOutcome outcome;
+    std::string error_text;
 };
-KeyScriptRecord KeyScript;
+WatchRecord Watch;
 
-SHORT scripted_escape(int key) {
-    ++KeyScript.calls;
-    if (ResultTable.rows_done == 1 && ResultTable.mbps[0][0] != 0 && ResultTable.mbps[0][3] == 0 &&
-        KeyScript.first_row_log.empty() && AppState.running_log != nullptr) {
-        KeyScript.first_row_log = list_lines(AppState.running_log, IDC_LOG_RESULTS);
-        KeyScript.first_row_selection =
-            (int)SendDlgItemMessageA(AppState.running_log, IDC_LOG_RESULTS, LB_GETCURSEL, 0, 0);
-        KeyScript.first_row_notes = list_lines(AppState.running_log, IDC_LOG_NOTES);
-    }
-    int row = KeyScript.cancel_at_rows_done;
-    if (row > 0 && ResultTable.rows_done == row && ResultTable.mbps[row - 1][4] != 0)
-        return (SHORT)0x8001;
-    return 0;
+void watch_run_started() {
+    Watch.calls.push_back("started");
 }
+void watch_tests_starting() {
+    Watch.calls.push_back("tests");
+    Watch.log_at_tests_starting = read_log();
+}
+void watch_row_started(int32_t row) {
+    Watch.calls.push_back("row " + std::to_string(row));
+}
+void watch_test_measured(int32_t row, int slot, double mbps) {
+    EXPECT_EQ(ResultTable.mbps[row][slot], mbps);
+    EXPECT_EQ(ResultTable.rows_done, row + 1);
+    Watch.calls.push_back(std::to_string(slot));
+}
+void watch_row_done(int32_t row) {
+    Watch.calls.push_back("done " + std::to_string(row));
+}
+void watch_run_ended(RunOutcome outcome, const char* error_text) {
+    Watch.outcome = outcome;
+    Watch.error_text = error_text != nullptr ? error_text : "";
+    Watch.calls.push_back("ended");
+}
+int watch_cancel_requested() {
+    ++Watch.polls;
+    if (Watch.cancel_at_poll > 0 && Watch.polls >= Watch.cancel_at_poll) return 1;
+    int row = Watch.cancel_at_rows_done;
+    return row > 0 && ResultTable.rows_done == row && ResultTable.mbps[row - 1][4] != 0;
+}
+
+const MemoryTestObserver WatchObserver = {
+    watch_run_started,   watch_tests_starting, watch_row_started, watch_test_measured,
+    nullptr,             watch_row_done,       watch_run_ended,   watch_cancel_requested,
+};
 
 // Turns an expected line into a pattern: {date} the time text, {v} one
 // "%7.0f" figure, {any} anything; everything else literal.
@@ -109,12 +128,7 @@ std::vector<std::string> log_head(const char* version, const char* seconds) {
 class MemoryRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        window_close_display();
-        // Headless even where a display exists: the records are what is checked.
-        ASSERT_EQ(window_open_headless(), 1);
-        headless_set_echo(0);
-        KeyScript = KeyScriptRecord();
-        headless_set_key_hook(scripted_escape);
+        Watch = WatchRecord();
         memset(&RunSettings, 0, sizeof(RunSettings));
         memset(&AppState, 0, sizeof(AppState));
         memset(&ResultTable, 0, sizeof(ResultTable));
@@ -127,22 +141,16 @@ protected:
         std::filesystem::current_path(directory);
     }
     void TearDown() override {
-        window_close_display();
-        headless_set_key_hook(nullptr);
-        headless_set_echo(1);
         std::filesystem::current_path(previous);
         std::filesystem::remove_all(directory);
     }
     // Three sizes (4, 8, 16 KB) at 1 ms per test: a run takes a fraction of
     // a second.
     void start(const char* command_line = "auto kb 20 msecs 1") {
-        ASSERT_EQ(InitApplication(&MemoryTestResources, command_line, SW_SHOW), 1);
+        derive_run_settings(command_line);
     }
     std::vector<std::string> log_lines() {
-        std::ifstream in(ResultLogName, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string all = text.str();
+        std::string all = read_log();
         EXPECT_EQ(all.find('\r'), std::string::npos);   // plain newlines
         std::vector<std::string> lines;
         size_t start = 0;
@@ -157,80 +165,38 @@ protected:
     std::filesystem::path directory, previous;
 };
 
-TEST_F(MemoryRun, TestPanelBeforeAnyRun) {
-    start();
-    char title[window_text_size];
-    GetWindowTextA(AppState.main_window, title, sizeof(title));
-    EXPECT_STREQ(title, " Test Memory");
-    EXPECT_EQ(RunSettings.ram_kb, SystemInfo.ram_mb * 1024);
-    // Without parameters the command text reads None.
-    apply_command_line("", RunSettings.ram_kb, &RunSettings);
-    ShowTestPanel(AppState.main_window);
-    ASSERT_NE(AppState.test_panel, nullptr);
-    GetWindowTextA(AppState.main_window, title, sizeof(title));
-    EXPECT_STREQ(title, " Veltra Memory Test");
-    GetWindowTextA(AppState.test_panel, title, sizeof(title));
-    EXPECT_STREQ(title, " Test Panel");
-    EXPECT_EQ(list_lines(AppState.test_panel, IDC_PANEL_RESULTS),
-              std::vector<std::string>{"Batch Command None"});
-    char first[display_text_size];
-    snprintf(first, sizeof(first),
-             "Maximum RAM size to be tested %d KB at      0.100 seconds per test.",
-             RunSettings.max_kb);
-    char second[display_text_size];
-    snprintf(second, sizeof(second), "RAM size from GlobalMemoryStatus %d KB", RunSettings.ram_kb);
-    EXPECT_EQ(list_lines(AppState.test_panel, IDC_PANEL_NOTES),
-              (std::vector<std::string>{first, second,
-                                        "After running, results should be in file XferMBPS.txt "
-                                        "and above"}));
-    // The command is cut to 200 characters on this line.
-    apply_command_line(std::string(300, 'q').c_str(), RunSettings.ram_kb, &RunSettings);
-    ShowTestPanel(AppState.main_window);
-    EXPECT_EQ(list_lines(AppState.test_panel, IDC_PANEL_RESULTS),
-              std::vector<std::string>{"Batch Command " + std::string(200, 'Q')});
+// The calls of one size row: its start, the nine tests in slot order, done.
+std::vector<std::string> row_calls(int row, bool done = true) {
+    std::vector<std::string> calls = {"row " + std::to_string(row)};
+    for (int slot : {0, 3, 6, 1, 4, 7, 2, 5, 8}) calls.push_back(std::to_string(slot));
+    if (done) calls.push_back("done " + std::to_string(row));
+    return calls;
 }
 
-TEST_F(MemoryRun, PanelButtonsPostCommandsAndIgnoreTheRest) {
-    start();
-    ShowTestPanel(AppState.main_window);
-    HWND panel = AppState.test_panel;
-    ASSERT_NE(panel, nullptr);
-    PostMessageA(panel, WM_CLOSE, 0, 0);                                   // close box
-    PostMessageA(panel, WM_KEYDOWN, VK_ESCAPE, 0);
-    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_RESULTS, LBN_SELCHANGE), 0);
-    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_RUN_TESTS, BN_CLICKED), 0);
-    PostMessageA(panel, WM_COMMAND, MAKEWPARAM(IDC_PANEL_EXIT, BN_CLICKED), 0);
-    std::vector<std::pair<HWND, WPARAM>> seen;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.hwnd == AppState.main_window) seen.push_back({msg.hwnd, msg.wParam});
-        else DispatchMessageA(&msg);
-    }
-    EXPECT_TRUE(IsWindow(panel));
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].second, (WPARAM)IDM_RUN_TESTS);
-    EXPECT_EQ(seen[1].second, (WPARAM)IDM_EXIT);
-    EXPECT_EQ(AppState.quit, 0);
-    // The menu's Exit and closing the main window end the program.
-    SendMessageA(AppState.main_window, WM_COMMAND, IDM_EXIT, 0);
-    EXPECT_EQ(AppState.quit, 1);
-    AppState.quit = 0;
-    SendMessageA(AppState.main_window, WM_CLOSE, 0, 0);
-    EXPECT_EQ(AppState.quit, 1);
-    EXPECT_FALSE(IsWindow(AppState.main_window));
-}
-
-TEST_F(MemoryRun, CompleteBatchRunTwiceAppendsTwoBlocks) {
+TEST_F(MemoryRun, CompleteRunTwiceAppendsTwoBlocks) {
     start();
     ASSERT_EQ(RunSettings.size_count, 3);
+    ASSERT_EQ(RunSettings.batch, 1);
     for (int run = 0; run < 2; ++run) {
-        ASSERT_EQ(RunMemoryTests(), 1);
+        Watch.calls.clear();
+        ASSERT_EQ(RunMemoryTests(&WatchObserver), 1);
         EXPECT_EQ(AppState.quit, 0);
-        EXPECT_EQ(AppState.running_log, nullptr);   // closed at the end of a batch run
+        EXPECT_EQ(Watch.outcome, RUN_COMPLETED);
         EXPECT_EQ(ResultTable.rows_done, 3);
         for (int row = 0; row < 3; ++row)
             for (int slot = 0; slot < 9; ++slot) EXPECT_GT(ResultTable.mbps[row][slot], 0);
+        std::vector<std::string> expected = {"started", "tests"};
+        for (int row = 0; row < 3; ++row) {
+            std::vector<std::string> r = row_calls(row);
+            expected.insert(expected.end(), r.begin(), r.end());
+        }
+        expected.push_back("ended");
+        EXPECT_EQ(Watch.calls, expected);
     }
+    // The running log opens after the column line and before the units line.
+    std::string at_open = Watch.log_at_tests_starting;
+    EXPECT_NE(at_open.find("  KBytes    Dble"), std::string::npos);
+    EXPECT_EQ(at_open.rfind("   Used     MB/S"), at_open.find("   Used     MB/S"));   // only run 1's
     std::vector<std::string> lines = log_lines();
     std::vector<std::string> block = log_head("Version 4.0", "     0.001");
     block.insert(block.end(), {
@@ -255,94 +221,47 @@ TEST_F(MemoryRun, CompleteBatchRunTwiceAppendsTwoBlocks) {
         EXPECT_EQ(lines[from + block_size - 2], "");
         EXPECT_EQ(lines[from + block_size - 1], "");
     }
-    // Status texts, then the erase rectangle over the screen size of start-up.
-    HWND main = AppState.main_window;
-    ASSERT_GE(main->draw_count, 3);
-    const DrawRecord* d = &main->draws[main->draw_count - 3];
-    EXPECT_STREQ(d[0].text, "                          Allocating Memory  ");
-    EXPECT_EQ(d[0].x, 100);
-    EXPECT_EQ(d[0].y, 100);
-    EXPECT_STREQ(d[1].text, "                           Running Tests                    ");
-    EXPECT_EQ(d[2].kind, DRAW_RECTANGLE);
-    EXPECT_EQ(d[2].right, 1024);
-    EXPECT_EQ(d[2].bottom, 768);
-}
-
-TEST_F(MemoryRun, RunningLogAndTestPanelLines) {
-    start();
-    RunSettings.batch = 0;   // an interactive run, as from the menu
-    AppState.running = 1;
-    ASSERT_EQ(RunMemoryTests(), 1);
-    EXPECT_EQ(AppState.running, 0);
-    EXPECT_EQ(AppState.running_log, nullptr);   // replaced by the panel
-
-    // Mid-run, after test 1 of the first size: the heading lines and one row
-    // whose first value is measured and the others 0, selected.
-    std::vector<std::string> log = KeyScript.first_row_log;
-    ASSERT_EQ(log.size(), 7u);
-    char heading[display_text_size];
-    for (int i = 0; i < 6; ++i) {
-        format_results_heading(i, "Version 4.0", 0.001, heading);
-        EXPECT_EQ(log[i], heading);
-    }
-    EXPECT_TRUE(std::regex_match(log[6], std::regex("     4 \\t(?=[ 0-9]{7} \\t) *[1-9][0-9]*( \\t      0){8}")))
-        << log[6];
-    EXPECT_EQ(KeyScript.first_row_selection, 6);
-    EXPECT_EQ(KeyScript.first_row_notes,
-              (std::vector<std::string>{
-                  "Maximum RAM size to be tested 16 KB",
-                  "Flashing disk light suggest insufficient RAM and paging activity to/from RAM "
-                  "and disk.",
-                  "Press ESC to cancel and exit program. It might take some time."}));
-
-    // After the run: 6 heading lines, a row per size, one " " line.
-    ASSERT_NE(AppState.test_panel, nullptr);
-    std::vector<std::string> panel = list_lines(AppState.test_panel, IDC_PANEL_RESULTS);
-    ASSERT_EQ(panel.size(), 10u);
-    EXPECT_EQ(panel[0], std::string(" Veltra Test Version 4.0 by Tarnwick     0.001 seconds minimum per test"));
-    EXPECT_TRUE(std::regex_match(panel[8], std::regex("    16 \\t[ 0-9]{7}( \\t[ 0-9]{7}){8}")));
-    EXPECT_EQ(panel[9], " ");
-    HWND results = GetDlgItem(AppState.test_panel, IDC_PANEL_RESULTS);
-    EXPECT_EQ(results->list_box->tab_stop_count, 10);
-    EXPECT_EQ(results->list_box->tab_stops[9], 270);
-    EXPECT_EQ(results->list_box->horizontal_extent, 700);
-    EXPECT_EQ(results->list_box->current_selection, LB_ERR);   // the panel selects nothing
 }
 
 TEST_F(MemoryRun, EscapeDuringTestFiveOfTheThirdSize) {
     start();
-    KeyScript.cancel_at_rows_done = 3;
-    EXPECT_EQ(RunMemoryTests(), 0);
+    Watch.cancel_at_rows_done = 3;
+    EXPECT_EQ(RunMemoryTests(&WatchObserver), 0);
     EXPECT_EQ(AppState.quit, 1);
+    EXPECT_EQ(Watch.outcome, RUN_CANCELLED);
     EXPECT_EQ(ResultTable.rows_done, 3);
     // Tests 1 to 5 stored (slots 0, 3, 6, 1, 4), the others still 0.
     for (int slot = 0; slot < 9; ++slot) {
         bool measured = slot == 0 || slot == 3 || slot == 6 || slot == 1 || slot == 4;
         EXPECT_EQ(ResultTable.mbps[2][slot] > 0, measured) << slot;
     }
-    // The running log stays, showing the row in progress.
-    ASSERT_NE(AppState.running_log, nullptr);
-    EXPECT_EQ(list_lines(AppState.running_log, IDC_LOG_RESULTS).size(), 9u);
-    EXPECT_EQ(SendDlgItemMessageA(AppState.running_log, IDC_LOG_RESULTS, LB_GETCURSEL, 0, 0), 8);
+    std::vector<std::string> expected = {"started", "tests"};
+    for (int row = 0; row < 2; ++row) {
+        std::vector<std::string> r = row_calls(row);
+        expected.insert(expected.end(), r.begin(), r.end());
+    }
+    expected.insert(expected.end(), {"row 2", "0", "3", "6", "1", "4", "ended"});
+    EXPECT_EQ(Watch.calls, expected);
 
     std::vector<std::string> lines = log_lines();
-    std::vector<std::string> expected = log_head("Version 4.0", "     0.001");
-    expected.insert(expected.end(), {"      4  " + nine, "      8  " + nine, "", "", ""});
-    EXPECT_EQ(lines.size(), expected.size());
-    expect_lines(lines, 0, expected);
+    std::vector<std::string> log = log_head("Version 4.0", "     0.001");
+    log.insert(log.end(), {"      4  " + nine, "      8  " + nine, "", "", ""});
+    EXPECT_EQ(lines.size(), log.size());
+    expect_lines(lines, 0, log);
 }
 
-TEST_F(MemoryRun, EscapeAtTheFirstTestLeavesNoRows) {
-    start();
-    KeyScript.cancel_at_rows_done = 1;
-    // The hook presses after test 5; any difference from the start-up state
-    // cancels, so also a key that was down at start-up and is now up.
-    RunSettings.startup_escape_state = (SHORT)0x8000;
-    EXPECT_EQ(RunMemoryTests(), 0);
+// A cancel asked while a test is still calibrating ends the run after that
+// attempt: with 100 s per test the run would otherwise take minutes.
+TEST_F(MemoryRun, EscapeDuringTheCalibrationOfALongTest) {
+    start("auto kb 20 msecs 100000");
+    Watch.cancel_at_poll = 1;
+    EXPECT_EQ(RunMemoryTests(&WatchObserver), 0);
+    EXPECT_EQ(Watch.outcome, RUN_CANCELLED);
+    EXPECT_EQ(Watch.polls, 1);
     EXPECT_EQ(ResultTable.rows_done, 1);
-    EXPECT_GT(ResultTable.mbps[0][0], 0);
-    EXPECT_EQ(ResultTable.mbps[0][3], 0);   // cancelled right after test 1
-    std::vector<std::string> expected = log_head("Version 4.0", "     0.001");
+    EXPECT_GT(ResultTable.mbps[0][0], 0);   // the one attempt stands as the figure
+    EXPECT_EQ(ResultTable.mbps[0][3], 0);
+    std::vector<std::string> expected = log_head("Version 4.0", "   100.000");
     expected.insert(expected.end(), {"", "", ""});
     std::vector<std::string> lines = log_lines();
     EXPECT_EQ(lines.size(), expected.size());
@@ -352,39 +271,63 @@ TEST_F(MemoryRun, EscapeAtTheFirstTestLeavesNoRows) {
 TEST_F(MemoryRun, LogThatCannotBeOpened) {
     start();
     std::filesystem::create_directory(ResultLogName);   // works even for root
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunMemoryTests(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR WILL EXIT: Cannot open results file\n");
+    EXPECT_EQ(RunMemoryTests(&WatchObserver), 0);
+    EXPECT_EQ(Watch.outcome, RUN_FAILED);
+    EXPECT_EQ(Watch.error_text, "Cannot open results file");
+    EXPECT_EQ((std::vector<std::string>{"started", "ended"}), Watch.calls);
     EXPECT_EQ(AppState.quit, 1);
     EXPECT_EQ(ResultTable.results_available, 0);   // nothing committed
-    EXPECT_EQ(AppState.running_log, nullptr);
-
-    // Interactive: the same report as a message box (on standard error headless).
-    RunSettings.batch = 0;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunMemoryTests(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR WILL EXIT: Cannot open results file\n");
 }
 
-TEST_F(MemoryRun, AboutBoxHeadlessBringsThePanelBack) {
+// The console front end: the table's lines within 80 columns, each heading
+// label ending over the last digit of its column; "Cancelled" after a cancel;
+// the error on standard error.
+TEST_F(MemoryRun, ConsoleTable) {
     start();
-    RunSettings.batch = 0;
-    ShowTestPanel(AppState.main_window);
-    SendMessageA(AppState.main_window, WM_COMMAND, IDM_ABOUT, 0);
-    // The modal box cannot wait for OK without a display; the panel is back.
-    ASSERT_NE(AppState.test_panel, nullptr);
-    char title[window_text_size];
-    GetWindowTextA(AppState.test_panel, title, sizeof(title));
-    EXPECT_STREQ(title, " Test Panel");
-    EXPECT_NE(FindDialogTemplate(&MemoryTestResources, "AboutBox"), nullptr);
-    // Display Results replaces the open panel instead of stacking another.
-    HWND before = AppState.test_panel;
-    SendMessageA(AppState.main_window, WM_COMMAND, IDM_DISPLAY_RESULTS, 0);
-    int panels = 0;
-    for (HWND w = window_next_top_level(nullptr); w != nullptr; w = window_next_top_level(w))
-        if (w->dialog_template == FindDialogTemplate(&MemoryTestResources, "DIALOG_8")) ++panels;
-    EXPECT_EQ(panels, 1);
-    EXPECT_FALSE(IsWindow(before) && before != AppState.test_panel);
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(RunMemoryTests(&ConsoleObserver), 1);
+    std::string out = testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines;
+    std::stringstream stream(out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 9u) << out;
+    EXPECT_EQ(lines[0], " Veltra Test Version 4.0 by Tarnwick     0.001 seconds minimum per test");
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], " Memory  x[m]=x[m]+s*y[m] Int+       x[m]=x[m]+y[m]            x[m]=y[m]");
+    EXPECT_EQ(lines[5], "");
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
+    // Every label of the two lower heading lines ends where a figure ends.
+    for (int row = 6; row < 9; ++row) {
+        ASSERT_EQ(lines[row].size(), lines[3].size());
+        for (int h = 3; h <= 4; ++h)
+            for (size_t i = 0; i < lines[h].size(); ++i) {
+                bool label_end = lines[h][i] != ' ' &&
+                                 (i + 1 == lines[h].size() || lines[h][i + 1] == ' ');
+                bool figure_end = lines[row][i] != ' ' &&
+                                  (i + 1 == lines[row].size() || lines[row][i + 1] == ' ');
+                EXPECT_EQ(label_end, figure_end) << "column " << i << " of\n"
+                                                 << lines[h] << "\n" << lines[row];
+            }
+    }
+    EXPECT_EQ(lines[6].substr(0, 9), "      4  ");
+
+    // A cancel: the rows done, then the word.
+    Watch.cancel_at_poll = 1;
+    MemoryTestObserver cancelling = ConsoleObserver;
+    cancelling.cancel_requested = watch_cancel_requested;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(RunMemoryTests(&cancelling), 0);
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.substr(out.size() - 12), "\n Cancelled\n") << out;
+
+    // An error: one line on standard error, as a script sees it.
+    std::filesystem::remove(ResultLogName);
+    std::filesystem::create_directory(ResultLogName);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunMemoryTests(&ConsoleObserver), 0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR WILL EXIT: Cannot open results file\n");
 }
 
 }  // namespace

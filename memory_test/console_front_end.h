@@ -1,0 +1,22 @@
+// The memory test's batch front end on the console: the running table (a
+// heading once, a line per size, the size in progress redrawn in place on a
+// terminal), the ESC cancel on a terminal, and the end of the run in words.
+#pragma once
+#include <stdint.h>
+
+#include "memory_test/observer.h"
+
+const int console_line_size = 128;
+
+// The table's lines, pure, each at most 80 columns: heading lines 0 to 2
+// (operations, types, units), every label ending over the last digit of its
+// column; and the line of a size row (KB, then the nine figures in column
+// order), the layout of the log's rows.
+void format_console_heading(int index, char* out);
+void format_console_row(int32_t kb, const double* slots, char* out);
+
+// The observer the engine reports to in batch mode.
+extern const MemoryTestObserver ConsoleObserver;
+
+// Gives the terminal back its settings after a run that polled ESC.
+void console_front_end_close();
