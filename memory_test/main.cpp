@@ -2,9 +2,9 @@
 // blanks, are the command-line text the shell parses.
 #include <string.h>
 
-#include "memory_test/resources.h"
 #include "platform/console.h"
-#include "memory_test/shell.h"
+#include "memory_test/program.h"
+#include "memory_test/state.h"
 #include "support/run_record.h"
 
 int main(int argc, char** argv) {
@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
         if (used + 2 >= sizeof(command_line)) break;
     }
     command_line[used] = 0;
-    return WinMain(&MemoryTestResources, nullptr, command_line, SW_SHOWDEFAULT);
+    return memory_test_program(command_line);
 }

@@ -1,9 +1,9 @@
-// The program start, the main window, the parameters and the message loop.
+// The program start: the parameters, the settings, and the choice between
+// a batch run and the window.
 #pragma once
 #include <stdint.h>
 
 #include "memory_test/state.h"
-#include "platform/window/window.h"
 
 // Parameter work areas: at most five tokens of up to 255 characters, joined
 // into at most 255 characters; longer input is cut at these limits.
@@ -28,13 +28,3 @@ void apply_command_line(const char* command_line, int32_t ram_kb, RunSettingsRec
 // The start-up readings and settings: the system report, the SizeTable, and
 // RunSettings from the command-line text and the RAM size.
 void derive_run_settings(const char* command_line);
-
-// 1 when the main window exists; 0 when the class or the window could not be
-// made, or when the window is wanted and no display can be opened.
-int InitApplication(HINSTANCE instance, const char* command_line, int show);
-LRESULT MainWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-INT_PTR AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-
-// The program: 0 after interactive use and after a failed start; in batch
-// mode 0 when the run completed and 1 when it failed or was cancelled.
-int WinMain(HINSTANCE instance, HINSTANCE previous, const char* command_line, int show);

@@ -3,7 +3,6 @@
 #pragma once
 #include <stdint.h>
 
-#include "platform/window/window.h"
 #include "support/run_record.h"
 
 const int max_sizes = 19;          // size indices 1 to 19: 4 KB to 1048576 KB
@@ -19,18 +18,15 @@ struct RunSettingsRecord {
     int32_t batch;                 // Auto: run at once, no message boxes, end afterwards
     char command_text[command_text_size];   // parameters as re-joined, or "None"
     int32_t ram_kb;                // physical memory in MB x 1024
-    SHORT startup_escape_state;    // ESC reading at start-up: the run's reference
+    int16_t startup_escape_state;  // ESC held at start-up (1) or not: the run's reference
 };
 extern RunSettingsRecord RunSettings;
 
+// The program's user-interface state; the widgets belong to the window
+// front end.
 struct AppStateRecord {
-    HWND main_window;
-    HWND test_panel;               // DIALOG_8 while open
-    HWND running_log;              // DIALOG_9 while open
-    int32_t quit;                  // the message loop ends when set
+    int32_t quit;                  // the event loop ends when set
     int32_t running;               // a run started from the menu or panel is in progress
-    int32_t screen_width;          // pixels, read at start-up; used to erase the status text
-    int32_t screen_height;
 };
 extern AppStateRecord AppState;
 

@@ -2,19 +2,24 @@
 # RamXfer / RamXferOMP in their window, on a private virtual display.
 #   ramxfer_gui_test.sh SCENARIO PROGRAM X_CLOSE_WINDOW WORKDIR
 # Scenarios:
-#   startup  the main window (640 x 480) and the Test Panel with their titles;
-#            closing the main window ends the program with status 0.
+#   startup  the main window (640 x 480) and the Test Panel inside it with
+#            their titles; closing the main window ends the program with
+#            status 0.
 #   run      Run Tests from the panel with a small size limit: the running
-#            log appears and is replaced while the run goes on, the panel
-#            comes back with the rows, the log file gets the complete block;
-#            the panel's Exit button ends the program. Screenshots kept.
+#            log appears and is updated in place while the run goes on (one
+#            window, its rows growing), the panel comes back with the rows,
+#            the log file gets the complete block; the panel's Exit button
+#            ends the program. Screenshots kept.
 #   escape   ESC held during a run cancels it: the program ends, the log ends
 #            with the cancel trailer.
 #   tap      the same with a short tap of ESC, over before the next reading of
-#            the key state: the press still queued is seen.
-#   about    Help/About hides the panel; ESC and the close box leave the box
-#            open, Enter closes it and the panel comes back; Display Results
-#            keeps one panel; Options/Exit ends the program.
+#            the key state: the key event is seen.
+#   longtest ESC tapped during a run of tests of about a second each (0.7 s
+#            per test) ends the run within about a second, at the end of the
+#            timed attempt under way.
+#   about    Help/About hides the panel; ESC leaves the box open, Enter closes
+#            it and the panel comes back, and so does its close box; Display
+#            Results keeps one panel; Options/Exit ends the program.
 #   closing  the main window's close box clicked during a run: nothing is
 #            dispatched while the run goes on, so it completes and logs its
 #            block; the close request is handled after it and ends the program.
@@ -23,9 +28,13 @@
 #   batch    Auto with a display: the window keeps its title " Test Memory",
 #            no panel, the running log shows, the program ends by itself.
 #   error    the log file cannot be opened: the "ERROR WILL EXIT" box shows,
-#            OK closes it and the program ends.
-#   wm       under a window manager: the panel's frame leaves the menu bar
-#            free, a run from the panel completes and the panel returns.
+#            the program waits for it; OK closes it and the program ends.
+#   wm       under a window manager: the panel lies under the menu bar, the
+#            About box offers no minimise or maximise, a run from the panel
+#            completes and the panel returns.
+#   maximised  the main window grown to the screen after a run of all 19
+#            sizes: the results list shows every row and every column
+#            without scrolling. Screenshot kept.
 #   nodisplay  DISPLAY names a display that cannot be opened: without Auto
 #            the program says the window needs one and ends with status 0;
 #            with Auto it runs headless. (FLTK itself would end the process
@@ -54,11 +63,11 @@ if [ "$scenario" = nodisplay ]; then
 fi
 
 gui_start_display
-# Panel geometry in pixels (6 x 13 pixels per 4 x 8 dialog units): the
-# results list and the Run Tests / Exit buttons.
-results_area=440x150+20+30
-run_button_x=330 run_button_y=305
-exit_button_x=392 exit_button_y=305
+# Panel geometry in pixels at the default size: the results list and the
+# Run Tests / Exit buttons, relative to the panel.
+results_area=600x280+15+50
+run_button_x=497 run_button_y=415
+exit_button_x=587 exit_button_y=415
 
 expect_exit_zero() {
     gui_wait_exit "${1:-20}"
@@ -73,9 +82,9 @@ startup)
     [ "$(gui_geometry "$main")" = 640x480 ] || gui_fail "main window is $(gui_geometry "$main")"
     gui_shot "$panel" "$GUI_WORK/panel-start.png"
     # One line in the results list ("Batch Command None"), three notes.
-    dark=$(gui_dark "$GUI_WORK/panel-start.png" 440x20+20+28)
+    dark=$(gui_dark "$GUI_WORK/panel-start.png" 440x16+15+48)
     [ "${dark:-0}" -gt 5 ] || gui_fail "the Batch Command line is not shown"
-    dark=$(gui_dark "$GUI_WORK/panel-start.png" 440x34+20+246)
+    dark=$(gui_dark "$GUI_WORK/panel-start.png" 440x45+15+346)
     [ "${dark:-0}" -gt 20 ] || gui_fail "the notes are not shown"
     "$x_close" "$main"
     expect_exit_zero
@@ -88,20 +97,22 @@ run)
     before=$(gui_dark "$GUI_WORK/panel-before.png" "$results_area")
     xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
     gui_wait_window " Tests Running Log" 10 >/dev/null
-    # The dialog is re-created after every test: its window changes.
-    ids=""
+    # The running log is updated in place: one window all along, whose
+    # rows grow between two looks at it.
+    ids="" seen=0 shots=0
     for i in $(seq 1 1200); do
         id=$(gui_window_id " Tests Running Log")
-        [ -n "$id" ] && ids="$ids $id"
+        [ -n "$id" ] && ids="$ids $id" && seen=$((seen + 1))
         [ -n "$(gui_window_id " Test Panel")" ] && break
-        if [ "$i" = 3 ]; then
-            # A look at it while nothing is dispatched: painted.
-            import -window root "$GUI_WORK/running.png" 2>/dev/null
+        # Two looks, 0.2 s and 0.6 s after it first showed.
+        if [ -n "$id" ] && { [ "$seen" = 4 ] || [ "$seen" = 12 ]; }; then
+            shots=$((shots + 1))
+            import -window "$id" "$GUI_WORK/running-$shots.png" 2>/dev/null
         fi
         sleep 0.05
     done
     distinct=$(echo "$ids" | tr ' ' '\n' | sed '/^$/d' | sort -u | wc -l)
-    [ "$distinct" -ge 2 ] || gui_fail "the running log was not replaced (windows:$ids)"
+    [ "$distinct" = 1 ] || gui_fail "the running log was re-created (windows:$ids)"
     panel=$(gui_wait_window " Test Panel" 30)
     gui_wait_no_window " Tests Running Log"
     sleep 0.3
@@ -112,10 +123,14 @@ run)
     grep -q "End of test" "$log_file" || gui_fail "the log has no complete block"
     rows=$(grep -cE '^ +[0-9]+ +[0-9]+ +[0-9]+' "$log_file")
     [ "$rows" = 7 ] || gui_fail "$rows rows in the log, 7 expected"
-    if [ -f "$GUI_WORK/running.png" ]; then
-        convert "$GUI_WORK/running.png" -crop 480x317+3+47 +repage "$GUI_WORK/running-log.png"
-        dark=$(gui_dark "$GUI_WORK/running-log.png" "$results_area")
-        [ "${dark:-0}" -gt 10 ] || gui_fail "the running log was blank during the run"
+    # Painted while the run went on, and growing.
+    [ -f "$GUI_WORK/running-1.png" ] || gui_fail "no look at the running log"
+    first=$(gui_dark "$GUI_WORK/running-1.png" "$results_area")
+    [ "${first:-0}" -gt 10 ] || gui_fail "the running log was blank during the run"
+    if [ -f "$GUI_WORK/running-2.png" ]; then
+        second=$(gui_dark "$GUI_WORK/running-2.png" "$results_area")
+        # (Figures change as tests end; a new row adds far more than 5.)
+        [ $((second + 5)) -ge "$first" ] || gui_fail "the running log lost rows ($first -> $second)"
     fi
     xdotool mousemove --window "$panel" "$exit_button_x" "$exit_button_y" click 1
     expect_exit_zero
@@ -134,6 +149,27 @@ escape | tap)
         gui_wait_exit 10
         xdotool keyup Escape
     fi
+    ;;&
+longtest)
+    if [ "$scenario" = longtest ]; then
+        # 0.7 s per test: timed attempts of up to about 0.9 s. ESC is seen
+        # when the attempt under way ends, not only when the test does.
+        # (That the poll follows every attempt is proven in the unit tests
+        # with 100 s per test; here the window's side of it.)
+        gui_start "$program" kb 64 msecs 700
+        panel=$(gui_wait_window " Test Panel")
+        xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
+        gui_wait_window " Tests Running Log" 20 >/dev/null
+        sleep 0.4
+        started=$(date +%s%N)
+        xdotool key --delay 1 Escape
+        gui_wait_exit 10
+        took=$(( ($(date +%s%N) - started) / 1000000 ))
+        echo "ESC to the end of the program: $took ms"
+        [ "$took" -le 1500 ] || gui_fail "the run took $took ms to stop after ESC"
+    fi
+    ;;&
+escape | tap | longtest)
     [ "$GUI_STATUS" = 0 ] || gui_fail "exit status $GUI_STATUS"
     grep -q "End of test" "$log_file" && gui_fail "the run was not cancelled"
     grep -q "Used     MB/S" "$log_file" || gui_fail "the log has no heading"
@@ -150,11 +186,15 @@ about)
     gui_wait_no_window " Test Panel"
     gui_shot "$about" "$GUI_WORK/about.png"
     xdotool key --window "$about" Escape
-    "$x_close" "$about"
     sleep 0.5
-    [ -n "$(gui_window_id " About The Program")" ] ||
-        gui_fail "ESC or the close box closed the About box"
+    [ -n "$(gui_window_id " About The Program")" ] || gui_fail "ESC closed the About box"
     xdotool key --window "$about" Return
+    gui_wait_no_window " About The Program"
+    gui_wait_window " Test Panel" >/dev/null
+    # The close box closes it as OK does.
+    gui_menu "$main" 100 1
+    about=$(gui_wait_window " About The Program")
+    "$x_close" "$about"
     gui_wait_no_window " About The Program"
     gui_wait_window " Test Panel" >/dev/null
     # Options/Display Results: still one panel.
@@ -197,7 +237,7 @@ menurun)
     sleep 0.3
     gui_shot "$panel" "$GUI_WORK/panel-after-runs.png"
     dark=$(gui_dark "$GUI_WORK/panel-after-runs.png" "$results_area")
-    [ "${dark:-0}" -gt 40 ] || gui_fail "the panel shows no results ($dark)"
+    [ "${dark:-0}" -gt 20 ] || gui_fail "the panel shows no results ($dark)"
     "$x_close" "$main"
     expect_exit_zero
     ;;
@@ -209,11 +249,37 @@ wm)
     sleep 0.5
     main_y=$(xwininfo -id "$main" | awk '/Absolute upper-left Y/ {print $4}')
     panel_y=$(xwininfo -id "$panel" | awk '/Absolute upper-left Y/ {print $4}')
-    frame_top=$(xprop -id "$panel" _NET_FRAME_EXTENTS | awk -F', ' '{print $3}')
-    [ -n "$main_y" ] && [ -n "$panel_y" ] && [ -n "$frame_top" ] ||
-        gui_fail "no geometry (main $main_y, panel $panel_y, frame $frame_top)"
-    [ $((panel_y - frame_top)) -ge $((main_y + 25)) ] ||
-        gui_fail "the panel's frame covers the menu bar (main at $main_y, panel at $panel_y, frame $frame_top)"
+    [ -n "$main_y" ] && [ -n "$panel_y" ] || gui_fail "no geometry (main $main_y, panel $panel_y)"
+    [ "$panel_y" -ge $((main_y + 25)) ] ||
+        gui_fail "the panel covers the menu bar (main at $main_y, panel at $panel_y)"
+    # The About box: a caption and a close box; it asks for no minimise or
+    # maximise (the Motif hints: functions move and close only), and the
+    # window manager offers no maximise. (openbox keeps its minimise box
+    # whatever the hints say.)
+    gui_menu "$main" 100 1
+    about=$(gui_wait_window " About The Program")
+    sleep 0.5
+    actions=$(xprop -id "$about" _NET_WM_ALLOWED_ACTIONS)
+    hints=$(xprop -id "$about" _MOTIF_WM_HINTS)
+    type=$(xprop -id "$about" _NET_WM_WINDOW_TYPE)
+    echo "About box: $actions; $hints; $type"
+    case "$actions" in
+    *_NET_WM_ACTION_CLOSE*) ;;
+    *) gui_fail "the About box cannot be closed ($actions)" ;;
+    esac
+    case "$actions" in
+    *MAXIMIZE*) gui_fail "the About box can be maximised ($actions)" ;;
+    esac
+    [ "$hints" = "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x24, 0x1a, 0x0, 0x0" ] ||
+        gui_fail "the About box's Motif hints: $hints"
+    case "$type" in
+    *_NET_WM_WINDOW_TYPE_DIALOG*) ;;
+    *) gui_fail "the About box is not a dialog: $type" ;;
+    esac
+    gui_shot root "$GUI_WORK/desktop-about.png"
+    xdotool key --window "$about" Return
+    gui_wait_no_window " About The Program"
+    panel=$(gui_wait_window " Test Panel")
     gui_shot root "$GUI_WORK/desktop-start.png"
     xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
     for i in $(seq 1 600); do
@@ -225,6 +291,43 @@ wm)
     sleep 0.3
     gui_shot root "$GUI_WORK/desktop-after-run.png"
     xdotool mousemove --window "$panel" "$exit_button_x" "$exit_button_y" click 1
+    expect_exit_zero
+    ;;
+maximised)
+    # All 19 sizes (two arrays of 512 MiB) at 1 ms per test.
+    gui_start "$program" kb 1048576 msecs 1
+    main=$(gui_wait_window " Veltra Memory Test")
+    gui_wait_window " Test Panel" >/dev/null
+    gui_menu "$main" 40 1
+    for i in $(seq 1 1200); do
+        grep -q "End of test" "$log_file" 2>/dev/null && break
+        grep -q "Cannot allocate memory" "$log_file" 2>/dev/null && break
+        sleep 0.05
+    done
+    grep -q "Cannot allocate memory" "$log_file" 2>/dev/null &&
+        { echo "SKIP: 1 GiB could not be committed" >&2; exit "$GUI_SKIP"; }
+    grep -q "End of test" "$log_file" || gui_fail "the run of 19 sizes did not complete"
+    panel=$(gui_wait_window " Test Panel" 10)
+    xdotool windowmove "$main" 0 0 windowsize "$main" 1024 768
+    sleep 1
+    panel=$(gui_wait_window " Test Panel" 10)
+    [ "$(gui_geometry "$main")" = 1024x768 ] || gui_fail "main window is $(gui_geometry "$main")"
+    gui_shot "$panel" "$GUI_WORK/panel-maximised.png"
+    width=$(gui_geometry "$panel")
+    # Every line of the results list shows: the picture of the list squeezed
+    # to one pixel per line of screen, then its bands of text counted (the
+    # title, three heading lines and 19 rows; blank lines make no band, and
+    # a gap of less than 3 pixels is inside a line, under its brackets).
+    rows=$(convert "$GUI_WORK/panel-maximised.png" -crop 990x540+15+50 +repage -colorspace Gray \
+        -threshold 50% -negate -scale 1x540! txt:- 2>/dev/null |
+        awk -F'[(,)]' 'NR > 1 { if ($3 + 0 > 2) { if (gap >= 3 || n == 0) n++; gap = 0 } else gap++ }
+            END { print n + 0 }')
+    echo "panel $width, text lines in the results list: $rows"
+    [ "$rows" = 23 ] || gui_fail "$rows lines of text in the results list, 23 expected"
+    # The last column's figures.
+    right=$(gui_dark "$GUI_WORK/panel-maximised.png" 100x400+500+150)
+    [ "${right:-0}" -gt 10 ] || gui_fail "the last column is not shown"
+    "$x_close" "$main"
     expect_exit_zero
     ;;
 batch)

@@ -2,7 +2,7 @@
 # End-to-end runs of RamXfer / RamXferOMP in a temporary directory, without a
 # display and with standard input from /dev/null.
 #   memory_e2e.sh CASE PROGRAM VERSION_TEXT
-# CASE: batch | allocation | no_log | no_display | terminal_escape
+# CASE: batch | allocation | no_log | no_display | terminal_escape | console_table
 set -u
 case_name=$1
 program=$2
@@ -108,6 +108,33 @@ terminal_escape)
     grep -Eq "(^| )echo( |$)" stty.txt || fail "no terminal settings read"
     check_head
     [ "$(tail -c 3 XferMBPS.txt | od -An -c | tr -d ' ')" = '\n\n\n' ] || fail "cancel trailer"
+    grep -q "End of test" XferMBPS.txt && fail "the run was not cancelled"
+    ;;
+console_table)
+    # The batch table on an 80-column terminal: no line wider, every
+    # heading label ending over its figures, the row in progress redrawn in
+    # place, and "Cancelled" after ESC.
+    command -v script > /dev/null || { echo "skipped: no script(1)"; exit 77; }
+    (sleep 1.5; printf '\033'; sleep 5) |
+        timeout 90 script -qefc "stty cols 80 rows 24; env -u DISPLAY -u WAYLAND_DISPLAY '$program' Auto KB 64 msecs 20; echo \$? > status.txt" /dev/null > out.txt 2> err.txt
+    [ "$(cat status.txt)" = "1" ] || fail "exit status $(cat status.txt)"
+    # What the terminal shows: each line as left by its last carriage return.
+    awk '{ n = split($0, part, "\r"); shown = part[n]; if (shown == "" && n > 1) shown = part[n - 1]; print shown }' \
+        RS='\n' out.txt | sed 's/\r$//' > shown.txt
+    awk 'length($0) > 80 { print "too wide: " $0; bad = 1 } END { exit bad }' shown.txt || fail "a line wider than 80 columns"
+    awk -F'\r' '{ for (i = 1; i <= NF; ++i) if (length($i) > 80) { print; exit 1 } }' out.txt || fail "a redrawn row wider than 80 columns"
+    grep -q "^ Press ESC to cancel" shown.txt || fail "no word that ESC cancels"
+    [ "$(tail -n 1 shown.txt)" = " Cancelled" ] || fail "no Cancelled at the end: $(tail -n 2 shown.txt)"
+    grep -c $'\r' out.txt > /dev/null || fail "the row in progress is not redrawn in place"
+    types=$(grep "^ KBytes" shown.txt)
+    row=$(grep -E "^ +4 +[0-9]" shown.txt | head -n 1)
+    [ -n "$types" ] && [ -n "$row" ] || fail "no heading or no row"
+    for ((i = 0; i < ${#types}; ++i)); do
+        label_end=0 figure_end=0
+        [ "${types:i:1}" != " " ] && [ "${types:i+1:1}" = "" -o "${types:i+1:1}" = " " ] && label_end=1
+        [ "${row:i:1}" != " " ] && [ "${row:i+1:1}" = "" -o "${row:i+1:1}" = " " ] && figure_end=1
+        [ "$label_end" = "$figure_end" ] || fail "column $i: heading and figures disagree"$'\n'"$types"$'\n'"$row"
+    done
     grep -q "End of test" XferMBPS.txt && fail "the run was not cancelled"
     ;;
 *)
