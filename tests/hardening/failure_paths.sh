@@ -226,5 +226,43 @@ if [ -n "${SIGINT_AFTER:-}" ] && command -v script >/dev/null; then
     fi
 fi
 
+# A display server that has stopped (STALLED_DISPLAY set: the programs with
+# a window) accepts the connection and never answers. The batch run must go
+# on without a window after the display's time limit and complete; the
+# windowed start gives its one-line error. Each within seconds.
+if [ -n "${STALLED_DISPLAY:-}" ] && want stalled_display; then
+    if ! command -v Xvfb >/dev/null 2>&1; then
+        echo "skip stalled_display (Xvfb is not installed)"
+    else
+        new_case stalled_display
+        : >"$case_dir/display"
+        Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$case_dir/display" \
+            >"$case_dir/xvfb.log" 2>&1 &
+        xvfb=$!
+        for _ in $(seq 1 100); do [ -s "$case_dir/display" ] && break; sleep 0.1; done
+        stalled=":$(tr -d '[:space:]' <"$case_dir/display")"
+        kill -STOP "$xvfb"
+        started=$(date +%s)
+        (cd "$case_dir" && DISPLAY=$stalled timeout -k 5 60 "$prog" "${args[@]}" \
+            </dev/null >"$case_dir/out" 2>&1)
+        batch_rc=$?
+        batch_took=$(($(date +%s) - started))
+        started=$(date +%s)
+        (cd "$case_dir" && DISPLAY=$stalled timeout -k 5 30 "$prog" </dev/null >"$case_dir/out2" 2>&1)
+        window_rc=$?
+        window_took=$(($(date +%s) - started))
+        kill -CONT "$xvfb"
+        kill "$xvfb"
+        wait "$xvfb" 2>/dev/null
+        if [ "$batch_rc" -eq 0 ] && complete_block "$case_dir/$log" && [ "$window_rc" -eq 0 ] &&
+            [ "$(wc -l <"$case_dir/out2")" -eq 1 ] && grep -q "needs a display" "$case_dir/out2" &&
+            [ "$window_took" -le 10 ]; then
+            pass "stalled_display (batch ${batch_took}s, windowed start ${window_took}s)"
+        else
+            fail stalled_display "batch exit $batch_rc in ${batch_took}s, windowed start exit $window_rc in ${window_took}s: $(head -c 300 "$case_dir/out2")"
+        fi
+    fi
+fi
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
