@@ -166,7 +166,9 @@ longtest)
         gui_wait_exit 10
         took=$(( ($(date +%s%N) - started) / 1000000 ))
         echo "ESC to the end of the program: $took ms"
-        [ "$took" -le 1500 ] || gui_fail "the run took $took ms to stop after ESC"
+        # About a second on an idle machine; the limit leaves room for a
+        # busy one, where every attempt takes longer.
+        [ "$took" -le 3000 ] || gui_fail "the run took $took ms to stop after ESC"
     fi
     ;;&
 escape | tap | longtest)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -88,4 +89,29 @@ TEST(Console, CtrlCDuringTheWaitRestoresTheTerminal) {
     ASSERT_EQ(tcgetattr(master, &t), 0);
     EXPECT_TRUE((t.c_lflag & ECHO) && (t.c_lflag & ICANON));
     close(master);
+}
+
+// What the ESC poll counts as the ESC key: a lone ESC byte, not the ESC that
+// starts an arrow or function key's sequence.
+TEST(ConsoleEscape, BytesHoldEscape) {
+    struct Case {
+        const char* bytes;
+        int escape;
+    };
+    const Case cases[] = {
+        {"\x1b", 1},        {"abc", 0},      {"\x1b[A", 0},   // an arrow key
+        {"\x1bOP", 0},      {"a\x1b", 1},    {"\x1b[A\x1b", 1},
+        {"\x1b\x1b", 1},    {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(console_bytes_hold_escape((const unsigned char*)c.bytes, (int)strlen(c.bytes)),
+                  c.escape)
+            << "case " << &c - cases;
+}
+
+// Without a terminal on standard input the poll reads nothing and says no.
+TEST(ConsoleEscape, NoTerminalNoEscape) {
+    if (console_stdin_is_terminal()) GTEST_SKIP() << "standard input is a terminal";
+    EXPECT_EQ(console_escape_pressed(), 0);
+    console_end_escape_polling();
 }
