@@ -26,9 +26,13 @@
 #   menurun  Options/Run Tests runs as the panel's button does; a second run
 #            from the menu appends a second block to the log.
 #   batch    Auto with a display: the window keeps its title " Test Memory",
-#            no panel, the running log shows, the program ends by itself.
+#            no panel, the running log shows, the program ends by itself, and
+#            the results table is on standard output as without a window.
 #   error    the log file cannot be opened: the "ERROR WILL EXIT" box shows,
 #            the program waits for it; OK closes it and the program ends.
+#   fulldisk the same for a log that could not be written completely (a run
+#            into /dev/full): after the box the program ends, the panel does
+#            not come back.
 #   wm       under a window manager: the panel lies under the menu bar, the
 #            About box offers no minimise or maximise, a run from the panel
 #            completes and the panel returns.
@@ -339,10 +343,18 @@ batch)
     [ -z "$(gui_window_id " Test Panel")" ] || gui_fail "a panel in batch mode"
     expect_exit_zero 30
     grep -q "End of test" "$log_file" || gui_fail "the batch run did not complete"
+    # The table is on the terminal too, whether or not a window is shown.
+    [ "$(grep -Ec '^ +(4|8|16|32|64) +[0-9]' "$GUI_OUT")" = 5 ] ||
+        gui_fail "the batch run printed no table"
     ;;
-error)
-    mkdir "$log_file"   # a directory: the log cannot be opened
-    gui_start "$program"
+error | fulldisk)
+    if [ "$scenario" = error ]; then
+        mkdir "$log_file"   # a directory: the log cannot be opened
+        gui_start "$program"
+    else
+        ln -s /dev/full "$log_file"   # every write fails: the log is incomplete
+        gui_start "$program" kb 8 msecs 1
+    fi
     panel=$(gui_wait_window " Test Panel")
     xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
     box=$(gui_wait_window "ERROR WILL EXIT" 10)
