@@ -59,9 +59,18 @@ double measure_16kb(const TestArrays& arrays) {
 // Whether a distance aliases depends on the processor and on where the
 // mappings land, so this can only see the fault on a machine that has it;
 // the placement test above holds everywhere. Other work on the machine only
-// ever lowers a figure, so each side's fastest of seven is compared, with a
-// wide margin.
+// ever lowers a figure, so each side's fastest of eleven is compared, with a
+// wide margin. Under a sanitizer every load and store also touches shadow
+// memory, laid out by the sanitizer, so the figures say nothing about the
+// arrays' placement there.
 TEST(MemoryArrays, SixteenKilobytesDoNotDependOnTheLargestSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "instrumented loops measure the sanitizer's shadow memory too";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "instrumented loops measure the sanitizer's shadow memory too";
+#endif
+#endif
     BuildSizeTable();
     RunSettings.min_seconds = 0.01;
     TestArrays few;
@@ -71,7 +80,7 @@ TEST(MemoryArrays, SixteenKilobytesDoNotDependOnTheLargestSize) {
         TestArrays many;
         ASSERT_EQ(commit_test_arrays(n, &many), 1);
         double fastest_many = 0.0, fastest_few = 0.0;
-        for (int r = 0; r < 7; ++r) {
+        for (int r = 0; r < 11; ++r) {
             if (r % 2 == 0) {
                 fastest_many = std::max(fastest_many, measure_16kb(many));
                 fastest_few = std::max(fastest_few, measure_16kb(few));
