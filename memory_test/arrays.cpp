@@ -7,11 +7,17 @@ namespace {
 
 const int64_t page_bytes = 4096;
 const int64_t skew_bytes = 3 * 64;
+// Pages left free between the end of x and y. With one, a 16 KB run in
+// arrays for 16 or 17 sizes still came out 0.55-0.85 of the same loop in
+// small arrays in about half of the processes tried here (it depends on
+// where the mapping lands); with three, no process tried was slower than
+// the noise of the machine.
+const int64_t gap_pages = 3;
 
 }  // namespace
 
 int64_t test_arrays_y_offset(int32_t size_count) {
-    int64_t pages = (array_bytes(size_count) + page_bytes - 1) / page_bytes;
+    int64_t pages = (array_bytes(size_count) + page_bytes - 1) / page_bytes + gap_pages;
     if (pages % 2 == 0) ++pages;
     return pages * page_bytes + skew_bytes;
 }

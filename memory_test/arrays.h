@@ -12,8 +12,9 @@ struct TestArrays {
     size_t mapping_bytes;
 };
 
-// Distance in bytes from x to y for a run of n sizes: past the end of x,
-// rounded to an odd number of pages, plus three cache lines.
+// Distance in bytes from x to y for a run of n sizes: past the end of x and
+// a gap of three pages, rounded to an odd number of pages, plus three cache
+// lines.
 //
 // Two separate mappings of A(n) bytes land exactly A(n) apart, so x[m] and
 // y[m] share every address bit below A(n). The first-level cache then puts

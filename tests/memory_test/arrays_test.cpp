@@ -24,8 +24,8 @@ TEST(MemoryArrays, PlacementAtEverySizeCount) {
         // An odd number of pages apart, so no power of two above a page
         // divides the distance.
         EXPECT_EQ((offset / 4096) % 2, 1);
-        // Not more than about two pages wasted.
-        EXPECT_LE(offset, array_bytes(n) + 2 * 4096 + 3 * 64);
+        // Not more than a few pages left between them.
+        EXPECT_LE(offset, array_bytes(n) + 5 * 4096 + 3 * 64);
     }
 }
 
@@ -60,7 +60,8 @@ double measure_16kb(const TestArrays& arrays) {
 // mappings land, so this can only see the fault on a machine that has it;
 // the placement test above holds everywhere. Other work on the machine only
 // ever lowers a figure, so each side's fastest of eleven is compared, with a
-// wide margin. Under a sanitizer every load and store also touches shadow
+// wide margin (the fault this guards against gave about 0.5), and CTest runs
+// the test alone. Under a sanitizer every load and store also touches shadow
 // memory, laid out by the sanitizer, so the figures say nothing about the
 // arrays' placement there.
 TEST(MemoryArrays, SixteenKilobytesDoNotDependOnTheLargestSize) {
@@ -89,7 +90,7 @@ TEST(MemoryArrays, SixteenKilobytesDoNotDependOnTheLargestSize) {
                 fastest_many = std::max(fastest_many, measure_16kb(many));
             }
         }
-        EXPECT_GE(fastest_many / fastest_few, 0.8)
+        EXPECT_GE(fastest_many / fastest_few, 0.7)
             << "fastest 16 KB speed with " << n << " sizes against 5 sizes";
         release_test_arrays(&many);
     }
