@@ -8,6 +8,7 @@
 #include "memory_test/state.h"
 #include "support/build_text.h"
 #include "support/system_info.h"
+#include "support/team_size.h"
 #include "support/timer.h"
 
 namespace {
@@ -214,6 +215,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     char start_text[32];
     current_date_text(start_text, (int)sizeof(start_text));
     WriteLogHeader(start_text);
+    openmp_watch_start();
 
     TestArrays arrays;
     if (!commit_test_arrays(RunSettings.size_count, &arrays)) {
@@ -266,6 +268,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     char end_text[32];
     current_date_text(end_text, (int)sizeof(end_text));
     collect_system_info();
+    if (openmp_watch_disturbed()) WriteLogDisturbance();
     WriteLogEndTrailer(end_text);
     // A full disk must not pass for a complete run: the log lacks lines.
     int log_written = CloseResultLog();

@@ -9,6 +9,7 @@
 
 int main(int argc, char** argv) {
     console_ignore_broken_output();
+    MemoryTestTeamStart();
     run_record_set_program(MemoryTestProgramName, MemoryTestTeamReader, argc, argv);
     // Longer than the command text's field; the shell cuts it there.
     static char command_line[4 * command_text_size];
