@@ -58,7 +58,7 @@ TeamChoice choose_team_size(const TeamInputs& in) {
 
 int32_t busy_processor_count(double others, int32_t cpus) {
     if (!(others > 0.0)) return 0;
-    const double rounded = others + 0.5;
+    const double rounded = others + 0.75;
     if (rounded >= (double)cpus) return cpus;
     return (int32_t)rounded;
 }

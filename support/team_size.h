@@ -49,8 +49,10 @@ int32_t parse_omp_num_threads(const char* text);
 TeamChoice choose_team_size(const TeamInputs& in);
 
 // Processors kept busy by other work, from the average number measured:
-// rounded to the nearest whole processor (a program busy half the time
-// still takes a thread's time slices), within 0 and cpus.
+// each quarter of a processor or more counts as a whole one, within 0 and
+// cpus. The costs are lopsided: one thread too few lowers the figures by a
+// thread's share, one too many makes every join wait a time slice. An idle
+// machine's own noise (a tenth of a processor) still counts as none.
 int32_t busy_processor_count(double others, int32_t cpus);
 
 // The average number of the set's processors that other work kept busy

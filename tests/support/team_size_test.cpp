@@ -87,8 +87,9 @@ TEST(TeamSize, BusyProcessorsBetweenReadings) {
         int32_t cpus, busy;
     };
     const Case cases[] = {
-        {0.0, 15, 0}, {0.3, 15, 0}, {0.5, 15, 1}, {0.97, 15, 1}, {1.02, 15, 1},
-        {3.6, 15, 4}, {14.8, 15, 15}, {40.0, 15, 15}, {-0.2, 15, 0},
+        {0.0, 15, 0}, {0.1, 15, 0}, {0.2, 15, 0}, {0.3, 15, 1}, {0.97, 15, 1},
+        {1.02, 15, 1}, {1.2, 15, 1}, {3.6, 15, 4}, {14.8, 15, 15}, {40.0, 15, 15},
+        {-0.2, 15, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(busy_processor_count(c.others, c.cpus), c.busy) << c.others;
 }
