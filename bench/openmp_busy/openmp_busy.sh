@@ -103,10 +103,11 @@ for entry in "${programs[@]}"; do
     [ -n "$only" ] && [ "$only" != "$program" ] && continue
     [ -x "$bin/$program" ] || { echo "$program: not built in $bin"; continue; }
     # The alone run sets the time limit of the others: three times its wall
-    # time is the goal, five times ends a run that would not finish.
-    read -r idle_s status team warned < <(run_one "$program.idle" "$bin/$program" 900 "${args[@]}")
+    # time is the goal, five times (at most 10 minutes) ends a run that
+    # would not finish.
+    read -r idle_s status team warned < <(run_one "$program.idle" "$bin/$program" 600 "${args[@]}")
     printf '%-12s %-7s %8s %6s %7s %7s %7s %s\n' "$program" 0 "$idle_s" "$status" "$team" 1.00 1.00 "$warned"
-    limit=$(awk -v s="$idle_s" 'BEGIN { l = 5 * s + 10; printf "%d", l }')
+    limit=$(awk -v s="$idle_s" 'BEGIN { l = 5 * s + 10; if (l > 600) l = 600; printf "%d", l }')
     for count in 1 4; do
         start_busy "$count" $((limit + 30))
         read -r secs status team warned < <(run_one "$program.busy$count" "$bin/$program" "$limit" "${args[@]}")
