@@ -7,10 +7,15 @@
 # of an older build run alone too, and the last columns compare the alone
 # runs of the two builds.
 #
-#   bench/openmp_busy/openmp_busy.sh [--before BIN_DIR] [--only NAME] [BIN_DIR]
+#   bench/openmp_busy/openmp_busy.sh [--before BIN_DIR] [--only NAME]
+#                                    [--threads N] [--repeats R] [BIN_DIR]
 #
 # BIN_DIR defaults to build/bin. OMP_NUM_THREADS is removed from the
-# environment: the point is the team the programs choose themselves.
+# environment: the point is the team the programs choose themselves. With
+# --threads N it is set to N for every run instead, so that the alone runs
+# of two builds compare the code at the same team size; --repeats R runs the
+# alone runs of the two builds R times each, alternating, and compares the
+# medians.
 # Every program run and every busy loop has a time limit, so the script
 # ends even when a program would not.
 set -u
@@ -18,14 +23,18 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 bin=$root/build/bin
 before=""
 only=""
+threads=""
+repeats=1
 while [ $# -gt 0 ]; do
     case $1 in
     --before) before=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
+    --threads) threads=$2; shift 2 ;;
+    --repeats) repeats=$2; shift 2 ;;
     *) bin=$1; shift ;;
     esac
 done
-unset OMP_NUM_THREADS
+if [ -n "$threads" ]; then export OMP_NUM_THREADS=$threads; else unset OMP_NUM_THREADS; fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/openmp_busy.XXXXXX")
 busy_pids=()
@@ -117,11 +126,22 @@ for entry in "${programs[@]}"; do
             "$(figure_ratio "$work/$program.idle.figures" "$work/$program.busy$count.figures")" "$warned"
     done
     if [ -n "$before" ] && [ -x "$before/$program" ]; then
-        read -r old_s status team warned < <(run_one "$program.before" "$before/$program" "$limit" "${args[@]}")
-        printf '%-12s %-7s %8s %6s %7s %7s %7s %s   (older build alone; ratios are new / old)\n' \
+        # Alternating alone runs of the older and this build; the ratios are
+        # the medians over the pairs of new / old.
+        : >"$work/time_ratios"
+        : >"$work/figure_ratios"
+        for (( r = 1; r <= repeats; r++ )); do
+            if [ "$r" -gt 1 ]; then
+                read -r idle_s status team warned < <(run_one "$program.idle" "$bin/$program" "$limit" "${args[@]}")
+            fi
+            read -r old_s status team warned < <(run_one "$program.before" "$before/$program" "$limit" "${args[@]}")
+            awk -v a="$old_s" -v b="$idle_s" 'BEGIN { print b / a }' >>"$work/time_ratios"
+            figure_ratio "$work/$program.before.figures" "$work/$program.idle.figures" >>"$work/figure_ratios"
+        done
+        printf '%-12s %-7s %8s %6s %7s %7s %7s %s   (older build alone, %d pairs; ratios are new / old)\n' \
             "$program" before "$old_s" "$status" "-" \
-            "$(awk -v a="$old_s" -v b="$idle_s" 'BEGIN { printf "%.2f", b / a }')" \
-            "$(figure_ratio "$work/$program.before.figures" "$work/$program.idle.figures")" "$warned"
+            "$(median <"$work/time_ratios" | awk '{ printf "%.2f", $1 }')" \
+            "$(grep -v -- - "$work/figure_ratios" | median)" "$warned" "$repeats"
     fi
 done
 echo "busy: competing single-threaded loops; time_x, figure_x: wall time and median of the"
