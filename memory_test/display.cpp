@@ -125,8 +125,6 @@ void WriteLogRow(int32_t row) {
 }
 
 void WriteLogDisturbance() {
-    printf("  %s\n", disturbance_warning);
-    fflush(stdout);
     if (ResultLog.file == nullptr) return;
     fprintf(ResultLog.file, "  %s\n", disturbance_warning);
     log_flush();

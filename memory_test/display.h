@@ -27,7 +27,8 @@ void WriteLogColumnLine();
 void WriteLogUnitsLine();
 void WriteLogRow(int32_t row);
 // The warning of a run that other programs disturbed (support/team_size),
-// after the last row; also on standard output.
+// after the last row. (Standard output gets it from the program's entry,
+// after the running log's last row.)
 void WriteLogDisturbance();
 void WriteLogEndTrailer(const char* end_text);
 void WriteLogCancelTrailer();
