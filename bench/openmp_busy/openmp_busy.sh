@@ -104,7 +104,7 @@ programs=(
     "LoopsOMP|"
 )
 
-printf 'Machine: %s processors, load average %s at the start\n' "$(nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
+printf 'Machine: %s processors, load average %s at the start\n' "$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-12s %-7s %8s %6s %7s %7s %7s %s\n' program busy wall_s status threads time_x figure_x warned
 for entry in "${programs[@]}"; do
     program=${entry%%|*}
