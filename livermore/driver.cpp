@@ -17,6 +17,7 @@
 #include "support/build_text.h"
 #include "support/log_file.h"
 #include "support/system_info.h"
+#include "support/team_size.h"
 
 // The instruction set the build is compiled for: 3 = SSE, 4 = SSE2. Both
 // builds need SSE2, the x86-64 baseline they are compiled for.
@@ -181,7 +182,11 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     S.reliabilityMode = settings.reliabilityMode;
 
     printf(" L.L.N.L. 'C' KERNELS: MFLOPS   P.C.  VERSION 4.1\n\n");
-    printf(" %s\n\n", compiler_text());
+    // The OpenMP build says how many threads run and why, under the compiler.
+    const std::string team = OpenMpTeam.chosen ? team_line(OpenMpTeam.choice) : std::string();
+    printf(" %s\n", compiler_text());
+    if (!team.empty()) printf(" %s\n", team.c_str());
+    printf("\n");
     for (int i = 0; i < system_info_line_count; ++i) printf("%s\n", SystemInfo.lines[i]);
     printf("\n");
     fflush(stdout);
@@ -207,7 +212,9 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     current_date_text(S.dateText, sizeof(S.dateText));
     fprintf(log, " ********************************************************\n\n");
     fprintf(log, " %s %s\n", kernels.name, S.dateText);
-    fprintf(log, " %s\n\n", compiler_text());
+    fprintf(log, " %s\n", compiler_text());
+    if (!team.empty()) fprintf(log, " %s\n", team.c_str());
+    fprintf(log, "\n");
 
     const char* refusal = nullptr;
     if (requiredSimdLevel == 3 && !SystemInfo.has_sse)
@@ -236,6 +243,12 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
         if (S.reliabilityMode) reliabilityOutcome();
         writeLogTables(overall);
         if (!S.reliabilityMode) verifyAll();
+        // Figures taken while other programs held processors the team
+        // needed are not the machine's; the run says so.
+        if (openmp_watch_disturbed()) {
+            printf(" %s\n", disturbance_warning);
+            fprintf(log, " %s\n", disturbance_warning);
+        }
     }
     writeSystemLines(log);
     const int log_complete = log_close_checked(log);

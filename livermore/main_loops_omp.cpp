@@ -1,6 +1,7 @@
 // LoopsOMP: the benchmark with the OpenMP kernel set.
 #include "livermore/driver.h"
 #include "support/openmp_team.h"
+#include "support/team_start.h"
 
 namespace {
 const LoopsKernelSet kernels = {
@@ -11,6 +12,7 @@ const LoopsKernelSet kernels = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    openmp_team_start();
     run_record_set_program("LoopsOMP", read_openmp_team, argc, argv);
     return loopsMain(kernels, argc, argv);
 }

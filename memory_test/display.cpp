@@ -4,8 +4,11 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "memory_test/state.h"
 #include "support/system_info.h"
+#include "support/team_size.h"
 
 const char ResultLogName[] = "XferMBPS.txt";
 
@@ -80,6 +83,12 @@ void WriteLogHeader(const char* start_text) {
     if (ResultLog.file == nullptr) return;
     fprintf(ResultLog.file, "\n      Memory Reading Speed Test %s by Tarnwick\n",
             MemoryTestVersionText);
+    if (OpenMpTeam.chosen) {
+        const std::string team = team_line(OpenMpTeam.choice);
+        fprintf(ResultLog.file, "  %s\n", team.c_str());
+        printf("  %s\n", team.c_str());
+        fflush(stdout);
+    }
     fprintf(ResultLog.file, "\n %10.3f seconds per test, Start %s\n", RunSettings.min_seconds,
             start_text);
     fprintf(ResultLog.file,
@@ -112,6 +121,12 @@ void WriteLogRow(int32_t row) {
     char text[display_text_size];
     format_log_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text);
     fputs(text, ResultLog.file);
+    log_flush();
+}
+
+void WriteLogDisturbance() {
+    if (ResultLog.file == nullptr) return;
+    fprintf(ResultLog.file, "  %s\n", disturbance_warning);
     log_flush();
 }
 

@@ -18,12 +18,18 @@ void format_results_row(int32_t kb, const double* slots, char* out);
 void format_log_row(int32_t kb, const double* slots, char* out);
 
 // The log writer. Each step flushes, so every finished line is in the file.
+// In RamXferOMP the header's title line is followed by the team line
+// (support/team_size), which also goes to standard output.
 int OpenResultLog();
 void WriteLogHeader(const char* start_text);
 void WriteLogAllocationFailure();
 void WriteLogColumnLine();
 void WriteLogUnitsLine();
 void WriteLogRow(int32_t row);
+// The warning of a run that other programs disturbed (support/team_size),
+// after the last row. (Standard output gets it from the program's entry,
+// after the running log's last row.)
+void WriteLogDisturbance();
 void WriteLogEndTrailer(const char* end_text);
 void WriteLogCancelTrailer();
 // Returns 0 when any write to the log failed (the log is incomplete).

@@ -8,6 +8,7 @@
 #include "memory_test/state.h"
 #include "support/build_text.h"
 #include "support/system_info.h"
+#include "support/team_size.h"
 #include "support/timer.h"
 
 namespace {
@@ -152,6 +153,12 @@ int calibration_step(int32_t passes, double seconds, double min_seconds, int32_t
     return 0;
 }
 
+int32_t calibration_start(int32_t table_passes, double pass_seconds, double min_seconds) {
+    if (!(pass_seconds > 0.0)) return table_passes;
+    const double aimed = min_seconds * 1.25 / pass_seconds + 1.0;
+    return aimed < (double)table_passes ? (int32_t)aimed : table_passes;
+}
+
 double megabytes_per_second(int64_t bytes_per_pass, int32_t passes, double seconds) {
     return ((double)bytes_per_pass * (double)passes / 1000000.0) / seconds;
 }
@@ -168,6 +175,21 @@ double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* pass
     int32_t count = entry.elements_per_double * SizeTable.elements[size_index];
     int32_t g = SizeTable.initial_passes[size_index];
     double t = 0.0;
+    if (g > 1) {
+        // The faster of two single passes: the first may still wake the
+        // team or fill the caches. The initialisation before the first
+        // attempt below puts the arrays back.
+        entry.initialise(x, y, count);
+        double fastest = 0.0;
+        for (int probe = 0; probe < 2; ++probe) {
+            timer_start();
+            entry.passes(x, y, count, 1);
+            timer_stop();
+            if (probe == 0 || BenchTimer.elapsed_seconds < fastest)
+                fastest = BenchTimer.elapsed_seconds;
+        }
+        g = calibration_start(g, fastest, RunSettings.min_seconds);
+    }
     for (;;) {
         entry.initialise(x, y, count);
         timer_start();
@@ -214,6 +236,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     char start_text[32];
     current_date_text(start_text, (int)sizeof(start_text));
     WriteLogHeader(start_text);
+    openmp_watch_start();
 
     TestArrays arrays;
     if (!commit_test_arrays(RunSettings.size_count, &arrays)) {
@@ -266,6 +289,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     char end_text[32];
     current_date_text(end_text, (int)sizeof(end_text));
     collect_system_info();
+    if (openmp_watch_disturbed()) WriteLogDisturbance();
     WriteLogEndTrailer(end_text);
     // A full disk must not pass for a complete run: the log lacks lines.
     int log_written = CloseResultLog();

@@ -32,6 +32,14 @@ extern const MemoryTestEntry MemoryTests[9];
 // that count is accepted whatever its time.
 int calibration_step(int32_t passes, double seconds, double min_seconds, int32_t* next_passes);
 
+// The pass count the calibration starts from: the table's v(i), or fewer
+// when one pass took so long (on a busy machine, a pass can wait a time
+// slice for each thread) that v(i) passes would run far past T: then the
+// count that reaches about 1.25 x T at that pass time, so the first attempt
+// stays near T. On an idle machine v(i) passes take T or less and the count
+// is v(i). A pass time that is not positive leaves v(i).
+int32_t calibration_start(int32_t table_passes, double pass_seconds, double min_seconds);
+
 // MB/s of an accepted measurement: bytes counted per pass x g / 10^6 / t.
 double megabytes_per_second(int64_t bytes_per_pass, int32_t passes, double seconds);
 

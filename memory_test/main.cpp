@@ -1,14 +1,17 @@
 // The program entry of RamXfer and RamXferOMP: the arguments, joined with
 // blanks, are the command-line text the shell parses.
+#include <stdio.h>
 #include <string.h>
 
 #include "platform/console.h"
 #include "memory_test/program.h"
 #include "memory_test/state.h"
 #include "support/run_record.h"
+#include "support/team_size.h"
 
 int main(int argc, char** argv) {
     console_ignore_broken_output();
+    MemoryTestTeamStart();
     run_record_set_program(MemoryTestProgramName, MemoryTestTeamReader, argc, argv);
     // Longer than the command text's field; the shell cuts it there.
     static char command_line[4 * command_text_size];
@@ -22,5 +25,9 @@ int main(int argc, char** argv) {
         if (used + 2 >= sizeof(command_line)) break;
     }
     command_line[used] = 0;
-    return memory_test_program(command_line);
+    const int status = memory_test_program(command_line);
+    // Said last, under the rows the console printed: the last run's figures
+    // were taken while other programs held the team's processors.
+    if (OpenMpTeam.disturbed) printf("  %s\n", disturbance_warning);
+    return status;
 }

@@ -9,6 +9,8 @@ const char MemoryTestVersionText[version_text_size] = "Version 4.0";
 const char MemoryTestProgramName[] = "RamXfer";
 const OpenmpTeamReader MemoryTestTeamReader = nullptr;
 
+void MemoryTestTeamStart() {}
+
 // One sweep per pass; clobber_memory after each pass makes every pass's
 // stores happen and every pass re-read its operands, so passes cannot be
 // merged, hoisted or dropped (a copy repeated g times is the same as one).

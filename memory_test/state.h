@@ -54,6 +54,9 @@ extern const char MemoryTestVersionText[version_text_size];
 extern const char MemoryTestProgramName[];
 // The OpenMP team reader of the run record; nullptr in the single-threaded build.
 extern const OpenmpTeamReader MemoryTestTeamReader;
+// The build's start of its thread team, also from the pass file: RamXferOMP
+// chooses the team's size (support/team_start), RamXfer has none to start.
+void MemoryTestTeamStart();
 
 // Fills SizeTable.
 void BuildSizeTable();

@@ -2,6 +2,7 @@
 // and rounded once to single when stored.
 #include "mflops/driver.h"
 #include "support/openmp_team.h"
+#include "support/team_start.h"
 
 namespace {
 const MflopsBuildRecord build = {
@@ -14,6 +15,7 @@ const MflopsBuildRecord build = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    openmp_team_start();
     run_record_set_program("MflopsOMP32", read_openmp_team, argc, argv);
     return mflops_main(build, argc, argv);
 }

@@ -1,6 +1,7 @@
 // MflopsOMP64: OpenMP, every operation rounded to single precision.
 #include "mflops/driver.h"
 #include "support/openmp_team.h"
+#include "support/team_start.h"
 
 namespace {
 const MflopsBuildRecord build = {
@@ -13,6 +14,7 @@ const MflopsBuildRecord build = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    openmp_team_start();
     run_record_set_program("MflopsOMP64", read_openmp_team, argc, argv);
     return mflops_main(build, argc, argv);
 }

@@ -11,6 +11,7 @@
 #include "support/log_file.h"
 #include "support/run_record.h"
 #include "support/system_info.h"
+#include "support/team_size.h"
 #include "support/timer.h"
 
 namespace {
@@ -101,10 +102,14 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
 
     fputs(mflops_console_banner(build.title, MflopsRun.date_text).c_str(), stdout);
     for (int i = 0; i < system_info_line_count; ++i) printf("%s\n", SystemInfo.lines[i]);
+    // The OpenMP builds say how many threads run and why, under the machine.
+    const std::string team = OpenMpTeam.chosen ? team_line(OpenMpTeam.choice) : std::string();
+    if (!team.empty()) printf("  %s\n", team.c_str());
     printf("\n\n");
 
     const std::string compiler = std::string(build.compiler_prefix) + compiler_text();
-    fputs(mflops_log_header(build.title, MflopsRun.date_text, compiler, MflopsRun.affinity).c_str(),
+    fputs(mflops_log_header(build.title, MflopsRun.date_text, compiler, MflopsRun.affinity, team)
+              .c_str(),
           MflopsRun.log);
     printf("\n");
     write_both(mflops_heading_1);
@@ -120,6 +125,10 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
         }
         write_both("\n");
     }
+
+    // Figures taken while other programs held processors the team needed
+    // are not the machine's; the run says so rather than pass them off.
+    if (openmp_watch_disturbed()) write_both(std::string("  ") + disturbance_warning + "\n");
 
     // The log's copy of the machine description comes last, under headings
     // that say what the lines are rather than how they were read.

@@ -134,10 +134,12 @@ std::string mflops_console_banner(const char* title, const char* date_text) {
 }
 
 std::string mflops_log_header(const char* title, const char* date_text,
-                              const std::string& compiler, int32_t affinity) {
+                              const std::string& compiler, int32_t affinity,
+                              const std::string& team) {
     std::string text = " ********************************************************\n\n";
     text += format_text("  %s %s\n", title, date_text);
     text += format_text("  %s\n", compiler.c_str());
+    if (!team.empty()) text += format_text("  %s\n", team.c_str());
     if (affinity >= 0) text += format_text("\n  Single CPU Affinity %d\n", affinity);
     return text;
 }

@@ -54,6 +54,31 @@ int starts_with(const std::string& text, const char* prefix) {
     return text.compare(0, strlen(prefix), prefix) == 0;
 }
 
+// The OpenMP programs' team line ("OpenMP 12 threads, 3 of 15 CPUs busy
+// with other work", after the compiler or title line) and their warning of
+// a disturbed run, in any of the three logs: the team goes into the
+// record's openmp part as the run record has it. Returns 1 for either line.
+int read_openmp_line(Block& block, const std::string& line) {
+    static const std::regex team_line(R"(^ {1,2}OpenMP ([0-9]+) threads?(, (.*))?$)");
+    static const std::regex warning_line(
+        "^ {1,2}Warning: other programs used the processors during this run; these figures are low$");
+    std::smatch match;
+    if (std::regex_match(line, warning_line)) return 1;
+    if (!std::regex_match(line, match, team_line)) return 0;
+    const std::string why = match[3];
+    std::string how = "all processors";
+    if (why == "set by OMP_NUM_THREADS")
+        how = "OMP_NUM_THREADS";
+    else if (why.find("busy with other work") != std::string::npos)
+        how = "processors free of other work";
+    else if (why.find("CPU quota") != std::string::npos)
+        how = "CPU quota";
+    block.record["openmp"] = {{"team_size", atoi(match[1].str().c_str())},
+                              {"how_chosen", how},
+                              {"environment", Json::object()}};
+    return 1;
+}
+
 // Fixed-width numbers: `count` fields of `width` characters.
 int parse_fields(const std::string& line, int width, int count, double* out) {
     if ((int)line.size() != width * count) return 0;
@@ -166,7 +191,7 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
     std::smatch match;
     for (size_t i = title_index + 1; i < block.end; ++i) {
         const std::string& line = lines[i];
-        if (line.empty()) continue;
+        if (line.empty() || read_openmp_line(block, line)) continue;
         if (!compiler_seen && starts_with(line, " ") && line.size() > 1 && line[1] != ' ' &&
             i == title_index + 2) {
             record["build"] = {{"compiler", line.substr(1)}};
@@ -280,6 +305,7 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
             in_unexpected = 0;
             continue;
         }
+        if (read_openmp_line(block, line)) continue;
         int words = 0, ops = 0, passes = 0, used = 0;
         if (i == title_index + 2 && starts_with(line, "  ")) {
             record["build"] = {{"compiler", line.substr(2)}};
@@ -368,7 +394,7 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
     int system_seen = 0, ended = 0, failed = 0, rows_seen = 0;
     for (size_t i = title_index + 1; i < block.end; ++i) {
         const std::string& line = lines[i];
-        if (line.empty()) continue;
+        if (line.empty() || read_openmp_line(block, line)) continue;
         if (std::regex_match(line, match, start_line)) {
             record["settings"]["min_seconds"] = atof(match[1].str().c_str());
             record["start_time"] = iso_from_ctime(match[2]);

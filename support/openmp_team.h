@@ -2,7 +2,7 @@
 #pragma once
 #include "support/run_record.h"
 
-// The team size the parallel regions get (the run time's default) and how
-// it was chosen: from OMP_NUM_THREADS when that is set, otherwise the
-// OpenMP default (one thread per available processor).
+// The team size the parallel regions get and how the team rule chose it
+// (support/team_size): "OMP_NUM_THREADS", "all processors", "processors
+// free of other work" or "CPU quota".
 void read_openmp_team(OpenmpTeam* out);

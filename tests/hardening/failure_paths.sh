@@ -30,6 +30,13 @@ run_in() {
 
 new_case() { case_dir=$root/$1; mkdir -p "$case_dir"; }
 
+# Lines of a log, leaving out the OpenMP programs' warning of a run that
+# other programs disturbed: whether it is there depends on the machine's
+# load, not on the case.
+block_lines() {
+    grep -vc -- '^ *Warning: other programs used the processors during this run' "$1"
+}
+
 # A normal run: the reference for how many lines a complete block has.
 new_case reference
 run_in "$case_dir" "</dev/null >$root/reference.out 2>&1"
@@ -38,7 +45,7 @@ if [ "$rc" -ne 0 ] || [ ! -s "$case_dir/$log" ]; then
     echo "$passed passed, $failed failed"
     exit 1
 fi
-ref_lines=$(wc -l <"$case_dir/$log")
+ref_lines=$(block_lines "$case_dir/$log")
 pass "reference run ($ref_lines log lines)"
 
 # The log must be one complete block: as many lines as the reference, ending
@@ -46,7 +53,7 @@ pass "reference run ($ref_lines log lines)"
 complete_block() {
     local file=$1
     [ -f "$file" ] || return 1
-    [ "$(wc -l <"$file")" -eq "$ref_lines" ] || return 1
+    [ "$(block_lines "$file")" -eq "$ref_lines" ] || return 1
     [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ] || return 1
     return 0
 }
@@ -166,7 +173,7 @@ if want append; then
     run_in "$case_dir" "</dev/null >/dev/null 2>&1"
     first_size=$(stat -c %s "$root/first_block")
     if [ "$rc" -eq 0 ] && cmp -s -n "$first_size" "$root/first_block" "$case_dir/$log" &&
-        [ "$(wc -l <"$case_dir/$log")" -eq $((2 * ref_lines)) ]; then
+        [ "$(block_lines "$case_dir/$log")" -eq $((2 * ref_lines)) ]; then
         pass append
     else
         fail append "the second run changed the first block or did not add a whole one"

@@ -37,8 +37,28 @@ echo "run took $(( $(date +%s) - start )) s"
 [ -s err.txt ] && { cat err.txt; fail "stderr not empty"; }
 [ -f LLloops.txt ] || fail "no log"
 
-mapfile -t log <LLloops.txt
-mapfile -t out <out.txt
+# LoopsOMP adds a team line after the compiler line, on the console and in
+# the log, and a warning before the system lines when other programs took
+# the processors its team needed (that depends on the machine's load). The
+# layout checks below read both without those lines.
+warning=' Warning: other programs used the processors during this run; these figures are low'
+case $title in
+*OpenMP*)
+    team=$(sed -n 6p LLloops.txt)
+    team_re="^ OpenMP ${OMP_NUM_THREADS:-[0-9]+} threads?, set by OMP_NUM_THREADS\$"
+    [[ $team =~ $team_re ]] || fail "log line 6 '$team' is not the team line"
+    [ "$(sed -n 4p out.txt)" = "$team" ] || fail "console line 4 is not the team line"
+    sed -e '6d' LLloops.txt | grep -vxF -- "$warning" >log_layout.txt
+    sed -e '4d' out.txt | grep -vxF -- "$warning" >out_layout.txt
+    ;;
+*)
+    grep -q 'OpenMP' LLloops.txt out.txt && fail "a team line in the single-threaded output"
+    cp LLloops.txt log_layout.txt
+    cp out.txt out_layout.txt
+    ;;
+esac
+mapfile -t log <log_layout.txt
+mapfile -t out <out_layout.txt
 [ ${#log[@]} -eq 26 ] || { cat LLloops.txt; fail "log has ${#log[@]} lines, not 26"; }
 
 num='[0-9]'

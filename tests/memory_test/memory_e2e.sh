@@ -2,7 +2,8 @@
 # End-to-end runs of RamXfer / RamXferOMP in a temporary directory, without a
 # display and with standard input from /dev/null.
 #   memory_e2e.sh CASE PROGRAM VERSION_TEXT
-# CASE: batch | allocation | no_log | no_display | terminal_escape | console_table
+# CASE: batch | allocation | no_log | no_display | terminal_escape | console_table |
+#       busy_neighbour
 set -u
 case_name=$1
 program=$2
@@ -24,11 +25,47 @@ run() {
     env -u DISPLAY -u WAYLAND_DISPLAY "$program" "$@" < /dev/null > out.txt 2> err.txt
 }
 
-line() {   # line N of the log (1-based)
-    sed -n "${1}p" XferMBPS.txt
+# RamXferOMP adds the team line after the title and, when other programs
+# took the processors it needed, a warning after the rows. The layout checks
+# read the log without those two lines; check_team checks the first.
+warning='  Warning: other programs used the processors during this run; these figures are low'
+layout() {
+    case $version in
+    OpenMP*) sed -e '3d' -e "/^$warning\$/d" XferMBPS.txt ;;
+    *) cat XferMBPS.txt ;;
+    esac
+}
+
+line() {   # line N of the log's layout (1-based)
+    layout | sed -n "${1}p"
+}
+
+log_length() {
+    layout | wc -l
+}
+
+check_team() {
+    local team
+    team=$(sed -n 3p XferMBPS.txt)
+    case $version in
+    OpenMP*)
+        if [ -n "${OMP_NUM_THREADS:-}" ]; then
+            [ "$team" = "  OpenMP $OMP_NUM_THREADS threads, set by OMP_NUM_THREADS" ] ||
+                fail "team line: $team"
+        else
+            echo "$team" | grep -Eq '^  OpenMP [0-9]+ threads?(, [0-9]+ of [0-9]+ CPUs busy with other work|, limited by a CPU quota of [0-9]+ of [0-9]+ CPUs)?$' ||
+                fail "team line: $team"
+        fi
+        tr -d '\r' < out.txt | grep -qF -- "$team" || fail "team line not on standard output"
+        ;;
+    *)
+        grep -q 'OpenMP' XferMBPS.txt && fail "a team line in the single-threaded log"
+        ;;
+    esac
 }
 
 check_head() {
+    check_team
     [ "$(line 1)" = "" ] || fail "line 1 not blank"
     [ "$(line 2)" = "      Memory Reading Speed Test $version by Tarnwick" ] || fail "title line"
     [ "$(line 3)" = "" ] || fail "line 3 not blank"
@@ -61,7 +98,7 @@ batch)
     [ "$(line 15)" = "" ] || fail "blank line before the end"
     line 16 | grep -Eq "^                End of test [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}$" || fail "end line"
     [ "$(line 19)" = "  CPUID and RDTSC Assembly Code" ] || fail "system report"
-    [ "$(wc -l < XferMBPS.txt)" -eq 29 ] || fail "log length"
+    [ "$(log_length)" -eq 29 ] || fail "log length"
     # What the running log would show, on standard output.
     grep -q "^ Veltra Test $version by Tarnwick     0.050 seconds minimum per test$" out.txt || fail "stdout heading"
     [ "$(grep -Ec '^ +(4|8|16|32|64) +[0-9]' out.txt)" -eq 5 ] || fail "stdout rows"
@@ -78,7 +115,7 @@ allocation)
     check_head
     [ "$(line 7)" = "Cannot allocate memory" ] || fail "allocation line"
     [ "$(line 8)" = "" ] || fail "blank line after it"
-    [ "$(wc -l < XferMBPS.txt)" -eq 8 ] || fail "log length"
+    [ "$(log_length)" -eq 8 ] || fail "log length"
     ;;
 no_log)
     mkdir XferMBPS.txt
@@ -136,6 +173,31 @@ console_table)
         [ "$label_end" = "$figure_end" ] || fail "column $i: heading and figures disagree"$'\n'"$types"$'\n'"$row"
     done
     grep -q "End of test" XferMBPS.txt && fail "the run was not cancelled"
+    ;;
+busy_neighbour)
+    # A short batch run on two processors, one of them kept busy by a loop
+    # of this test's own: the team leaves the busy processor to the loop,
+    # the run ends in seconds and its log says so. The team size is left to
+    # the program (no OMP_NUM_THREADS); the two processors bound it.
+    command -v taskset > /dev/null || { echo "skipped: no taskset(1)"; exit 77; }
+    timeout 60 taskset -c 0 bash -c 'while :; do :; done' &
+    busy=$!
+    sleep 0.3
+    start=$(date +%s)
+    env -u OMP_NUM_THREADS -u DISPLAY -u WAYLAND_DISPLAY OMP_WAIT_POLICY=PASSIVE \
+        timeout 60 taskset -c 0,1 "$program" auto kb 100 msecs 50 < /dev/null > out.txt 2> err.txt
+    status=$?
+    kill "$busy" 2> /dev/null
+    wait "$busy" 2> /dev/null
+    echo "run took $(( $(date +%s) - start )) s next to a busy loop"
+    [ $status -eq 0 ] || fail "exit status $status"
+    grep -q "End of test" XferMBPS.txt || fail "the run did not complete"
+    team=$(sed -n 3p XferMBPS.txt)
+    echo "$team" | grep -Eq '^  OpenMP 1 thread, [12] of [12] CPUs busy with other work$' ||
+        fail "team line: $team"
+    grep -qxF "$team" out.txt || fail "team line not on standard output"
+    [ "$(line 2)" = "      Memory Reading Speed Test $version by Tarnwick" ] || fail "title line"
+    [ "$(log_length)" -eq 29 ] || fail "log length"
     ;;
 *)
     echo "unknown case $case_name"

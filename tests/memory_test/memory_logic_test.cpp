@@ -134,6 +134,33 @@ TEST(MemoryCalibration, Rule) {
     }
 }
 
+TEST(MemoryCalibration, StartFromTheTableOrFromOnePass) {
+    struct Case {
+        int32_t table_passes;
+        double pass_seconds, min_seconds;
+        int32_t start;
+    };
+    const Case cases[] = {
+        // Idle: 4 KB in 3 microseconds (an OpenMP pass), 25600 passes take
+        // well under T: the table's count, the calibration as before.
+        {25600, 3e-6, 0.1, 25600},
+        {25600, 1e-7, 0.1, 25600},
+        {50, 1e-4, 0.1, 50},
+        // Busy: each pass waits a time slice. 25600 passes of 4 ms would take
+        // 102 s; 0.125 / 0.004 + 1 = 32 passes take about 1.25 T.
+        {25600, 0.004, 0.1, 32},
+        {25600, 0.004, 0.05, 16},
+        // One pass longer than T: one pass.
+        {400, 0.5, 0.1, 1},
+        // A pass time of zero or less says nothing.
+        {25600, 0.0, 0.1, 25600},
+        {25600, -1.0, 0.1, 25600},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(calibration_start(c.table_passes, c.pass_seconds, c.min_seconds), c.start)
+            << c.table_passes << " " << c.pass_seconds << " " << c.min_seconds;
+}
+
 TEST(MemoryCalibration, MegabytesPerSecondCountBytesRead) {
     BuildSizeTable();
     EXPECT_DOUBLE_EQ(megabytes_per_second(4000, 25600, 0.1), 1024.0);

@@ -114,15 +114,22 @@ TEST(MflopsTexts, RowsFillTheirColumns) {
 }
 
 TEST(MflopsTexts, LogHeader) {
-    EXPECT_EQ(mflops_log_header("T", "Tue Dec 22 03:29:59 2026\n", " GCC x", -1),
+    EXPECT_EQ(mflops_log_header("T", "Tue Dec 22 03:29:59 2026\n", " GCC x", -1, ""),
               " ********************************************************\n\n"
               "  T Tue Dec 22 03:29:59 2026\n\n"
               "   GCC x\n");
-    EXPECT_EQ(mflops_log_header("T", "D\n", "C", 0),
+    EXPECT_EQ(mflops_log_header("T", "D\n", "C", 0, ""),
               " ********************************************************\n\n"
               "  T D\n\n"
               "  C\n"
               "\n  Single CPU Affinity 0\n");
+    // The OpenMP builds' team line follows the compiler line.
+    EXPECT_EQ(mflops_log_header("T", "D\n", "C", 2, "OpenMP 4 threads"),
+              " ********************************************************\n\n"
+              "  T D\n\n"
+              "  C\n"
+              "  OpenMP 4 threads\n"
+              "\n  Single CPU Affinity 2\n");
 }
 
 TEST(MflopsTexts, ClosingLogOrdersLinesErrorAndRecords) {

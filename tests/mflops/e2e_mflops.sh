@@ -18,14 +18,31 @@ cd "$work" || exit 1
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The OpenMP builds add a team line (the size from OMP_NUM_THREADS, which
+# the tests set) and, when other programs took the processors the team
+# needed, a warning line before the closing lines. The warning depends on
+# the machine's load, so the layouts below are compared without it.
+case $title in
+*OpenMP*) openmp=1 ;;
+*) openmp=0 ;;
+esac
+WARNING='  Warning: other programs used the processors during this run; these figures are low'
+TEAM="^  OpenMP ${OMP_NUM_THREADS:-[0-9]+} threads?, set by OMP_NUM_THREADS\$"
+team_line() { [ $openmp -eq 1 ] && echo "$TEAM"; }
+
 # Runs the program with a time limit so that a hang fails instead of
 # stopping the test run; the console goes to the file named first.
 run_program() {
     local out=$1; shift
-    timeout 60 "$program" "$@" </dev/null >"$out" 2>"$out.err"
+    timeout 60 "$program" "$@" </dev/null >"$out.raw" 2>"$out.err"
     local rc=$?
     [ $rc -eq 0 ] || fail "$program $* ended with status $rc"
     [ -s "$out.err" ] && fail "$program $* wrote to standard error: $(head -3 "$out.err")"
+    grep -vxF -- "$WARNING" "$out.raw" >"$out"
+}
+# The log without warning lines, for the layout comparison.
+log_layout() {
+    grep -vxF -- "$WARNING" "$log_name" >log_layout.txt
 }
 
 # Placeholders in the layout tables below.
@@ -90,6 +107,7 @@ log_block() { # affinity or -1
     echo "^  $TITLE $DATE\$"
     echo '^$'
     echo "^  $COMPILER\$"
+    team_line
     if [ "$1" -ge 0 ]; then
         echo '^$'
         echo "^  Single CPU Affinity $1\$"
@@ -109,6 +127,7 @@ layout)
         echo '^$'; echo '^$'
         system_lines '  CPUID and RDTSC Assembly Code' \
             '  Windows GetSystemInfo, GetVersionEx, GlobalMemoryStatus'
+        team_line
         echo '^$'; echo '^$'; echo '^$'
         echo '^$'; echo "$HEAD1"; echo "$HEAD2"; echo '^$'
         rows_of_small_run
@@ -121,8 +140,9 @@ layout)
     [ -f "$log_name" ] || { fail "no $log_name written"; exit 1; }
     next_line=1
     # (Not a pipe: expect_lines must run in this shell to count failures.)
-    expect_lines "$log_name" 1 prefix < <(log_block -1)
-    expect_lines "$log_name" "$next_line" whole < <(log_block 3)
+    log_layout
+    expect_lines log_layout.txt 1 prefix < <(log_block -1)
+    expect_lines log_layout.txt "$next_line" whole < <(log_block 3)
     ;;
 no_log)
     mkdir "$log_name"

@@ -255,6 +255,33 @@ TEST(TextLogs, MflopsRowsFailedTestsAndUnexpectedWords) {
     EXPECT_EQ(record["status"], "truncated");   // three tests, not nine
 }
 
+TEST(TextLogs, OpenMpTeamLinesAndDisturbanceWarnings) {
+    // The team line after the compiler or title line, the warning before
+    // the system lines or after the rows: read, never reported as unknown.
+    std::string loops = loops_block(" Numeric results were as expected\n\n"
+                                    " Warning: other programs used the processors during this run; "
+                                    "these figures are low\n",
+                                    1);
+    loops.replace(loops.find(" Livermore Loops Benchmark"), 26, " Livermore Loops OpenMP Benchmark");
+    loops.replace(loops.find("SSE2\n\n"), 6, "SSE2\n OpenMP 12 threads, 3 of 15 CPUs busy with other work\n\n");
+    std::string memory = memory_block(memory_rows,
+                                      ("  Warning: other programs used the processors during this run; "
+                                       "these figures are low\n" + memory_end()).c_str());
+    memory.replace(memory.find("Test Version"), 12, "Test OpenMP Version");
+    memory.replace(memory.find("Tarnwick\n"), 9, "Tarnwick\n  OpenMP 4 threads, set by OMP_NUM_THREADS\n");
+    ReportInput input = read(loops + memory);
+    EXPECT_TRUE(input.problems.empty()) << input.problems[0].message;
+    ASSERT_EQ(input.runs.size(), 2u);
+    EXPECT_EQ(input.runs[0].record["program"], "LoopsOMP");
+    EXPECT_EQ(input.runs[0].record["openmp"]["team_size"], 12);
+    EXPECT_EQ(input.runs[0].record["openmp"]["how_chosen"], "processors free of other work");
+    EXPECT_EQ(input.runs[0].record["verdict"], "Numeric results were as expected");
+    EXPECT_EQ(input.runs[1].record["program"], "RamXferOMP");
+    EXPECT_EQ(input.runs[1].record["openmp"]["team_size"], 4);
+    EXPECT_EQ(input.runs[1].record["openmp"]["how_chosen"], "OMP_NUM_THREADS");
+    EXPECT_EQ(figure_value(input.runs[1].record, "4 KB copy Int", "mbps"), 34789.0);
+}
+
 TEST(TextLogs, MalformedAndUnknownLinesAreReportedAndSkipped) {
     std::string rows = memory_rows;
     rows += "     16    41223  41975  xxxxx  53560  52397  55600  33156  34190  34079\n";
