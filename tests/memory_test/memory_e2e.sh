@@ -92,7 +92,11 @@ batch)
         row=$(line $n)
         [ "${row:0:9}" = "$prefix" ] || fail "row $kb: $row"
         echo "$row" | grep -Eq "^ {0,6}[0-9]+  ([ 0-9]{6}[0-9]){9}$" || fail "row $kb layout: $row"
-        echo "$row" | awk '{ for (i = 2; i <= 10; ++i) if ($i <= 0) exit 1 }' || fail "row $kb figures: $row"
+        # A figure rounds to 0 MB/s only when each pass waited milliseconds
+        # for a processor; the block must then say the run was disturbed.
+        echo "$row" | awk '{ for (i = 2; i <= 10; ++i) if ($i <= 0) exit 1 }' ||
+            grep -q "^  Warning: other programs used the processors during this run" XferMBPS.txt ||
+            fail "row $kb figures: $row"
         n=$((n + 1))
     done
     [ "$(line 15)" = "" ] || fail "blank line before the end"
