@@ -41,6 +41,10 @@ int console_stdin_is_terminal() {
     return isatty(STDIN_FILENO) ? 1 : 0;
 }
 
+int console_stderr_is_terminal() {
+    return isatty(STDERR_FILENO) ? 1 : 0;
+}
+
 void console_wait_key() {
     fflush(nullptr);
     if (!console_stdin_is_terminal()) return;

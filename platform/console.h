@@ -1,8 +1,9 @@
 // The console key wait.
 #pragma once
 
-// 1 when standard input is a terminal.
+// 1 when standard input or standard error is a terminal.
 int console_stdin_is_terminal();
+int console_stderr_is_terminal();
 
 // Waits for one key from the terminal, without echo and without Enter, and
 // restores the terminal settings afterwards (also when interrupted by

@@ -7,8 +7,16 @@
 #define SUITE_COMPILER_TEXT "unknown compiler"
 #endif
 
+#ifndef SUITE_VERSION
+#define SUITE_VERSION "unknown"
+#endif
+
 const char* compiler_text() {
     return SUITE_COMPILER_TEXT;
+}
+
+const char* suite_version() {
+    return SUITE_VERSION;
 }
 
 void current_date_text(char* out, int out_size) {

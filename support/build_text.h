@@ -5,6 +5,9 @@
 // generated at build time from the compiler that built this program.
 const char* compiler_text();
 
+// The suite's version ("1.0.0"), one for all seven programs, set by the build.
+const char* suite_version();
+
 // The current local time in the standard 24-character form followed by a
 // newline ("Tue Dec 22 03:29:59 2026\n"), written into `out` (at least 32
 // characters).

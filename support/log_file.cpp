@@ -1,5 +1,9 @@
 #include "support/log_file.h"
 
+#include <string.h>
+
+#include "platform/paths.h"
+
 int log_close_checked(FILE* log) {
     if (log == nullptr) return 0;
     int flushed = fflush(log) == 0;
@@ -10,4 +14,24 @@ int log_close_checked(FILE* log) {
 
 void log_report_write_error(const char* name) {
     printf(" Error writing results file %s - the log is incomplete\n\n", name);
+}
+
+std::string log_open_failure_text(const std::string& path, int error) {
+    return path + ": " + strerror(error);
+}
+
+std::string log_open_failure_reason(const char* name, int error) {
+    return log_open_failure_text(path_in_working_directory(name), error);
+}
+
+void log_report_open_failure(const char* name, int error) {
+    printf(" %s\n\n", log_open_failure_reason(name, error).c_str());
+}
+
+std::string log_appended_text(const std::string& path) {
+    return " Results appended to " + path + "\n";
+}
+
+void log_report_appended(const char* name) {
+    fputs(log_appended_text(path_in_working_directory(name)).c_str(), stdout);
 }

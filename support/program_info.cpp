@@ -1,0 +1,31 @@
+#include "support/program_info.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "support/build_text.h"
+
+InfoRequest info_request(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == nullptr) continue;
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) return INFO_REQUEST_HELP;
+        if (strcmp(argv[i], "--version") == 0) return INFO_REQUEST_VERSION;
+    }
+    return INFO_REQUEST_NONE;
+}
+
+std::string version_text(const char* program, const char* version, const char* compiler) {
+    return std::string(program) + " (PC benchmark suite) " + version + "\n" + compiler + "\n";
+}
+
+int answer_info_request(int argc, const char* const* argv, const char* program,
+                        const std::string& usage) {
+    const InfoRequest request = info_request(argc, argv);
+    if (request == INFO_REQUEST_NONE) return 0;
+    if (request == INFO_REQUEST_HELP)
+        fputs(usage.c_str(), stdout);
+    else
+        fputs(version_text(program, suite_version(), compiler_text()).c_str(), stdout);
+    fflush(stdout);
+    return 1;
+}
