@@ -11,10 +11,12 @@
 #include "livermore/report.h"
 #include "livermore/run_record_loops.h"
 #include "livermore/run_state.h"
+#include "livermore/usage.h"
 #include "livermore/verification.h"
 #include "platform/console.h"
 #include "platform/perf_counter.h"
 #include "support/build_text.h"
+#include "support/key_prompt.h"
 #include "support/log_file.h"
 #include "support/system_info.h"
 #include "support/team_size.h"
@@ -174,6 +176,7 @@ void writeSystemLines(FILE* log) {
 int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     RunStateRecord& S = RunState;
     const int multipliers[partCount] = {1, 2, 8};
+    int differences = 0;
     console_ignore_broken_output();
     collect_system_info();
 
@@ -193,19 +196,17 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
 
     S.logFile = fopen("LLloops.txt", "a+");
     if (S.logFile == nullptr) {
+        const int error = errno;
         printf(" Cannot open results file LLloops.txt\n\n");
-        printf(" Press any key\n");
-        fflush(stdout);
-        console_wait_key();
+        log_report_open_failure("LLloops.txt", error);
+        prompt_and_wait_key(" Press any key\n");
         return 0;
     }
     if (!run_record_begin("LLloops.txt")) {
         fclose(S.logFile);
         S.logFile = nullptr;
         printf("%s\n\n", run_record_open_message);
-        printf(" Press any key\n");
-        fflush(stdout);
-        console_wait_key();
+        prompt_and_wait_key(" Press any key\n");
         return 0;
     }
     FILE* log = S.logFile;
@@ -224,9 +225,7 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     if (refusal != nullptr) {
         fputs(refusal, log);
         fputs(refusal, stdout);
-        printf(" Press any key\n");
-        fflush(stdout);
-        console_wait_key();
+        prompt_and_wait_key(" Press any key\n");
     } else {
         const double weights[partCount] = {1.0, 2.0, 1.0};
         if (S.reliabilityMode)
@@ -242,7 +241,7 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
         const Ratings overall = overallSummary(weights);
         if (S.reliabilityMode) reliabilityOutcome();
         writeLogTables(overall);
-        if (!S.reliabilityMode) verifyAll();
+        if (!S.reliabilityMode) differences = verifyAll();
         // Figures taken while other programs held processors the team
         // needed are not the machine's; the run says so.
         if (openmp_watch_disturbed()) {
@@ -255,5 +254,13 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     if (!log_complete) log_report_write_error("LLloops.txt");
     S.logFile = nullptr;
     if (!record_loops_run(refusal, log_complete)) printf("%s\n\n", run_record_write_message);
+    // The log's outcome line and where the log is, for a user who reads only
+    // the end of the console.
+    if (refusal == nullptr)
+        fputs(loops_verdict_text(S.reliabilityMode, differences, S.errorCount, S.nonStandardSeen)
+                  .c_str(),
+              stdout);
+    log_report_appended("LLloops.txt");
+    fflush(stdout);
     return 0;
 }

@@ -1,5 +1,7 @@
 // Loops: the benchmark with the single-threaded kernel set.
 #include "livermore/driver.h"
+#include "livermore/usage.h"
+#include "support/program_info.h"
 #include "support/run_record.h"
 
 namespace {
@@ -11,6 +13,7 @@ const LoopsKernelSet kernels = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answer_info_request(argc, argv, "Loops", loops_usage_text("Loops", 0))) return 0;
     run_record_set_program("Loops", nullptr, argc, argv);
     return loopsMain(kernels, argc, argv);
 }

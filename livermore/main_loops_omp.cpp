@@ -1,6 +1,8 @@
 // LoopsOMP: the benchmark with the OpenMP kernel set.
 #include "livermore/driver.h"
+#include "livermore/usage.h"
 #include "support/openmp_team.h"
+#include "support/program_info.h"
 #include "support/team_start.h"
 
 namespace {
@@ -12,6 +14,7 @@ const LoopsKernelSet kernels = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answer_info_request(argc, argv, "LoopsOMP", loops_usage_text("LoopsOMP", 1))) return 0;
     openmp_team_start();
     run_record_set_program("LoopsOMP", read_openmp_team, argc, argv);
     return loopsMain(kernels, argc, argv);

@@ -4,7 +4,7 @@
 
 #include "livermore/e_format.h"
 #include "livermore/run_state.h"
-#include "platform/console.h"
+#include "support/key_prompt.h"
 
 // Each decimal form converts to exactly the stored double.
 const double expectedChecksum[partCount][kernelSlots] = {
@@ -134,7 +134,7 @@ void verifyPass(int kernel) {
     }
 }
 
-void verifyAll() {
+int verifyAll() {
     FILE* log = RunState.logFile;
     int differences = 0;
     for (int p = 0; p < partCount; ++p) {
@@ -149,15 +149,14 @@ void verifyAll() {
     }
     if (differences == 0) fprintf(log, " Numeric results were as expected\n");
     fprintf(log, "\n");
+    return differences;
 }
 
 void reliabilityOutcome() {
     FILE* log = RunState.logFile;
     if (RunState.errorCount != 0) {
         printf("\n ERRORS have occurred - see log file\n");
-        printf("\n Press any key\n");
-        fflush(stdout);
-        console_wait_key();
+        prompt_and_wait_key("\n Press any key\n");
         fprintf(log, "\n");
     } else if (RunState.nonStandardSeen) {
         fprintf(log, "\n Numeric results were consistent with first\n\n");

@@ -23,6 +23,7 @@ int checksumAgrees(double value, int part, int kernel);
 // Reliability mode: checks the pass just checksummed for `kernel`.
 void verifyPass(int kernel);
 // Normal run: compares all 72 checksums and writes the result to the log.
-void verifyAll();
+// Returns the number that did not agree.
+int verifyAll();
 // Reliability run: the closing lines on the console and in the log.
 void reliabilityOutcome();

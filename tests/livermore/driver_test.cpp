@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "livermore/e_format.h"
+#include "livermore/usage.h"
 
 TEST(Driver, CommandLine) {
     struct Case {
@@ -55,4 +56,23 @@ TEST(Driver, OverheadAndTotalsUseThreeExponentDigits) {
     EXPECT_EQ(eText(0.0, 13, 6), "0.000000e+000");
     EXPECT_EQ(eText(-2.5, 13, 6), "-2.500000e+000");
     EXPECT_EQ(eText(1.0 / 0.0, 13, 6), "          inf");
+}
+
+TEST(Driver, ConsoleVerdict) {
+    struct Case {
+        int reliability, differences, errors, nonStandard;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, " Numeric results were as expected\n"},
+        {0, 1, 0, 0, " 1 non-standard result - see log file\n"},
+        {0, 72, 0, 0, " 72 non-standard results - see log file\n"},
+        {1, 0, 0, 0, " Numeric results were as expected\n"},
+        {1, 0, 0, 1, " Numeric results were consistent with first\n"},
+        // Errors outweigh a non-standard first pass, as in the log.
+        {1, 0, 8, 1, " ERRORS have occurred - see log file\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(loops_verdict_text(c.reliability, c.differences, c.errors, c.nonStandard),
+                  c.expected);
 }

@@ -19,9 +19,10 @@ if [ "$mode" = nolog ]; then
     timeout 30 "$program" </dev/null >out.txt 2>err.txt
     status=$?
     [ $status -eq 0 ] || fail "exit status $status"
-    grep -q "Press any key" out.txt || fail "no key prompt"
-    tail -n 3 out.txt >tail.txt
-    printf ' Cannot open results file LLloops.txt\n\n Press any key\n' | cmp -s - tail.txt ||
+    # Standard input is not a terminal: no key prompt, no wait.
+    grep -q "Press any key" out.txt && fail "key prompt without a terminal"
+    tail -n 4 out.txt >tail.txt
+    printf ' Cannot open results file LLloops.txt\n\n %s/LLloops.txt: Is a directory\n\n' "$(pwd -P)" | cmp -s - tail.txt ||
         { cat out.txt; fail "console does not end with the log failure message"; }
     grep -q "Calculating outer loop overhead" out.txt && fail "measurement ran"
     [ -d LLloops.txt ] || fail "log directory disturbed"
@@ -118,4 +119,7 @@ printf '%s\n' "${overall[@]:0:6}" | cmp -s - <(printf '%s\n' '                Ov
     fail "overall heading: $(printf '[%s]' "${overall[@]}")"
 [[ ${overall[6]} =~ ^\ {21}Maximum\ {3}Rate\ *[0-9]+\.[0-9]{2}\ $ ]] ||
     fail "overall ratings start with '${overall[6]}'"
+# The console ends with the log's outcome line and the log's full path.
+[ "${out[-2]}" = " Numeric results were as expected" ] || fail "verdict line '${out[-2]}'"
+[ "${out[-1]}" = " Results appended to $(pwd -P)/LLloops.txt" ] || fail "log path line '${out[-1]}'"
 echo "ok: log block and 72 result lines"

@@ -134,7 +134,7 @@ TEST_F(Verification, LaterPassesThatDifferAreCountedAndAtMostFiveWritten) {
     testing::internal::CaptureStdout();
     reliabilityOutcome();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n ERRORS have occurred - see log file\n\n Press any key\n");
+              "\n ERRORS have occurred - see log file\n");
     EXPECT_EQ(log().back(), '\n');
     EXPECT_EQ(log().size(), all.size() + 1);
 }

@@ -1,0 +1,49 @@
+#include "livermore/usage.h"
+
+#include <stdio.h>
+
+std::string loops_usage_text(const char* program, int openmp) {
+    const std::string p = program;
+    std::string text;
+    text += "Usage: " + p + "                  default run\n";
+    text += "       " + p + " WORD SECONDS     reliability run\n";
+    text += "       " + p + " --help | -h | --version\n\n";
+    if (openmp)
+        text += "Runs the 24 Livermore loops kernels as OpenMP parallel loops (all threads\n"
+                "together, every fork and join timed)";
+    else
+        text += "Runs the 24 Livermore loops kernels on one thread";
+    text += " in double precision at\n"
+            "three data sizes, and reports MFLOPS per kernel, five summary ratings per size\n"
+            "and overall, and a checksum per kernel verified against built-in tables.\n\n"
+            "  (no arguments)  about 1 second per kernel and size: 60 to 80 seconds on an\n"
+            "                  idle machine\n"
+            "  WORD SECONDS    SECONDS (1 to 60; more is taken as 60) per kernel and size,\n"
+            "                  every pass checked; about 72 x SECONDS seconds. WORD is\n"
+            "                  ignored. A value below 1, a word or a single argument gives\n"
+            "                  the default run.\n\n"
+            "Log: appends one block per run to LLloops.txt in the current folder; the\n"
+            "console ends with the verdict and the log's full path.\n"
+            "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"
+            "A key wait (after errors) happens only when standard input is a terminal.\n";
+    if (openmp)
+        text += "\nEnvironment:\n"
+                "  OMP_NUM_THREADS   threads of the team (default: one per logical processor)\n"
+                "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
+                "                    are not worth comparing\n";
+    return text;
+}
+
+std::string loops_verdict_text(int reliability_mode, int differences, int error_count,
+                               int non_standard_seen) {
+    char text[96];
+    if (reliability_mode) {
+        if (error_count != 0) return " ERRORS have occurred - see log file\n";
+        if (non_standard_seen) return " Numeric results were consistent with first\n";
+        return " Numeric results were as expected\n";
+    }
+    if (differences == 0) return " Numeric results were as expected\n";
+    snprintf(text, sizeof(text), " %d non-standard result%s - see log file\n", differences,
+             differences == 1 ? "" : "s");
+    return text;
+}
