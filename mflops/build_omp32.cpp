@@ -6,6 +6,10 @@
 
 namespace {
 const MflopsBuildRecord build = {
+    "MflopsOMP32",
+    "an OpenMP team, one parallel loop per pass",
+    "each word evaluated in double precision and stored as single",
+    1,  // --help names the team's OpenMP variables
     "32 Bit OpenMP MFLOPS Benchmark 1",
     "OpenMPLog.txt",
     "",

@@ -5,6 +5,10 @@
 
 namespace {
 const MflopsBuildRecord build = {
+    "MflopsOMP64",
+    "an OpenMP team, one parallel loop per pass",
+    "scalar single precision, every operation rounded to single",
+    1,  // --help names the team's OpenMP variables
     "64 Bit OpenMP MFLOPS Benchmark 1",
     "OpenMPLog.txt",
     "",

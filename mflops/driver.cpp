@@ -1,5 +1,6 @@
 #include "mflops/driver.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,7 +9,9 @@
 #include "mflops/run_record_mflops.h"
 #include "platform/console.h"
 #include "support/build_text.h"
+#include "support/key_prompt.h"
 #include "support/log_file.h"
+#include "support/program_info.h"
 #include "support/run_record.h"
 #include "support/system_info.h"
 #include "support/team_size.h"
@@ -28,16 +31,19 @@ size_t array_bytes(int32_t words) {
     return ((size_t)words * sizeof(float) + 15) / 16 * 16;
 }
 
+// What became of one test, for the verdict.
+enum TestOutcome { TEST_PASSED = 0, TEST_FAILED = 1, TEST_NOT_RUN = 2 };
+
 // One test: allocate, fill, time the passes, report, check, free. A test
 // whose words do not fit the 32-bit count or whose array cannot be
 // allocated gets a row saying so, and the run goes on with the next one.
-void run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t words,
-              int32_t passes) {
+TestOutcome run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t words,
+                     int32_t passes) {
     const int32_t ops = mflops_ops_per_word[kernel_select];
     if (!mflops_words_fit(words)) {
         write_both(mflops_row_not_run(words, ops, passes, 0));
         mflops_record_test(0, words, ops, passes, 0.0, 0.0, 0, 0.0f);
-        return;
+        return TEST_NOT_RUN;
     }
     MflopsRun.words = (int32_t)words;
     MflopsRun.passes = passes;
@@ -46,7 +52,7 @@ void run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t wor
     if (MflopsRun.data == nullptr) {
         write_both(mflops_row_not_run(words, ops, passes, 1));
         mflops_record_test(0, words, ops, passes, 0.0, 0.0, 0, 0.0f);
-        return;
+        return TEST_NOT_RUN;
     }
     for (int32_t i = 0; i < MflopsRun.words; ++i) MflopsRun.data[i] = mflops_start_value;
 
@@ -69,6 +75,7 @@ void run_test(const MflopsBuildRecord& build, int32_t kernel_select, int64_t wor
                        passed, first);
     free(MflopsRun.data);
     MflopsRun.data = nullptr;
+    return passed ? TEST_PASSED : TEST_FAILED;
 }
 
 }  // namespace
@@ -77,22 +84,26 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
     // A log past a file-size limit or a console piped into `head` makes the
     // writes fail; the run still ends normally with status 0.
     console_ignore_broken_output();
+    if (answer_info_request(argc, argv, build.program,
+                            mflops_usage_text(build.program, build.log_name, build.threads,
+                                              build.arithmetic, build.openmp)))
+        return 0;
     mflops_parse_options(&MflopsRun, argc, argv);
     current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
 
     MflopsRun.log = fopen(build.log_name, "a+");
     if (MflopsRun.log == nullptr) {
+        const int error = errno;
         printf(" Cannot open results file \n\n");
-        printf(" Press any key\n");
-        console_wait_key();
+        log_report_open_failure(build.log_name, error);
+        prompt_and_wait_key(" Press any key\n");
         return 0;
     }
     if (!run_record_begin(build.log_name)) {
         fclose(MflopsRun.log);
         MflopsRun.log = nullptr;
         printf("%s\n\n", run_record_open_message);
-        printf(" Press any key\n");
-        console_wait_key();
+        prompt_and_wait_key(" Press any key\n");
         return 0;
     }
     mflops_record_start(MflopsRun);
@@ -115,11 +126,15 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
     write_both(mflops_heading_1);
     write_both(mflops_heading_2);
 
+    int32_t tests_failed = 0;
+    int32_t tests_not_run = 0;
     for (int32_t kernel_select = 0; kernel_select < mflops_kernel_count; ++kernel_select) {
         int64_t words = MflopsRun.start_words;
         int32_t passes = MflopsRun.start_passes;
         for (int size = 0; size < 3; ++size) {
-            run_test(build, kernel_select, words, passes);
+            const TestOutcome outcome = run_test(build, kernel_select, words, passes);
+            if (outcome == TEST_FAILED) ++tests_failed;
+            if (outcome == TEST_NOT_RUN) ++tests_not_run;
             words = mflops_next_words(words);
             passes = mflops_next_passes(passes);
         }
@@ -144,7 +159,8 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
     if (!log_complete) log_report_write_error(build.log_name);
     MflopsRun.log = nullptr;
     if (!mflops_record_end(MflopsRun, log_complete)) printf("%s\n\n", run_record_write_message);
-    printf(" Press any key\n");
-    console_wait_key();
+    fputs(mflops_verdict_text(tests_failed, tests_not_run).c_str(), stdout);
+    log_report_appended(build.log_name);
+    prompt_and_wait_key("\n Press any key\n");
     return 0;
 }

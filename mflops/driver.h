@@ -6,6 +6,10 @@
 #include "mflops/kernels.h"
 
 struct MflopsBuildRecord {
+    const char* program;          // the name to type, for --help and --version
+    const char* threads;          // how many threads run it, for --help ("one")
+    const char* arithmetic;       // how a word is computed, for --help
+    int openmp;                   // 1: --help names the team's environment variables
     const char* title;            // first line of the console and of each log block
     const char* log_name;         // the log in the working directory, appended to
     const char* compiler_prefix;  // put before compiler_text() in the log
@@ -13,6 +17,7 @@ struct MflopsBuildRecord {
     const MflopsKernelSet* kernels;
 };
 
-// The whole run: options, log, system report, the nine tests, the checks and
-// the closing report. Returns the exit status, 0 on every path.
+// The whole run: --help or --version, else options, log, system report, the
+// nine tests, the checks and the closing report. Returns the exit status, 0
+// on every path.
 int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* argv);

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdarg>
 
+#include "mflops/kernels.h"
+
 const char mflops_test_label[] = "Data in & out ";
 const char mflops_heading_1[] =
     "\n  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n";
@@ -187,5 +189,51 @@ std::string mflops_closing_log(const MflopsRunRecord& run,
     text += "\n";
     if (run.no_calc_seen) text += mflops_error_line;
     text += mflops_unexpected_report(run);
+    return text;
+}
+
+std::string mflops_verdict_text(int32_t tests_failed, int32_t tests_not_run) {
+    const int32_t tests = 3 * mflops_kernel_count;
+    const int32_t tests_run = tests - tests_not_run;
+    std::string text;
+    if (tests_failed == 0)
+        text = tests_not_run > 0 ? " All words were the same in every test run"
+                                 : " All words were the same in every test";
+    else
+        text = format_text(" %d of %d tests failed their result check - see log file", tests_failed,
+                           tests_run);
+    if (tests_not_run > 0) text += format_text("; %d of %d tests not run", tests_not_run, tests);
+    return text + "\n";
+}
+
+std::string mflops_usage_text(const char* program, const char* log_name, const char* threads,
+                              const char* arithmetic, int openmp) {
+    const std::string p = program;
+    std::string text;
+    text += "Usage: " + p + " [W WORDS] [R PASSES] [A NUMBER]\n";
+    text += "       " + p + " --help | -h | --version\n\n";
+    text += "Measures single-precision MFLOPS of three kernels with 2, 8 and 32 operations\n"
+            "per word, each at three array sizes growing tenfold, and checks that every\n"
+            "word of each result is the same.\n";
+    text += std::string("Threads: ") + threads + ".\nArithmetic: " + arithmetic + ".\n\n";
+    text += "  W WORDS    words of the first size (default 100000, at least 1)\n"
+            "  R PASSES   passes at the first size (default 2500, at least 1); each later\n"
+            "             size has ten times the words and a tenth of the passes\n"
+            "  A NUMBER   only written into the log as \"Single CPU Affinity NUMBER\"\n"
+            "             (0 or more); no affinity is set\n"
+            "A keyword counts by its first letter in either case; up to three pairs in\n"
+            "arguments 1-2, 3-4 and 5-6. Values out of range are ignored.\n"
+            "With the defaults a run takes a few seconds on an idle machine; W 1 R 1 is\n"
+            "the shortest.\n\n";
+    text += std::string("Log: appends one block per run to ") + log_name +
+            " in the current folder; the\n"
+            "console ends with the verdict and the log's full path.\n"
+            "Exit status: 0 on every path, also when the log cannot be opened.\n"
+            "The closing \"Press any key\" waits only when standard input is a terminal.\n";
+    if (openmp)
+        text += "\nEnvironment:\n"
+                "  OMP_NUM_THREADS   threads of the team (default: one per logical processor)\n"
+                "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
+                "                    are not worth comparing\n";
     return text;
 }

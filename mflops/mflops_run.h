@@ -101,3 +101,14 @@ std::string mflops_unexpected_report(const MflopsRunRecord& run);
 std::string mflops_closing_log(const MflopsRunRecord& run,
                                const char (*system_lines)[system_info_line_size],
                                int line_count);
+
+// The console's verdict after the nine tests: every test run passed its
+// result check, or how many failed it (words not all the same, or a first
+// result never calculated), and how many were not run.
+std::string mflops_verdict_text(int32_t tests_failed, int32_t tests_not_run);
+
+// The --help text of one build: `program` is its name, `threads` says how
+// it runs (one thread, or OpenMP), `arithmetic` how each word is computed,
+// and `openmp` adds the environment variables that set its team.
+std::string mflops_usage_text(const char* program, const char* log_name, const char* threads,
+                              const char* arithmetic, int openmp);

@@ -153,4 +153,18 @@ TEST(MflopsTexts, ClosingLogOrdersLinesErrorAndRecords) {
               "\n");
 }
 
+TEST(MflopsCheck, ConsoleVerdict) {
+    struct Case {
+        int32_t failed, not_run;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 0, " All words were the same in every test\n"},
+        {1, 0, " 1 of 9 tests failed their result check - see log file\n"},
+        {0, 3, " All words were the same in every test run; 3 of 9 tests not run\n"},
+        {2, 6, " 2 of 3 tests failed their result check - see log file; 6 of 9 tests not run\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mflops_verdict_text(c.failed, c.not_run), c.expected);
+}
+
 }  // namespace

@@ -131,7 +131,10 @@ layout)
         echo '^$'; echo '^$'; echo '^$'
         echo '^$'; echo "$HEAD1"; echo "$HEAD2"; echo '^$'
         rows_of_small_run
-        echo '^ Press any key$'
+        # The verdict and the log's full path; no key prompt, as standard
+        # input is not a terminal.
+        echo '^ All words were the same in every test$'
+        echo "^ Results appended to $(re_escape "$(pwd -P)/$log_name")\$"
     } >console_layout.txt
     expect_lines console1.txt 1 whole <console_layout.txt
     # A second run appends its block after the first; lower-case keywords
@@ -147,14 +150,15 @@ layout)
 no_log)
     mkdir "$log_name"
     run_program console.txt
-    printf ' Cannot open results file \n\n Press any key\n' >expected.txt
+    printf ' Cannot open results file \n\n %s/%s: Is a directory\n\n' "$(pwd -P)" "$log_name" >expected.txt
     cmp -s console.txt expected.txt || fail "console differs: $(od -c console.txt | head -5)"
     ;;
 log_full)
     ln -s /dev/full "$log_name"
     run_program console.txt W 1000 R 10
-    tail -3 console.txt >tail.txt
-    printf ' Error writing results file %s - the log is incomplete\n\n Press any key\n' "$log_name" >expected.txt
+    tail -4 console.txt >tail.txt
+    printf ' Error writing results file %s - the log is incomplete\n\n All words were the same in every test\n Results appended to %s/%s\n' \
+        "$log_name" "$(pwd -P)" "$log_name" >expected.txt
     cmp -s tail.txt expected.txt || fail "console ends: $(od -c tail.txt | head -5)"
     ;;
 no_memory)
@@ -170,7 +174,9 @@ no_memory)
         grep -qxF "$LABEL 3000000000 $(printf '%5s' $ops)        1   Not run - more than 2147483647 words" "$log_name" ||
             fail "no 'more than' row for $ops in the log"
     done
-    grep -q '^ Press any key$' console.txt || fail "the run did not end normally"
+    grep -qx ' All words were the same in every test run; 6 of 9 tests not run' console.txt ||
+        fail "no verdict naming the tests not run"
+    grep -qxF " Results appended to $(pwd -P)/$log_name" console.txt || fail "the run did not end normally"
     ;;
 *)
     echo "unknown mode $mode"; exit 2 ;;

@@ -14,7 +14,8 @@ fail() { echo "FAIL: $*"; cat out.txt err.txt 2>/dev/null; exit 1; }
 mkdir results.jsonl
 "$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
 [ $? -eq 0 ] || fail "MFLOPS exit status"
-printf ' Cannot open run record file results.jsonl\n\n Press any key\n' | cmp -s - out.txt ||
+# Standard input is not a terminal: no key prompt after the message.
+printf ' Cannot open run record file results.jsonl\n\n' | cmp -s - out.txt ||
     fail "MFLOPS does not say it cannot open the record"
 [ -s CPULog.txt ] && fail "MFLOPS wrote its log although the record could not be opened"
 env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
@@ -27,7 +28,8 @@ ln -s /dev/full results.jsonl
 "$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
 grep -qx ' Error writing run record file results.jsonl - the record is incomplete' out.txt ||
     fail "MFLOPS does not report the failed record"
-tail -n 1 out.txt | grep -qx ' Press any key' || fail "MFLOPS does not end normally"
+tail -n 1 out.txt | grep -qxF " Results appended to $(pwd -P)/CPULog.txt" ||
+    fail "MFLOPS does not end normally"
 grep -q 'End of test' CPULog.txt 2>/dev/null && fail "unexpected log content"
 [ "$(grep -c 'Data in & out' CPULog.txt)" -eq 9 ] || fail "MFLOPS log incomplete"
 env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
