@@ -4,6 +4,7 @@
 
 #include "memory_test/display.h"
 #include "memory_test/state.h"
+#include "memory_test/usage.h"
 #include "platform/console.h"
 
 namespace {
@@ -73,8 +74,13 @@ void console_row_done(int32_t row) {
 
 void console_run_ended(RunOutcome outcome, const char* error_text) {
     end_line_in_place();
-    if (outcome == RUN_CANCELLED) printf(" Cancelled\n");
-    fflush(stdout);
+    // The table's last line is the verdict (" Cancelled" ends a cancelled
+    // table), then where the log is.
+    if (outcome == RUN_CANCELLED)
+        printf(" Cancelled\n");
+    else
+        fputs(memory_run_verdict_text(outcome).c_str(), stdout);
+    report_log_appended();
     if (outcome == RUN_FAILED) fprintf(stderr, "%s: %s\n", error_caption, error_text);
     console_front_end_close();
 }

@@ -1,12 +1,17 @@
 #include "memory_test/engine.h"
 
+#include <errno.h>
+#include <stdio.h>
 #include <string.h>
+
+#include <string>
 
 #include "memory_test/arrays.h"
 #include "memory_test/display.h"
 #include "memory_test/run_record_memory.h"
 #include "memory_test/state.h"
 #include "support/build_text.h"
+#include "support/log_file.h"
 #include "support/system_info.h"
 #include "support/team_size.h"
 #include "support/timer.h"
@@ -222,9 +227,15 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     *error_text = nullptr;
     memset(ResultTable.mbps, 0, sizeof(ResultTable.mbps));
     notify_run_started(observer);
+    ResultTable.log_appended = 0;
     if (!OpenResultLog()) {
+        // The fixed text, then the log's full path and the system's reason.
+        static char open_failure_text[display_text_size + 4096];
+        const std::string reason = log_open_failure_reason(ResultLogName, errno);
+        snprintf(open_failure_text, sizeof(open_failure_text), "Cannot open results file %s",
+                 reason.c_str());
         AppState.quit = 1;
-        *error_text = "Cannot open results file";
+        *error_text = open_failure_text;
         return 0;
     }
     if (!memory_record_begin()) {
@@ -236,6 +247,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     char start_text[32];
     current_date_text(start_text, (int)sizeof(start_text));
     WriteLogHeader(start_text);
+    ResultTable.log_appended = 1;
     openmp_watch_start();
 
     TestArrays arrays;

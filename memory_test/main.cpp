@@ -3,14 +3,22 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/console.h"
 #include "memory_test/program.h"
 #include "memory_test/state.h"
+#include "memory_test/usage.h"
+#include "platform/console.h"
+#include "support/program_info.h"
 #include "support/run_record.h"
 #include "support/team_size.h"
 
 int main(int argc, char** argv) {
     console_ignore_broken_output();
+    // Before the shell: --help and --version open no window and no log. The
+    // build with a team reader is the OpenMP one.
+    if (answer_info_request(argc, argv, MemoryTestProgramName,
+                            memory_test_usage_text(MemoryTestProgramName,
+                                                   MemoryTestTeamReader != nullptr)))
+        return 0;
     MemoryTestTeamStart();
     run_record_set_program(MemoryTestProgramName, MemoryTestTeamReader, argc, argv);
     // Longer than the command text's field; the shell cuts it there.

@@ -45,6 +45,7 @@ struct ResultTableRecord {
     int32_t bytes_used[result_rows];
     int32_t rows_done;             // rows with at least one measurement, one in progress included
     int32_t results_available;     // set once a run has committed both arrays
+    int32_t log_appended;          // the last run wrote its block's start into the log
 };
 extern ResultTableRecord ResultTable;
 

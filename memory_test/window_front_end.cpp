@@ -29,6 +29,7 @@
 #include "memory_test/display.h"
 #include "memory_test/engine.h"
 #include "memory_test/state.h"
+#include "memory_test/usage.h"
 #include "memory_test/window_probe.h"
 
 namespace {
@@ -594,6 +595,12 @@ void window_row_done(int32_t row) {
 
 void window_run_ended(RunOutcome outcome, const char* error_text) {
     Gui.menu->activate();
+    // A run from the menu says on the console how it ended and where its log
+    // is; in batch mode the console front end says so.
+    if (!RunSettings.batch) {
+        fputs(memory_run_verdict_text(outcome).c_str(), stdout);
+        report_log_appended();
+    }
     if (outcome == RUN_FAILED) {
         // The caption says it: the program ends once the box is dismissed.
         if (!RunSettings.batch) message_box(error_text, error_caption);

@@ -74,6 +74,23 @@ check_head() {
     [ "$(line 6)" = "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]" ] || fail "operations line"
 }
 
+# The last lines of standard output: the line before them (a regular
+# expression, or "" for no line), the verdict, the log's full path.
+closing() {
+    local before=$1 verdict=$2
+    mapfile -t tail_lines < <(tail -n 3 out.txt)
+    local n=${#tail_lines[@]}
+    [ "$n" -ge 2 ] || fail "standard output ends before the verdict"
+    [ "${tail_lines[n - 2]}" = "$verdict" ] || fail "verdict '${tail_lines[n - 2]}', not '$verdict'"
+    [ "${tail_lines[n - 1]}" = " Results appended to $(pwd -P)/XferMBPS.txt" ] ||
+        fail "log path line '${tail_lines[n - 1]}'"
+    if [ -n "$before" ]; then
+        # (or the warning of a run that other programs disturbed)
+        [[ ${tail_lines[0]} =~ $before || ${tail_lines[0]} == "$warning" ]] ||
+            fail "before the verdict: '${tail_lines[0]}'"
+    fi
+}
+
 case $case_name in
 batch)
     run auto kb 100 msecs 50
@@ -106,6 +123,8 @@ batch)
     # What the running log would show, on standard output.
     grep -q "^ Veltra Test $version by Tarnwick     0.050 seconds minimum per test$" out.txt || fail "stdout heading"
     [ "$(grep -Ec '^ +(4|8|16|32|64) +[0-9]' out.txt)" -eq 5 ] || fail "stdout rows"
+    # The console ends with the verdict and the log's full path, after the last row.
+    closing "^ +64 +[0-9]" " Run complete"
     ;;
 allocation)
     # AddressSanitizer reserves terabytes of shadow memory at start-up: a
@@ -120,13 +139,18 @@ allocation)
     [ "$(line 7)" = "Cannot allocate memory" ] || fail "allocation line"
     [ "$(line 8)" = "" ] || fail "blank line after it"
     [ "$(log_length)" -eq 8 ] || fail "log length"
+    closing "" " Run failed"
     ;;
 no_log)
     mkdir XferMBPS.txt
     run auto kb 8 msecs 1
     status=$?
     [ $status -eq 1 ] || fail "exit status $status"
-    [ "$(cat err.txt)" = "ERROR WILL EXIT: Cannot open results file" ] || fail "error report"
+    [ "$(cat err.txt)" = "ERROR WILL EXIT: Cannot open results file $(pwd -P)/XferMBPS.txt: Is a directory" ] ||
+        fail "error report: $(cat err.txt)"
+    # The verdict, and no log path: nothing was appended.
+    [ "$(tail -n 1 out.txt)" = " Run failed" ] || fail "verdict: $(tail -n 1 out.txt)"
+    grep -q "Results appended" out.txt && fail "a log path without a log"
     ;;
 no_display)
     run
@@ -150,6 +174,9 @@ terminal_escape)
     check_head
     [ "$(tail -c 3 XferMBPS.txt | od -An -c | tr -d ' ')" = '\n\n\n' ] || fail "cancel trailer"
     grep -q "End of test" XferMBPS.txt && fail "the run was not cancelled"
+    tr -d '\r' < out.txt > console.txt
+    grep -qx " Cancelled" console.txt || fail "no cancel verdict"
+    grep -qxF " Results appended to $(pwd -P)/XferMBPS.txt" console.txt || fail "no log path"
     ;;
 console_table)
     # The batch table on an 80-column terminal: no line wider, every
@@ -165,7 +192,10 @@ console_table)
     awk 'length($0) > 80 { print "too wide: " $0; bad = 1 } END { exit bad }' shown.txt || fail "a line wider than 80 columns"
     awk -F'\r' '{ for (i = 1; i <= NF; ++i) if (length($i) > 80) { print; exit 1 } }' out.txt || fail "a redrawn row wider than 80 columns"
     grep -q "^ Press ESC to cancel" shown.txt || fail "no word that ESC cancels"
-    [ "$(tail -n 1 shown.txt)" = " Cancelled" ] || fail "no Cancelled at the end: $(tail -n 2 shown.txt)"
+    # The table ends with "Cancelled", then the console names the log.
+    [ "$(tail -n 2 shown.txt | head -n 1)" = " Cancelled" ] || fail "no Cancelled at the end: $(tail -n 2 shown.txt)"
+    [ "$(tail -n 1 shown.txt)" = " Results appended to $(pwd -P)/XferMBPS.txt" ] ||
+        fail "no log path at the end: $(tail -n 1 shown.txt)"
     grep -c $'\r' out.txt > /dev/null || fail "the row in progress is not redrawn in place"
     types=$(grep "^ KBytes" shown.txt)
     row=$(grep -E "^ +4 +[0-9]" shown.txt | head -n 1)

@@ -273,7 +273,11 @@ TEST_F(MemoryRun, LogThatCannotBeOpened) {
     std::filesystem::create_directory(ResultLogName);   // works even for root
     EXPECT_EQ(RunMemoryTests(&WatchObserver), 0);
     EXPECT_EQ(Watch.outcome, RUN_FAILED);
-    EXPECT_EQ(Watch.error_text, "Cannot open results file");
+    // The fixed text, then where the log is and why it could not be opened.
+    EXPECT_EQ(Watch.error_text, "Cannot open results file " +
+                                    std::filesystem::absolute(ResultLogName).string() +
+                                    ": Is a directory");
+    EXPECT_EQ(ResultTable.log_appended, 0);   // so no log path is shown
     EXPECT_EQ((std::vector<std::string>{"started", "ended"}), Watch.calls);
     EXPECT_EQ(AppState.quit, 1);
     EXPECT_EQ(ResultTable.results_available, 0);   // nothing committed
@@ -290,7 +294,12 @@ TEST_F(MemoryRun, ConsoleTable) {
     std::vector<std::string> lines;
     std::stringstream stream(out);
     for (std::string line; std::getline(stream, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 9u) << out;
+    // The table, then the verdict and the log's full path.
+    ASSERT_EQ(lines.size(), 11u) << out;
+    EXPECT_EQ(lines[9], " Run complete");
+    EXPECT_EQ(lines[10], " Results appended to " +
+                             std::filesystem::absolute(ResultLogName).string());
+    lines.resize(9);
     EXPECT_EQ(lines[0], " Veltra Test Version 4.0 by Tarnwick     0.001 seconds minimum per test");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], " Memory  x[m]=x[m]+s*y[m] Int+       x[m]=x[m]+y[m]            x[m]=y[m]");
@@ -318,7 +327,9 @@ TEST_F(MemoryRun, ConsoleTable) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(RunMemoryTests(&cancelling), 0);
     out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out.substr(out.size() - 12), "\n Cancelled\n") << out;
+    const std::string path_line =
+        " Results appended to " + std::filesystem::absolute(ResultLogName).string() + "\n";
+    EXPECT_EQ(out.substr(out.size() - 12 - path_line.size()), "\n Cancelled\n" + path_line) << out;
 
     // An error: one line on standard error, as a script sees it.
     std::filesystem::remove(ResultLogName);
@@ -326,8 +337,12 @@ TEST_F(MemoryRun, ConsoleTable) {
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     EXPECT_EQ(RunMemoryTests(&ConsoleObserver), 0);
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR WILL EXIT: Cannot open results file\n");
+    out = testing::internal::GetCapturedStdout();
+    const std::string verdict = "\n Run failed\n";   // and no log to name
+    EXPECT_EQ(out.substr(out.size() - verdict.size()), verdict) << out;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "ERROR WILL EXIT: Cannot open results file " +
+                  std::filesystem::absolute(ResultLogName).string() + ": Is a directory\n");
 }
 
 }  // namespace
