@@ -6,6 +6,27 @@
 SUITE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SUITE_BUILD_DIR=${SUITE_BUILD_DIR:-$SUITE_ROOT/build}
 
+# The build configuration as one line, from the build folder's cache: the
+# build type, the target processor and any sanitizers. A native build stays
+# native for every later build in that folder until switched back, so the
+# line says how.
+suite_build_config() {
+    local cache=$SUITE_BUILD_DIR/CMakeCache.txt type native sanitize compiler text
+    type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$cache")
+    native=$(sed -n 's/^SUITE_NATIVE:[A-Z]*=//p' "$cache")
+    sanitize=$(sed -n 's/^SUITE_SANITIZE:[A-Z]*=//p' "$cache")
+    compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
+    text="Build: ${type:-default type}, "
+    case $native in
+        ON | on | 1 | TRUE | true | YES | yes)
+            text+="native (-march=native; back to the baseline: cmake -B $SUITE_BUILD_DIR -DSUITE_NATIVE=OFF)" ;;
+        *) text+="x86-64 baseline" ;;
+    esac
+    [ -n "$sanitize" ] && text+=", sanitizers $sanitize"
+    text+=", $(basename "${compiler:-c++}"), in $SUITE_BUILD_DIR"
+    echo "$text"
+}
+
 suite_build() {
     local jobs
     jobs=$(nproc 2>/dev/null || echo 2)
@@ -14,6 +35,7 @@ suite_build() {
     (cd "$SUITE_ROOT" && cmake -S "$SUITE_ROOT" -B "$SUITE_BUILD_DIR" "$@") >"$configure_log" 2>&1 ||
         { cat "$configure_log" >&2; rm -f "$configure_log"; echo "cmake configure failed" >&2; return 1; }
     rm -f "$configure_log"
+    suite_build_config
     cmake --build "$SUITE_BUILD_DIR" -j "$jobs" >"$SUITE_BUILD_DIR/build.log" 2>&1 ||
         { cat "$SUITE_BUILD_DIR/build.log" >&2; echo "build failed" >&2; return 1; }
 }

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# ./scripts/run --quick, started from a fresh folder with the programs of this
+# build: it ends with status 0, says its build first, and leaves in results/
+# the four logs with one complete block from each of the seven programs and
+# nothing in the folder itself. Then one program through ./scripts/run --out.
+#   run_quick_e2e.sh SCRIPT BIN_DIR
+set -u
+script=$1 bin=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+work=$(pwd -P)
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+start=$SECONDS
+SUITE_RUN_BIN=$bin timeout -k 10 1100 bash "$script" --quick >console.txt 2>&1
+rc=$?
+echo "./scripts/run --quick took $((SECONDS - start)) s"
+grep -E '^== .*: [0-9]+ s$' console.txt   # each program's time, for the record
+[ "$rc" -eq 0 ] || fail "status $rc: $(tail -5 console.txt)"
+[[ $(head -1 console.txt) == "Build: "* ]] || fail "first line '$(head -1 console.txt)'"
+[ "$(ls -A)" = "$(printf 'console.txt\nresults')" ] || fail "the folder holds $(ls -A | tr '\n' ' ')"
+res=$work/results
+
+# count FILE TEXT: lines that are exactly TEXT.
+count() { grep -cxF -- "$2" "$res/$1" 2>/dev/null; }
+# count_re FILE REGEX
+count_re() { grep -cE -- "$2" "$res/$1" 2>/dev/null; }
+expect() { # what count
+    [ "$2" = "$3" ] || fail "$1: $2, not $3"
+}
+
+# Every block ends with the nine system lines, the last of them this one.
+last_system_line='^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$'
+
+expect "MflopsOMP32 blocks" "$(count_re OpenMPLog.txt '^  32 Bit OpenMP MFLOPS Benchmark 1 ')" 1
+expect "MflopsOMP64 blocks" "$(count_re OpenMPLog.txt '^  64 Bit OpenMP MFLOPS Benchmark 1 ')" 1
+expect "OpenMPLog.txt ends of blocks" "$(count_re OpenMPLog.txt "$last_system_line")" 2
+expect "OpenMPLog.txt result rows" "$(count_re OpenMPLog.txt ' Yes$')" 18
+expect "MflopsSSE32 blocks" "$(count_re CPULog.txt '^  32 Bit SSE MFLOPS Benchmark ')" 1
+expect "CPULog.txt ends of blocks" "$(count_re CPULog.txt "$last_system_line")" 1
+expect "CPULog.txt result rows" "$(count_re CPULog.txt ' Yes$')" 9
+
+expect "Loops blocks" "$(count_re LLloops.txt '^ Livermore Loops Benchmark ')" 1
+expect "LoopsOMP blocks" "$(count_re LLloops.txt '^ Livermore Loops OpenMP Benchmark ')" 1
+expect "LLloops.txt verdicts" "$(count LLloops.txt ' Numeric results were as expected')" 2
+expect "LLloops.txt ends of blocks" "$(count_re LLloops.txt "$last_system_line")" 2
+
+expect "RamXfer blocks" "$(count XferMBPS.txt '      Memory Reading Speed Test Version 4.0 by Tarnwick')" 1
+expect "RamXferOMP blocks" "$(count XferMBPS.txt '      Memory Reading Speed Test OpenMP Version 4.0 by Tarnwick')" 1
+expect "XferMBPS.txt 4 KB rows" "$(count_re XferMBPS.txt '^      4  ')" 2
+expect "XferMBPS.txt ends of tests" "$(count_re XferMBPS.txt '^ +End of test ')" 2
+expect "XferMBPS.txt ends of blocks" "$(count_re XferMBPS.txt "$last_system_line")" 2
+
+# The console names every log by its full path, and each program's verdict.
+for log in OpenMPLog.txt CPULog.txt LLloops.txt XferMBPS.txt; do
+    grep -qxF "  $res/$log" console.txt || fail "the console does not list $res/$log"
+done
+expect "verdicts on the console" "$(grep -cE '^ (All words were the same in every test|Numeric results were as expected|Run complete)$' console.txt)" 7
+grep -q 'Press any key' console.txt && fail "a key prompt in the suite's run"
+
+# One program, its log in the folder --out names.
+mkdir other
+SUITE_RUN_BIN=$bin timeout -k 5 60 bash "$script" --out other/logs MflopsSSE32 W 1 R 1 \
+    </dev/null >single.txt 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "--out NAME: status $rc: $(tail -3 single.txt)"
+[ -s other/logs/CPULog.txt ] || fail "--out NAME: no other/logs/CPULog.txt"
+grep -qxF " Results appended to $work/other/logs/CPULog.txt" single.txt ||
+    fail "--out NAME: the program names another log: $(tail -2 single.txt)"
+
+[ "$failures" -eq 0 ] && echo "ok: ./scripts/run --quick and --out"
+[ "$failures" -eq 0 ]
