@@ -35,7 +35,8 @@ std::string memory_test_usage_text(const char* program, int openmp) {
             "Environment:\n"
             "  DISPLAY           the X display for the window; without one only Auto runs\n";
     if (openmp)
-        text += "  OMP_NUM_THREADS   threads of the team (default: one per logical processor)\n"
+        text += "  OMP_NUM_THREADS   threads of the team (default: the processors free for it at\n"
+                "                    the start, one per logical processor on an idle machine)\n"
                 "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
                 "                    are not worth comparing\n";
     return text;

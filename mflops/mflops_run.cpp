@@ -232,7 +232,8 @@ std::string mflops_usage_text(const char* program, const char* log_name, const c
             "The closing \"Press any key\" waits only when standard input is a terminal.\n";
     if (openmp)
         text += "\nEnvironment:\n"
-                "  OMP_NUM_THREADS   threads of the team (default: one per logical processor)\n"
+                "  OMP_NUM_THREADS   threads of the team (default: the processors free for it at\n"
+                "                    the start, one per logical processor on an idle machine)\n"
                 "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
                 "                    are not worth comparing\n";
     return text;
