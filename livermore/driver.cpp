@@ -191,7 +191,7 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     printf("\n");
     fflush(stdout);
 
-    S.logFile = fopen("LLloops.txt", "a+");
+    S.logFile = log_open("LLloops.txt");
     if (S.logFile == nullptr) {
         printf(" Cannot open results file LLloops.txt\n\n");
         printf(" Press any key\n");

@@ -80,7 +80,7 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
     mflops_parse_options(&MflopsRun, argc, argv);
     current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
 
-    MflopsRun.log = fopen(build.log_name, "a+");
+    MflopsRun.log = log_open(build.log_name);
     if (MflopsRun.log == nullptr) {
         printf(" Cannot open results file \n\n");
         printf(" Press any key\n");
