@@ -1,5 +1,6 @@
 // LoopsOMP: the benchmark with the OpenMP kernel set.
 #include "livermore/driver.h"
+#include "support/omp_team.h"
 #include "support/openmp_team.h"
 #include "support/team_start.h"
 
@@ -14,5 +15,6 @@ const LoopsKernelSet kernels = {
 int main(int argc, char** argv) {
     openmp_team_start();
     run_record_set_program("LoopsOMP", read_openmp_team, argc, argv);
+    omp_team_start();
     return loopsMain(kernels, argc, argv);
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "platform/console.h"
+#include "memory_test/passes.h"
 #include "memory_test/program.h"
 #include "memory_test/state.h"
 #include "support/run_record.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     console_ignore_broken_output();
     MemoryTestTeamStart();
     run_record_set_program(MemoryTestProgramName, MemoryTestTeamReader, argc, argv);
+    passes_start_team();
     // Longer than the command text's field; the shell cuts it there.
     static char command_line[4 * command_text_size];
     size_t used = 0;
