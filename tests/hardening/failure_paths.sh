@@ -64,9 +64,10 @@ complete_block() {
     return 0
 }
 
-# A block with its figures masked (every number one N, blanks squeezed): the
-# fixed text of a block, to compare with the reference's.
-masked() { sed -E 's/[0-9]+/N/g; s/ +/ /g'; }
+# A block with its figures masked (every number, whole or with decimals, one
+# N; blanks squeezed): the fixed text of a block, to compare with the
+# reference's.
+masked() { sed -E 's/[0-9]+([.][0-9]+)?/N/g; s/ +/ /g'; }
 
 # same_as_reference FILE FIRST_LINE: the ref_lines lines of FILE from
 # FIRST_LINE on are a complete block: the reference's text, figures aside.
@@ -74,6 +75,12 @@ same_as_reference() {
     local file=$1 first=$2
     diff -q <(without_warning "$file" | tail -n +"$first" | head -n "$ref_lines" | masked) \
         <(without_warning "$root/reference/$log" | masked) >/dev/null
+}
+
+# The first lines where FILE (from FIRST_LINE on) differs from the reference.
+reference_diff() {
+    diff <(tail -n +"$2" "$1" | head -n "$ref_lines" | masked) <(masked <"$root/reference/$log") |
+        head -n 6 | tr '\n' '|'
 }
 
 # A log that could not be written completely must be reported as such.
@@ -342,7 +349,7 @@ if want pause; then
         ! grep -q 'Calibration stopped' "$case_dir/out"; then
         pass "pause${overhead:+ (overhead $overhead s)}"
     else
-        fail pause "exit $rc, overhead ${overhead:-none}; output: $(grep -m 3 -e Overhead -e Calibration "$case_dir/out")"
+        fail pause "exit $rc, overhead ${overhead:-none}; output: $(grep -m 3 -e Overhead -e Calibration "$case_dir/out"); log: $(reference_diff "$case_dir/$log" 1)"
     fi
 fi
 
@@ -411,8 +418,10 @@ fi
 
 # 15. /proc unreadable (a container, a hardened system; here a private mount
 #     hides it): the memory figures come from the system call instead, so
-#     the log never says "Memory 0 MB" as fact. Needs a private mount (root).
-if want no_proc && [ -z "${NO_PROC_CASE_OFF:-}" ] && unshare -m true 2>/dev/null; then
+#     the log never says "Memory 0 MB" as fact. Needs a private mount (root);
+#     left out under the sanitizers (SANITIZED=1), whose leak check at exit
+#     needs /proc itself.
+if want no_proc && [ -z "${SANITIZED:-}" ] && unshare -m true 2>/dev/null; then
     new_case no_proc
     (cd "$case_dir" && timeout -k 5 "$limit" unshare -m sh -c \
         'mount -t tmpfs none /proc && exec "$@"' sh "$prog" "${args[@]}" </dev/null >"$case_dir/out" 2>&1)
@@ -428,7 +437,7 @@ fi
 
 # 16. The log takes the last free file descriptor: the report is the same as
 #     with descriptors to spare (the distribution's name, the memory sizes).
-if want last_descriptor && [ -z "${NO_PROC_CASE_OFF:-}" ]; then
+if want last_descriptor; then
     new_case last_descriptor
     # Standard streams first: the shell needs spare descriptors to set them.
     (cd "$case_dir" && exec </dev/null >"$case_dir/out" 2>&1 && ulimit -n 4 &&
