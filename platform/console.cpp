@@ -64,10 +64,12 @@ void give_back() {
 }
 
 void on_ending_signal(int sig) {
+    const int saved_errno = errno;  // the checks of give_back may set it
     give_back();
     raw_mode = mode_off;
     signal(sig, SIG_DFL);
     raise(sig);
+    errno = saved_errno;
 }
 
 void on_stop_signal(int sig) {
