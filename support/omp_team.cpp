@@ -30,14 +30,34 @@ const char* omp_team_failure_text(int threads) {
     return text;
 }
 
+namespace {
+
+// Set while this process starts its own team: the run time's exit on
+// failure then still gets our message, from the exit handler.
+int team_starting = 0;
+int team_threads = 0;
+
+void report_team_failure_at_exit() {
+    if (!team_starting) return;
+    fflush(stdout);
+    fputs(omp_team_failure_text(team_threads), stderr);
+}
+
+}  // namespace
+
 void omp_team_start() {
     const int threads = omp_get_max_threads();
-    // A probe that could not even fork says nothing either way: the start
-    // below is then the test, still before any log is open.
+    // A probe that could not even fork (a process limit, which stops the
+    // team as well) says nothing either way: the start below is then the
+    // test, still before any log is open.
     if (threads > 1 && process_probe(start_team) == 0) {
         fflush(stdout);
         fputs(omp_team_failure_text(threads), stderr);
         exit(1);
     }
+    team_threads = threads;
+    team_starting = 1;
+    atexit(report_team_failure_at_exit);
     start_team();
+    team_starting = 0;
 }

@@ -401,18 +401,39 @@ if want planted_link && [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
 fi
 
 # 14. A team of threads that cannot start (OPENMP=1: the OpenMP builds): a
-#     message of our own, status 1, and no log.
+#     message of our own, status 1, and the log untouched. Once for a stack
+#     size no thread can have, once (as root: run as nobody) for a process
+#     limit that also stops the program from forking.
 if want team_cannot_start && [ -n "${OPENMP:-}" ]; then
+    team_message='^ Cannot start 2 OpenMP threads - nothing was measured or logged$'
     new_case team_cannot_start
     printf 'an earlier block\n' >"$case_dir/$log"
     (cd "$case_dir" && OMP_STACKSIZE=64G OMP_NUM_THREADS=2 timeout -k 5 "$limit" "$prog" "${args[@]}" \
         </dev/null >"$case_dir/out" 2>&1)
     rc=$?
-    if [ "$rc" -eq 1 ] && grep -q '^ Cannot start 2 OpenMP threads - nothing was measured or logged$' "$case_dir/out" &&
+    if [ "$rc" -eq 1 ] && grep -q "$team_message" "$case_dir/out" &&
         [ "$(cat "$case_dir/$log")" = "an earlier block" ]; then
         pass team_cannot_start
     else
         fail team_cannot_start "exit $rc; output: $(head -c 300 "$case_dir/out")"
+    fi
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+        new_case team_process_limit
+        chmod 777 "$case_dir"
+        printf 'an earlier block\n' >"$case_dir/$log"
+        chmod 666 "$case_dir/$log"
+        cmd=$(printf '%q ' "$prog" "${args[@]}")
+        # exec: the shell itself may not fork under the limit.
+        (cd "$case_dir" && OMP_NUM_THREADS=2 timeout -k 5 "$limit" setpriv --reuid=nobody \
+            --regid="$(id -g nobody)" --clear-groups bash -c "ulimit -u 1 && exec $cmd" \
+            </dev/null >"$case_dir/out" 2>&1)
+        rc=$?
+        if [ "$rc" -eq 1 ] && grep -q "$team_message" "$case_dir/out" &&
+            [ "$(cat "$case_dir/$log")" = "an earlier block" ]; then
+            pass team_process_limit
+        else
+            fail team_process_limit "exit $rc; output: $(head -c 300 "$case_dir/out")"
+        fi
     fi
 fi
 
