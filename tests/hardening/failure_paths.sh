@@ -307,7 +307,7 @@ if want two_runs; then
     flock "$case_dir/$log" sleep 1.5 &
     holder=$!
     sleep 0.2
-    run_in "$case_dir" "</dev/null >$case_dir/out1 2>&1" &
+    (run_in "$case_dir" "</dev/null >$case_dir/out1 2>&1"; exit "$rc") &
     first=$!
     sleep 0.2
     run_in "$case_dir" "</dev/null >$case_dir/out2 2>&1"
