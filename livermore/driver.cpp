@@ -57,22 +57,22 @@ int measuredPasses(double runSeconds, double seconds, int passes, double ratio) 
     return (int)(runSeconds / seconds * passes * ratio) + 1;
 }
 
-double shortestSeconds(double a, double b) {
+double shortest_seconds(double a, double b) {
     return b < a ? b : a;
 }
 
-TrialVerdict judgeTrial(double* seconds, int* passes) {
-    TrialVerdict verdict = trialSettled;
+TrialVerdict judge_trial(double* seconds, int* passes) {
+    TrialVerdict verdict = trial_settled;
     for (int k = 1; k <= kernelCount; ++k) {
         if (seconds[k] <= 0.0) {
             // The overhead subtraction took all of the time: the trial says
             // nothing about this kernel, so its passes stay as they were.
             seconds[k] = 0.0008;
-            if (verdict == trialSettled) verdict = trialBad;
+            if (verdict == trial_settled) verdict = trial_bad;
         } else if (seconds[k] < 0.001) {
             seconds[k] = 0.0008;
             passes[k] *= 2;
-            verdict = trialShort;
+            verdict = trial_short;
         }
     }
     return verdict;
@@ -86,7 +86,7 @@ double secondsSince(int64_t start) {
 
 // One timing of `repeat` calls of endOfRepetition with the pseudo-kernel 0,
 // in seconds.
-double timeOverheadCalls() {
+double time_overhead_calls() {
     RunStateRecord& S = RunState;
     S.startCount = perf_counter_now();
     S.callCount = 0;
@@ -109,7 +109,7 @@ void measureOverhead() {
     double seconds = 0.0;
     for (;;) {
         ++S.phase;
-        seconds = timeOverheadCalls();
+        seconds = time_overhead_calls();
         S.lastSeconds = seconds;
         S.overheadPerCall = seconds;
         printf("%10d times %6.2f seconds\n", S.repeat, seconds);
@@ -125,8 +125,8 @@ void measureOverhead() {
     // process (Ctrl-Z, a suspended job or virtual machine) or a clock step
     // can only lengthen a sample, and an overhead taken from a lengthened one
     // would be subtracted from every kernel time.
-    for (int sample = 1; sample < overheadSamples; ++sample)
-        seconds = shortestSeconds(seconds, timeOverheadCalls());
+    for (int sample = 1; sample < overhead_samples; ++sample)
+        seconds = shortest_seconds(seconds, time_overhead_calls());
     S.overheadPerCall = seconds / S.repeat;
     printf("Overhead for each loop %s seconds\n\n", eText(S.overheadPerCall, 12, 4).c_str());
     fflush(stdout);
@@ -149,7 +149,7 @@ void calibratePart(const LoopsKernelSet& kernels, int multiplier) {
     }
     printf("Calibrating part %d of 3\n\n", p + 1);
     fflush(stdout);
-    const int64_t calibrationStart = perf_counter_now();
+    const int64_t calibration_start = perf_counter_now();
     do {
         S.repeatScale *= 2;
         ++S.phase;
@@ -160,22 +160,22 @@ void calibratePart(const LoopsKernelSet& kernels, int multiplier) {
         kernels.run_kernels();
         S.startCount = trialStart;
         S.lastSeconds = secondsSince(trialStart);
-        const TrialVerdict verdict = judgeTrial(S.seconds[p], S.passes[p]);
+        const TrialVerdict verdict = judge_trial(S.seconds[p], S.passes[p]);
         printf("Loop count %10d %5.2f seconds\n", S.repeatScale, S.lastSeconds);
         fflush(stdout);
-        if (verdict == trialSettled) {
+        if (verdict == trial_settled) {
             S.phase = 0;
             break;
         }
-        if (S.phase < 0 && secondsSince(calibrationStart) > calibrationTimeLimit) {
+        if (S.phase < 0 && secondsSince(calibration_start) > calibration_time_limit) {
             // The passes come from this trial's times at this trial's scale.
             printf(" Calibration stopped at its limit of %.0f seconds; passes from the last trial\n",
-                   calibrationTimeLimit);
+                   calibration_time_limit);
             fflush(stdout);
             S.phase = 0;
             break;
         }
-        if (verdict == trialBad) {
+        if (verdict == trial_bad) {
             // The same trial again: undo the doubling at the top of the loop.
             S.repeatScale /= 2;
         } else if (S.runSeconds / 5 > S.lastSeconds) {

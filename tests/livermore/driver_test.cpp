@@ -70,12 +70,12 @@ TEST(Driver, CalibrationTrialVerdict) {
         int first_passes_after;
     };
     const Case cases[] = {
-        {"every kernel 1 ms or more", 0.001, 0.5, trialSettled, 0.001, 4},
-        {"a kernel under 1 ms doubles its passes", 0.0009, 0.5, trialShort, 0.0008, 8},
-        {"a time made negative by the overhead is a bad trial", -0.002, 0.5, trialBad, 0.0008,
+        {"every kernel 1 ms or more", 0.001, 0.5, trial_settled, 0.001, 4},
+        {"a kernel under 1 ms doubles its passes", 0.0009, 0.5, trial_short, 0.0008, 8},
+        {"a time made negative by the overhead is a bad trial", -0.002, 0.5, trial_bad, 0.0008,
          4},
-        {"a time made zero is a bad trial", 0.0, 0.5, trialBad, 0.0008, 4},
-        {"a short kernel beside a bad one: still short", -0.002, 0.0002, trialShort, 0.0008, 4},
+        {"a time made zero is a bad trial", 0.0, 0.5, trial_bad, 0.0008, 4},
+        {"a short kernel beside a bad one: still short", -0.002, 0.0002, trial_short, 0.0008, 4},
     };
     for (const Case& c : cases) {
         double seconds[kernelSlots];
@@ -86,7 +86,7 @@ TEST(Driver, CalibrationTrialVerdict) {
         }
         seconds[1] = c.first_seconds;
         seconds[2] = c.second_seconds;
-        EXPECT_EQ(judgeTrial(seconds, passes), c.verdict) << c.what;
+        EXPECT_EQ(judge_trial(seconds, passes), c.verdict) << c.what;
         EXPECT_EQ(seconds[1], c.first_after) << c.what;
         EXPECT_EQ(passes[1], c.first_passes_after) << c.what;
         EXPECT_EQ(passes[3], 4) << c.what;  // settled kernels keep theirs
@@ -96,6 +96,6 @@ TEST(Driver, CalibrationTrialVerdict) {
 
 TEST(Driver, OverheadKeepsTheShortestSample) {
     // A sample lengthened by a pause of 1.5 s must not win over a clean one.
-    EXPECT_EQ(shortestSeconds(1.5, 0.27), 0.27);
-    EXPECT_EQ(shortestSeconds(0.27, 1.5), 0.27);
+    EXPECT_EQ(shortest_seconds(1.5, 0.27), 0.27);
+    EXPECT_EQ(shortest_seconds(0.27, 1.5), 0.27);
 }
