@@ -456,12 +456,13 @@ if want no_proc && [ -z "${SANITIZED:-}" ] && unshare -m true 2>/dev/null; then
     fi
 fi
 
-# 16. The log takes the last free file descriptor: the report is the same as
-#     with descriptors to spare (the distribution's name, the memory sizes).
+# 16. The log and the run record take the last free file descriptors (0 to
+#     2 are the standard streams): the report is the same as with descriptors
+#     to spare (the distribution's name, the memory sizes).
 if want last_descriptor; then
     new_case last_descriptor
     # Standard streams first: the shell needs spare descriptors to set them.
-    (cd "$case_dir" && exec </dev/null >"$case_dir/out" 2>&1 && ulimit -n 4 &&
+    (cd "$case_dir" && exec </dev/null >"$case_dir/out" 2>&1 && ulimit -n 5 &&
         exec timeout -k 5 "$limit" "$prog" "${args[@]}")
     rc=$?
     version_line() { grep -m 1 -e '^  Linux' -e ' Version [0-9]*\.[0-9]*, build' "$1"; }
