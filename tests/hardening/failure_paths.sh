@@ -458,8 +458,10 @@ fi
 
 # 16. The log and the run record take the last free file descriptors (0 to
 #     2 are the standard streams): the report is the same as with descriptors
-#     to spare (the distribution's name, the memory sizes).
-if want last_descriptor; then
+#     to spare (the distribution's name, the memory sizes). Left out under
+#     the sanitizers (SANITIZED=1), whose checks need descriptors of their
+#     own (a pipe to probe memory, /proc for the leak check).
+if want last_descriptor && [ -z "${SANITIZED:-}" ]; then
     new_case last_descriptor
     # Standard streams first: the shell needs spare descriptors to set them.
     (cd "$case_dir" && exec </dev/null >"$case_dir/out" 2>&1 && ulimit -n 5 &&
