@@ -79,7 +79,8 @@ same_as_reference() {
 
 # The first lines where FILE (from FIRST_LINE on) differs from the reference.
 reference_diff() {
-    diff <(tail -n +"$2" "$1" | head -n "$ref_lines" | masked) <(masked <"$root/reference/$log") |
+    diff <(without_warning "$1" | tail -n +"$2" | head -n "$ref_lines" | masked) \
+        <(without_warning "$root/reference/$log" | masked) |
         head -n 6 | tr '\n' '|'
 }
 
