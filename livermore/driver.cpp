@@ -59,10 +59,44 @@ int measuredPasses(double runSeconds, double seconds, int passes, double ratio) 
     return (int)(runSeconds / seconds * passes * ratio) + 1;
 }
 
+double shortest_seconds(double a, double b) {
+    return b < a ? b : a;
+}
+
+TrialVerdict judge_trial(double* seconds, int* passes) {
+    TrialVerdict verdict = trial_settled;
+    for (int k = 1; k <= kernelCount; ++k) {
+        if (seconds[k] <= 0.0) {
+            // The overhead subtraction took all of the time: the trial says
+            // nothing about this kernel, so its passes stay as they were.
+            seconds[k] = 0.0008;
+            if (verdict == trial_settled) verdict = trial_bad;
+        } else if (seconds[k] < 0.001) {
+            seconds[k] = 0.0008;
+            passes[k] *= 2;
+            verdict = trial_short;
+        }
+    }
+    return verdict;
+}
+
 namespace {
 
 double secondsSince(int64_t start) {
     return elapsedSeconds(start, perf_counter_now(), perf_counter_frequency());
+}
+
+// One timing of `repeat` calls of endOfRepetition with the pseudo-kernel 0,
+// in seconds.
+double time_overhead_calls() {
+    RunStateRecord& S = RunState;
+    S.startCount = perf_counter_now();
+    S.callCount = 0;
+    S.passCount = 0;
+    do {
+        endOfRepetition(0);
+    } while (S.callCount < S.repeat);
+    return secondsSince(S.startCount);
 }
 
 void measureOverhead() {
@@ -76,14 +110,8 @@ void measureOverhead() {
     S.checkEveryPass = 0;
     double seconds = 0.0;
     for (;;) {
-        S.startCount = perf_counter_now();
         ++S.phase;
-        S.callCount = 0;
-        S.passCount = 0;
-        do {
-            endOfRepetition(0);
-        } while (S.callCount < S.repeat);
-        seconds = secondsSince(S.startCount);
+        seconds = time_overhead_calls();
         S.lastSeconds = seconds;
         S.overheadPerCall = seconds;
         printf("%10d times %6.2f seconds\n", S.repeat, seconds);
@@ -95,6 +123,12 @@ void measureOverhead() {
         if (S.phase >= 0) break;
         S.repeat = nextOverheadRepeat(S.repeat, seconds, S.runSeconds);
     }
+    // More samples at the final count, the shortest kept: a pause of the
+    // process (Ctrl-Z, a suspended job or virtual machine) or a clock step
+    // can only lengthen a sample, and an overhead taken from a lengthened one
+    // would be subtracted from every kernel time.
+    for (int sample = 1; sample < overhead_samples; ++sample)
+        seconds = shortest_seconds(seconds, time_overhead_calls());
     S.overheadPerCall = seconds / S.repeat;
     printf("Overhead for each loop %s seconds\n\n", eText(S.overheadPerCall, 12, 4).c_str());
     fflush(stdout);
@@ -117,6 +151,7 @@ void calibratePart(const LoopsKernelSet& kernels, int multiplier) {
     }
     printf("Calibrating part %d of 3\n\n", p + 1);
     fflush(stdout);
+    const int64_t calibration_start = perf_counter_now();
     do {
         S.repeatScale *= 2;
         ++S.phase;
@@ -127,21 +162,27 @@ void calibratePart(const LoopsKernelSet& kernels, int multiplier) {
         kernels.run_kernels();
         S.startCount = trialStart;
         S.lastSeconds = secondsSince(trialStart);
-        int shortTrial = 0;
-        for (int k = 1; k <= kernelCount; ++k) {
-            if (S.seconds[p][k] < 0.001) {
-                S.seconds[p][k] = 0.0008;
-                S.passes[p][k] *= 2;
-                shortTrial = 1;
-            }
-        }
+        const TrialVerdict verdict = judge_trial(S.seconds[p], S.passes[p]);
         printf("Loop count %10d %5.2f seconds\n", S.repeatScale, S.lastSeconds);
         fflush(stdout);
-        if (!shortTrial) {
+        if (verdict == trial_settled) {
             S.phase = 0;
             break;
         }
-        if (S.runSeconds / 5 > S.lastSeconds) S.repeatScale *= 2;
+        if (S.phase < 0 && secondsSince(calibration_start) > calibration_time_limit) {
+            // The passes come from this trial's times at this trial's scale.
+            printf(" Calibration stopped at its limit of %.0f seconds; passes from the last trial\n",
+                   calibration_time_limit);
+            fflush(stdout);
+            S.phase = 0;
+            break;
+        }
+        if (verdict == trial_bad) {
+            // The same trial again: undo the doubling at the top of the loop.
+            S.repeatScale /= 2;
+        } else if (S.runSeconds / 5 > S.lastSeconds) {
+            S.repeatScale *= 2;
+        }
     } while (S.phase < 0);
 
     const double ratio = (double)S.repeatScale / targetScale;
@@ -194,7 +235,7 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     printf("\n");
     fflush(stdout);
 
-    S.logFile = fopen("LLloops.txt", "a+");
+    S.logFile = log_open("LLloops.txt");
     if (S.logFile == nullptr) {
         const int error = errno;
         printf(" Cannot open results file LLloops.txt\n\n");

@@ -22,6 +22,26 @@ int nextOverheadRepeat(int repeat, double seconds, double runSeconds);
 // lasting `seconds` at repeatScale = ratio x the measured run's scale.
 int measuredPasses(double runSeconds, double seconds, int passes, double ratio);
 
+// Samples of the overhead measurement at its final call count; the shortest
+// is taken.
+const int overhead_samples = 4;
+double shortest_seconds(double a, double b);
+
+// A part's calibration starts no new trial after this many seconds. A normal
+// calibration takes a few seconds; one that has not settled by then is being
+// disturbed (a pause, a machine far too busy), and each trial doubles the
+// time of the one before.
+const double calibration_time_limit = 30.0;
+
+// What one calibration trial says, from the kernel times of a part (index 1
+// to 24) as the accounting left them: settled when every kernel took 1 ms or
+// more; short when some took less, whose times become 0.0008 s and whose
+// passes double; bad when the only kernels under 1 ms have a time the
+// overhead subtraction made zero or negative: their times become 0.0008 s,
+// their passes stay, and the trial is repeated at the same scale.
+enum TrialVerdict { trial_settled, trial_short, trial_bad };
+TrialVerdict judge_trial(double* seconds, int* passes);
+
 // The whole program with the kernel set a deliverable's main passes; the
 // set's name is the log title ("Livermore Loops Benchmark"). Returns the
 // exit status, always 0.

@@ -75,7 +75,7 @@ void format_log_row(int32_t kb, const double* slots, char* out) {
 }
 
 int OpenResultLog() {
-    ResultLog.file = fopen(ResultLogName, "a+");
+    ResultLog.file = log_open(ResultLogName);
     return ResultLog.file != nullptr ? 1 : 0;
 }
 

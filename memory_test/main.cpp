@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "memory_test/passes.h"
 #include "memory_test/program.h"
 #include "memory_test/state.h"
 #include "memory_test/usage.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         return 0;
     MemoryTestTeamStart();
     run_record_set_program(MemoryTestProgramName, MemoryTestTeamReader, argc, argv);
+    passes_start_team();
     // Longer than the command text's field; the shell cuts it there.
     static char command_line[4 * command_text_size];
     size_t used = 0;

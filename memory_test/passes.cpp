@@ -10,6 +10,7 @@ const char MemoryTestProgramName[] = "RamXfer";
 const OpenmpTeamReader MemoryTestTeamReader = nullptr;
 
 void MemoryTestTeamStart() {}
+void passes_start_team() {}
 
 // One sweep per pass; clobber_memory after each pass makes every pass's
 // stores happen and every pass re-read its operands, so passes cannot be

@@ -9,12 +9,16 @@
 #include "support/barrier.h"
 #include "support/openmp_team.h"
 #include "support/team_start.h"
+#include "support/omp_team.h"
 
 const char MemoryTestVersionText[version_text_size] = "OpenMP Version 4.0";
 const char MemoryTestProgramName[] = "RamXferOMP";
 const OpenmpTeamReader MemoryTestTeamReader = read_openmp_team;
 
 void MemoryTestTeamStart() { openmp_team_start(); }
+void passes_start_team() {
+    omp_team_start();
+}
 
 // The join at the end of each parallel loop orders all threads' stores
 // before the next pass; clobber_memory keeps the compiler from merging the

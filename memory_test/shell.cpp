@@ -118,9 +118,19 @@ void apply_command_line(const char* command_line, int32_t ram_kb, RunSettingsRec
         if (first == 'K' && has_next) read_number(tokens[i + 1], &kb_limit);
         if (first == 'M' && has_next) read_number(tokens[i + 1], &milliseconds);
     }
+    settings->kb_limit = kb_limit > 0 ? kb_limit : 0;
     if (kb_limit > 0) settings->size_count = sizes_for_kb_limit(kb_limit);
     if (milliseconds > 0) settings->min_seconds = (double)milliseconds / 1000.0;
     settings->max_kb = max_kb_for_sizes(settings->size_count);
+}
+
+int format_unknown_ram_note(const RunSettingsRecord& settings, char* out, int out_size) {
+    out[0] = 0;
+    if (settings.ram_kb > 0 || settings.kb_limit > 0) return 0;
+    snprintf(out, (size_t)out_size,
+             "The RAM size could not be read: testing up to %d KB (KB nn sets the limit)\n",
+             settings.max_kb);
+    return 1;
 }
 
 void derive_run_settings(const char* command_line) {
@@ -129,4 +139,9 @@ void derive_run_settings(const char* command_line) {
     // Held at the 32-bit end beyond 2 TB of RAM, which only means "19 sizes".
     int64_t ram_kb = (int64_t)SystemInfo.ram_mb * 1024;
     apply_command_line(command_line, ram_kb > INT_MAX ? INT_MAX : (int32_t)ram_kb, &RunSettings);
+    char note[160];
+    if (format_unknown_ram_note(RunSettings, note, (int)sizeof(note))) {
+        fputs(note, stdout);
+        fflush(stdout);
+    }
 }

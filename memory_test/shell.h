@@ -24,6 +24,10 @@ int32_t max_kb_for_sizes(int32_t size_count);
 // command text (upper-cased, re-joined or "None"), the batch flag, the number
 // of sizes, T and the maximum KB. Pure: reads nothing else.
 void apply_command_line(const char* command_line, int32_t ram_kb, RunSettingsRecord* settings);
+// The console note of a run whose RAM size could not be read (RAM KB 0) and
+// that has no KB parameter: which limit it uses instead, newline included.
+// Returns 1 with the note in `out`, 0 (and an empty text) when none is due.
+int format_unknown_ram_note(const RunSettingsRecord& settings, char* out, int out_size);
 
 // The start-up readings and settings: the system report, the SizeTable, and
 // RunSettings from the command-line text and the RAM size.

@@ -15,6 +15,7 @@ struct RunSettingsRecord {
     double min_seconds;            // T: each measurement lasts at least this long
     int32_t size_count;            // n: sizes 1 to n are measured
     int32_t max_kb;                // KB value of size n, for the notes
+    int32_t kb_limit;              // the KB parameter, 0 when none was given
     int32_t batch;                 // Auto: run at once, no message boxes, end afterwards
     char command_text[command_text_size];   // parameters as re-joined, or "None"
     int32_t ram_kb;                // physical memory in MB x 1024

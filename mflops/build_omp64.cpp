@@ -2,6 +2,7 @@
 #include "mflops/driver.h"
 #include "support/openmp_team.h"
 #include "support/team_start.h"
+#include "support/omp_team.h"
 
 namespace {
 const MflopsBuildRecord build = {
@@ -20,5 +21,6 @@ const MflopsBuildRecord build = {
 int main(int argc, char** argv) {
     openmp_team_start();
     run_record_set_program("MflopsOMP64", read_openmp_team, argc, argv);
+    omp_team_start();
     return mflops_main(build, argc, argv);
 }

@@ -91,7 +91,12 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
     mflops_parse_options(&MflopsRun, argc, argv);
     current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
 
-    MflopsRun.log = fopen(build.log_name, "a+");
+    // The machine is read before the log is opened: the log may take the
+    // last free file descriptor, and the readings must not depend on that.
+    ClockSample.mhz_form = build.mhz_form;
+    collect_system_info();
+
+    MflopsRun.log = log_open(build.log_name);
     if (MflopsRun.log == nullptr) {
         const int error = errno;
         printf(" Cannot open results file \n\n");
@@ -107,9 +112,6 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
         return 0;
     }
     mflops_record_start(MflopsRun);
-
-    ClockSample.mhz_form = build.mhz_form;
-    collect_system_info();
 
     fputs(mflops_console_banner(build.title, MflopsRun.date_text).c_str(), stdout);
     for (int i = 0; i < system_info_line_count; ++i) printf("%s\n", SystemInfo.lines[i]);

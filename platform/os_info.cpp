@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -104,6 +105,15 @@ void os_read_processor(ProcessorReading* out) {
 }
 
 void os_read_version(VersionReading* out) {
+    // The system does not change while a program runs: the first reading,
+    // taken at start-up, serves every later report, which may be made when
+    // the log holds the last free file descriptor.
+    static VersionReading first;
+    static int have_first = 0;
+    if (have_first) {
+        *out = first;
+        return;
+    }
     memset(out, 0, sizeof(*out));
     out->platform_id = OS_PLATFORM_LINUX;
     struct utsname names;
@@ -114,6 +124,8 @@ void os_read_version(VersionReading* out) {
         !os_parse_pretty_name(text, out->csd, sizeof(out->csd))) {
         snprintf(out->csd, sizeof(out->csd), "%s", names.version);
     }
+    first = *out;
+    have_first = 1;
 }
 
 void os_read_memory(MemoryReading* out) {
@@ -123,13 +135,37 @@ void os_read_memory(MemoryReading* out) {
         out->total_phys = os_parse_meminfo_kb(text, "MemTotal");
         out->avail_phys = os_parse_meminfo_kb(text, "MemAvailable");
     }
+    // Without /proc (a container, a hardened system, no free descriptor):
+    // the system call needs neither a file nor a descriptor. Its free memory
+    // leaves out the page cache, so it is the smaller, safer figure.
+    if (out->total_phys == 0) {
+        struct sysinfo info;
+        if (sysinfo(&info) == 0 && info.totalram > 0) {
+            const uint64_t unit = info.mem_unit > 0 ? info.mem_unit : 1;
+            out->total_phys = (uint64_t)info.totalram * unit;
+            out->avail_phys = ((uint64_t)info.freeram + (uint64_t)info.bufferram) * unit;
+        }
+    }
+    if (out->total_phys == 0) {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long free_pages = sysconf(_SC_AVPHYS_PAGES);
+        const long page_size = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && page_size > 0) {
+            out->total_phys = (uint64_t)pages * (uint64_t)page_size;
+            if (free_pages > 0) out->avail_phys = (uint64_t)free_pages * (uint64_t)page_size;
+        }
+    }
     struct rlimit limit;
     out->total_virtual = user_address_range;
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         (uint64_t)limit.rlim_cur < user_address_range)
         out->total_virtual = (uint64_t)limit.rlim_cur;
-    uint64_t used = 0;
-    if (read_text_file("/proc/self/status", text, sizeof(text)) > 0)
-        used = os_parse_meminfo_kb(text, "VmSize");
+    // The space in use, or the last reading when it cannot be read now.
+    static uint64_t last_used = 0;
+    uint64_t used = last_used;
+    if (read_text_file("/proc/self/status", text, sizeof(text)) > 0) {
+        const uint64_t reading = os_parse_meminfo_kb(text, "VmSize");
+        if (reading > 0) used = last_used = reading;
+    }
     out->avail_virtual = used < out->total_virtual ? out->total_virtual - used : 0;
 }

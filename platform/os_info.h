@@ -36,7 +36,11 @@ struct MemoryReading {
 };
 
 void os_read_processor(ProcessorReading* out);
+// The version of the first call is kept and returned by every later one.
 void os_read_version(VersionReading* out);
+// Physical memory from /proc/meminfo, else from sysinfo(2), else from
+// sysconf; 0 only when none of them answers. The virtual space in use is the
+// last reading of /proc/self/status that could be made.
 void os_read_memory(MemoryReading* out);
 
 // Pure helpers behind the readings, exposed for tests.

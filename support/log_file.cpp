@@ -2,7 +2,29 @@
 
 #include <string.h>
 
+#include "platform/file_access.h"
 #include "platform/paths.h"
+
+FILE* log_open(const char* name) {
+    FILE* log = file_open_append(name);
+    if (log == nullptr) return nullptr;
+    if (file_lock_exclusive(log, 0) == 0) {
+        log_report_waiting(name);
+        file_lock_exclusive(log, 1);
+    }
+    // Only now is the end of the file the end of the last run's block.
+    const int last = file_last_byte(log);
+    if (last >= 0 && last != '\n') {
+        fputc('\n', log);
+        fflush(log);
+    }
+    return log;
+}
+
+void log_report_waiting(const char* name) {
+    printf("Waiting for another run that is writing %s\n", name);
+    fflush(stdout);
+}
 
 int log_close_checked(FILE* log) {
     if (log == nullptr) return 0;

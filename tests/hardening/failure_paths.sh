@@ -36,17 +36,23 @@ new_case() { case_dir=$root/$1; mkdir -p "$case_dir"; }
 block_lines() {
     grep -vc -- '^ *Warning: other programs used the processors during this run' "$1"
 }
+without_warning() {
+    grep -v -- '^ *Warning: other programs used the processors during this run' "$1"
+}
 
 # A normal run: the reference for how many lines a complete block has.
-new_case reference
-run_in "$case_dir" "</dev/null >$root/reference.out 2>&1"
-if [ "$rc" -ne 0 ] || [ ! -s "$case_dir/$log" ]; then
-    fail reference "a normal run ended with $rc or wrote no $log"
-    echo "$passed passed, $failed failed"
-    exit 1
+# NO_REFERENCE=1 leaves it out for a program whose chosen cases need none.
+if [ -z "${NO_REFERENCE:-}" ]; then
+    new_case reference
+    run_in "$case_dir" "</dev/null >$root/reference.out 2>&1"
+    if [ "$rc" -ne 0 ] || [ ! -s "$case_dir/$log" ]; then
+        fail reference "a normal run ended with $rc or wrote no $log"
+        echo "$passed passed, $failed failed"
+        exit 1
+    fi
+    ref_lines=$(block_lines "$case_dir/$log")
+    pass "reference run ($ref_lines log lines)"
 fi
-ref_lines=$(block_lines "$case_dir/$log")
-pass "reference run ($ref_lines log lines)"
 
 # The log must be one complete block: as many lines as the reference, ending
 # the same way (the last line's fixed text, figures aside).
@@ -56,6 +62,26 @@ complete_block() {
     [ "$(block_lines "$file")" -eq "$ref_lines" ] || return 1
     [ "$(tail -c 1 "$file" | od -An -c | tr -d ' ')" = '\n' ] || return 1
     return 0
+}
+
+# A block with its figures masked (every number, whole or with decimals, one
+# N; blanks squeezed): the fixed text of a block, to compare with the
+# reference's.
+masked() { sed -E 's/[0-9]+([.][0-9]+)?/N/g; s/ +/ /g'; }
+
+# same_as_reference FILE FIRST_LINE: the ref_lines lines of FILE from
+# FIRST_LINE on are a complete block: the reference's text, figures aside.
+same_as_reference() {
+    local file=$1 first=$2
+    diff -q <(without_warning "$file" | tail -n +"$first" | head -n "$ref_lines" | masked) \
+        <(without_warning "$root/reference/$log" | masked) >/dev/null
+}
+
+# The first lines where FILE (from FIRST_LINE on) differs from the reference.
+reference_diff() {
+    diff <(without_warning "$1" | tail -n +"$2" | head -n "$ref_lines" | masked) \
+        <(without_warning "$root/reference/$log" | masked) |
+        head -n 6 | tr '\n' '|'
 }
 
 # A log that could not be written completely must be reported as such.
@@ -269,6 +295,276 @@ if [ -n "${STALLED_DISPLAY:-}" ] && want stalled_display; then
             fail stalled_display "batch exit $batch_rc in ${batch_took}s, windowed start exit $window_rc in ${window_took}s: $(head -c 300 "$case_dir/out2")"
         fi
     fi
+fi
+
+
+# 10. Two runs at the same time in one folder: the log is held by each run
+#     from opening to closing, so the second waits, says so, and the blocks
+#     follow each other whole. A third party holds the log first, so both
+#     runs are sure to find it held.
+if want two_runs; then
+    new_case two_runs
+    : >"$case_dir/$log"
+    flock "$case_dir/$log" sleep 1.5 &
+    holder=$!
+    sleep 0.2
+    (run_in "$case_dir" "</dev/null >$case_dir/out1 2>&1"; exit "$rc") &
+    first=$!
+    sleep 0.2
+    run_in "$case_dir" "</dev/null >$case_dir/out2 2>&1"
+    rc2=$rc
+    wait "$first"
+    rc1=$?
+    wait "$holder"
+    waiting="Waiting for another run that is writing $log"
+    if [ "$rc1" -eq 0 ] && [ "$rc2" -eq 0 ] && grep -qx "$waiting" "$case_dir/out1" &&
+        grep -qx "$waiting" "$case_dir/out2" &&
+        [ "$(block_lines "$case_dir/$log")" -eq $((2 * ref_lines)) ] &&
+        same_as_reference "$case_dir/$log" 1 && same_as_reference "$case_dir/$log" $((ref_lines + 1)); then
+        pass two_runs
+    else
+        fail two_runs "exits $rc1 $rc2, $(wc -l <"$case_dir/$log") log lines (expected $((2 * ref_lines))); output: $(head -c 200 "$case_dir/out2")"
+    fi
+fi
+
+# 11. A pause (SIGSTOP for 1.5 s, as Ctrl-Z, a batch scheduler or a suspended
+#     virtual machine does) early in the run: the run still ends, with a
+#     complete block; a measured call overhead stays a few nanoseconds and the
+#     calibration needs no time limit.
+if want pause; then
+    new_case pause
+    cmd=$(printf '%q ' "$prog" "${args[@]}")
+    (cd "$case_dir" && exec timeout -k 5 "$limit" sh -c "echo \$\$ > pid; exec $cmd" \
+        </dev/null >"$case_dir/out" 2>&1) &
+    runner=$!
+    sleep "${PAUSE_AT:-0.3}"
+    if [ -s "$case_dir/pid" ]; then
+        kill -STOP "$(cat "$case_dir/pid")" 2>/dev/null && sleep 1.5
+        kill -CONT "$(cat "$case_dir/pid")" 2>/dev/null
+    fi
+    wait "$runner"
+    rc=$?
+    overhead=$(sed -n 's/^Overhead for each loop *\([-+0-9.e]*\) seconds$/\1/p' "$case_dir/out")
+    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log" && same_as_reference "$case_dir/$log" 1 &&
+        { [ -z "$overhead" ] || awk -v o="$overhead" 'BEGIN { exit !(o + 0 < 1e-7) }'; } &&
+        ! grep -q 'Calibration stopped' "$case_dir/out"; then
+        pass "pause${overhead:+ (overhead $overhead s)}"
+    else
+        fail pause "exit $rc, overhead ${overhead:-none}; output: $(grep -m 3 -e Overhead -e Calibration "$case_dir/out"); log: $(reference_diff "$case_dir/$log" 1)"
+    fi
+fi
+
+# 12. A log whose last line has no newline: the new block starts on a line
+#     of its own, and the cut line stays as it was.
+if want unterminated_last_line; then
+    new_case unterminated_last_line
+    printf 'a line cut short' >"$case_dir/$log"
+    run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
+    if [ "$rc" -eq 0 ] && [ "$(head -n 1 "$case_dir/$log")" = "a line cut short" ] &&
+        [ "$(block_lines "$case_dir/$log")" -eq $((ref_lines + 1)) ] && same_as_reference "$case_dir/$log" 2; then
+        pass unterminated_last_line
+    else
+        fail unterminated_last_line "exit $rc; the log begins: $(head -c 80 "$case_dir/$log")"
+    fi
+fi
+
+# 13. A planted link (run as root, in a world-writable sticky folder such as
+#     /tmp): a link named like the log and owned by another user is refused
+#     as a log that cannot be opened, whether it points at an existing file
+#     or at none; our own link is followed.
+if want planted_link && [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    new_case planted_link
+    chmod 1777 "$case_dir"
+    printf 'private\n' >"$root/private_file"
+    chmod 600 "$root/private_file"
+    ln -s "$root/private_file" "$case_dir/$log"
+    chown -h nobody "$case_dir/$log"
+    run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
+    rc_existing=$rc
+    rm "$case_dir/$log"
+    ln -s "$root/created_by_link" "$case_dir/$log"
+    chown -h nobody "$case_dir/$log"
+    run_in "$case_dir" "</dev/null >$case_dir/out_dangling 2>&1"
+    rc_dangling=$rc
+    rm "$case_dir/$log"
+    mkdir "$case_dir/results"
+    ln -s results/own_log "$case_dir/$log"
+    run_in "$case_dir" "</dev/null >/dev/null 2>&1"
+    rc_own=$rc
+    if [ "$rc_existing" -eq "$logfail_exit" ] && [ "$rc_dangling" -eq "$logfail_exit" ] &&
+        grep -q 'Cannot open results file' "$case_dir/out" &&
+        [ "$(cat "$root/private_file")" = private ] && [ ! -e "$root/created_by_link" ] &&
+        [ "$rc_own" -eq 0 ] && complete_block "$case_dir/results/own_log"; then
+        pass planted_link
+    else
+        fail planted_link "exits $rc_existing $rc_dangling $rc_own; output: $(head -c 200 "$case_dir/out")"
+    fi
+fi
+
+# 14. A team of threads that cannot start (OPENMP=1: the OpenMP builds): a
+#     message of our own, status 1, and the log untouched. Once for a stack
+#     size no thread can have, once (as root: run as nobody) for a process
+#     limit that also stops the program from forking.
+if want team_cannot_start && [ -n "${OPENMP:-}" ]; then
+    team_message='^ Cannot start 2 OpenMP threads - nothing was measured or logged$'
+    new_case team_cannot_start
+    printf 'an earlier block\n' >"$case_dir/$log"
+    (cd "$case_dir" && OMP_STACKSIZE=64G OMP_NUM_THREADS=2 timeout -k 5 "$limit" "$prog" "${args[@]}" \
+        </dev/null >"$case_dir/out" 2>&1)
+    rc=$?
+    if [ "$rc" -eq 1 ] && grep -q "$team_message" "$case_dir/out" &&
+        [ "$(cat "$case_dir/$log")" = "an earlier block" ]; then
+        pass team_cannot_start
+    else
+        fail team_cannot_start "exit $rc; output: $(head -c 300 "$case_dir/out")"
+    fi
+    if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+        new_case team_process_limit
+        chmod 777 "$case_dir"
+        printf 'an earlier block\n' >"$case_dir/$log"
+        chmod 666 "$case_dir/$log"
+        cmd=$(printf '%q ' "$prog" "${args[@]}")
+        # exec: the shell itself may not fork under the limit.
+        (cd "$case_dir" && OMP_NUM_THREADS=2 timeout -k 5 "$limit" setpriv --reuid=nobody \
+            --regid="$(id -g nobody)" --clear-groups bash -c "ulimit -u 1 && exec $cmd" \
+            </dev/null >"$case_dir/out" 2>&1)
+        rc=$?
+        if [ "$rc" -eq 1 ] && grep -q "$team_message" "$case_dir/out" &&
+            [ "$(cat "$case_dir/$log")" = "an earlier block" ]; then
+            pass team_process_limit
+        else
+            fail team_process_limit "exit $rc; output: $(head -c 300 "$case_dir/out")"
+        fi
+    fi
+fi
+
+# 15. /proc unreadable (a container, a hardened system; here a private mount
+#     hides it): the memory figures come from the system call instead, so
+#     the log never says "Memory 0 MB" as fact. Needs a private mount (root);
+#     left out under the sanitizers (SANITIZED=1), whose leak check at exit
+#     needs /proc itself.
+if want no_proc && [ -z "${SANITIZED:-}" ] && unshare -m true 2>/dev/null; then
+    new_case no_proc
+    (cd "$case_dir" && timeout -k 5 "$limit" unshare -m sh -c \
+        'mount -t tmpfs none /proc && exec "$@"' sh "$prog" "${args[@]}" </dev/null >"$case_dir/out" 2>&1)
+    rc=$?
+    memory=$(grep -m 1 '^  Memory [0-9]* MB, Free' "$case_dir/$log" 2>/dev/null)
+    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log" && [ -n "$memory" ] &&
+        ! grep -q '^  Memory 0 MB' "$case_dir/$log"; then
+        pass "no_proc ($memory)"
+    else
+        fail no_proc "exit $rc, memory line '$memory'; output: $(tail -c 200 "$case_dir/out")"
+    fi
+fi
+
+# 16. The log and the run record take the last free file descriptors (0 to
+#     2 are the standard streams): the report is the same as with descriptors
+#     to spare (the distribution's name, the memory sizes). Left out under
+#     the sanitizers (SANITIZED=1), whose checks need descriptors of their
+#     own (a pipe to probe memory, /proc for the leak check).
+if want last_descriptor && [ -z "${SANITIZED:-}" ]; then
+    new_case last_descriptor
+    # Standard streams first: the shell needs spare descriptors to set them.
+    (cd "$case_dir" && exec </dev/null >"$case_dir/out" 2>&1 && ulimit -n 5 &&
+        exec timeout -k 5 "$limit" "$prog" "${args[@]}")
+    rc=$?
+    version_line() { grep -m 1 -e '^  Linux' -e ' Version [0-9]*\.[0-9]*, build' "$1"; }
+    if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log" &&
+        [ "$(version_line "$case_dir/$log")" = "$(version_line "$root/reference/$log")" ] &&
+        ! grep -q '^  Memory 0 MB' "$case_dir/$log"; then
+        pass last_descriptor
+    else
+        fail last_descriptor "exit $rc; version line '$(version_line "$case_dir/$log")'"
+    fi
+fi
+
+# An interactive shell on a terminal, fed from a FIFO: job control as a user
+# has it. shell_session DIR SECONDS starts it; the caller writes lines to
+# descriptor 3 and calls end_session.
+shell_session() {
+    mkfifo "$1/keys"
+    (cd "$1" && timeout -k 5 "$2" script -qec "bash --norc --noprofile -i" /dev/null \
+        <"$1/keys" >"$1/term.out" 2>&1) &
+    session=$!
+    exec 3>"$1/keys"
+    sleep 0.5
+}
+end_session() {
+    wait "$session"
+    session_rc=$?
+    exec 3>&-
+}
+
+# 17. Started as a background job of an interactive shell (output to a
+#     file): the run never touches the terminal from the background, so it is
+#     never stopped ("Stopped (tty output)"): it ends with a complete block
+#     and does not wait for a key it cannot get.
+if want background_job && command -v script >/dev/null; then
+    new_case background_job
+    cmd=$(printf '%q ' "$prog" "${args[@]}")
+    shell_session "$case_dir" "$limit"
+    printf '%s >job.out 2>&1 &\nwait $!; echo "job status $?"\nexit\n' "$cmd" >&3
+    end_session
+    if [ "$session_rc" -eq 0 ] && tr -d '\r' <"$case_dir/term.out" | grep -qx 'job status 0' &&
+        complete_block "$case_dir/$log"; then
+        pass background_job
+    else
+        fail background_job "session $session_rc (124 = the job was stopped); $(tr -d '\r' <"$case_dir/term.out" | grep -m 1 -i -e stopped -e 'job status')"
+    fi
+fi
+
+# 18. Ctrl-Z and fg during a long run that polls for ESC (JOB_CONTROL_ARGS:
+#     such a run's arguments; the memory test): after fg the terminal is raw
+#     again, so ESC alone (no Enter) cancels the run, and the terminal has its
+#     line mode back at the end. The cancelled log ends in its cancel trailer
+#     (three newlines after a line's own), where a complete one ends in two.
+if [ -n "${JOB_CONTROL_ARGS:-}" ] && want stop_continue && command -v script >/dev/null; then
+    new_case stop_continue
+    read -r -a long_args <<<"$JOB_CONTROL_ARGS"
+    cmd=$(printf '%q ' "$prog" "${long_args[@]}")
+    shell_session "$case_dir" 60
+    printf '%s >job.out 2>&1\n' "$cmd" >&3
+    sleep 2
+    printf '\032' >&3        # Ctrl-Z
+    sleep 0.5
+    printf 'fg\n' >&3
+    sleep 1.5
+    printf '\033' >&3        # ESC
+    # Lines typed while the run is going are the run's to drop: wait first.
+    sleep 3
+    printf 'stty -a >stty_after; exit\n' >&3
+    end_session
+    if [ "$session_rc" -eq 0 ] && [ "$(tail -c 4 "$case_dir/$log" | od -An -c | tr -d ' ')" = '\n\n\n\n' ] &&
+        grep -q -- ' icanon' "$case_dir/stty_after" && grep -q -- ' echo ' "$case_dir/stty_after"; then
+        pass stop_continue
+    else
+        fail stop_continue "session $session_rc (124 = ESC was not seen); log ends: $(tail -c 20 "$case_dir/$log" | od -An -c | tr -s ' ')"
+    fi
+fi
+
+# 19. A terminal that knows no escape sequences (TERM=dumb, or no TERM): the
+#     console output holds none.
+if want dumb_terminal && command -v script >/dev/null; then
+    for term in dumb none; do
+        new_case "dumb_terminal_$term"
+        cmd=$(printf '%q ' "$prog" "${args[@]}")
+        mkfifo "$case_dir/keys"
+        if [ "$term" = none ]; then env_prefix="env -u TERM"; else env_prefix="env TERM=dumb"; fi
+        (cd "$case_dir" && $env_prefix timeout -k 5 "$limit" script -qec "$cmd" /dev/null \
+            <"$case_dir/keys" >"$case_dir/out" 2>&1) &
+        runner=$!
+        exec 3>"$case_dir/keys"
+        sleep 1
+        printf 'k' >&3   # for the closing key wait of the programs that have one
+        wait "$runner"
+        rc=$?
+        exec 3>&-
+        if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log" && ! grep -q $'\033' "$case_dir/out"; then
+            pass "dumb_terminal_$term"
+        else
+            fail "dumb_terminal_$term" "exit $rc, escape sequences: $(grep -c $'\033' "$case_dir/out")"
+        fi
+    done
 fi
 
 echo "$passed passed, $failed failed"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "livermore/e_format.h"
+#include "livermore/run_state.h"
 #include "livermore/usage.h"
 
 TEST(Driver, CommandLine) {
@@ -75,4 +76,46 @@ TEST(Driver, ConsoleVerdict) {
     for (const Case& c : cases)
         EXPECT_EQ(loops_verdict_text(c.reliability, c.differences, c.errors, c.nonStandard),
                   c.expected);
+}
+
+// A calibration trial's verdict and what it does to the times and passes of
+// the kernels it judges; kernel 1 is the one under test, the others settled.
+TEST(Driver, CalibrationTrialVerdict) {
+    struct Case {
+        const char* what;
+        double first_seconds;    // kernel 1's corrected time
+        double second_seconds;   // kernel 2's corrected time
+        TrialVerdict verdict;
+        double first_after;      // kernel 1's time and passes afterwards
+        int first_passes_after;
+    };
+    const Case cases[] = {
+        {"every kernel 1 ms or more", 0.001, 0.5, trial_settled, 0.001, 4},
+        {"a kernel under 1 ms doubles its passes", 0.0009, 0.5, trial_short, 0.0008, 8},
+        {"a time made negative by the overhead is a bad trial", -0.002, 0.5, trial_bad, 0.0008,
+         4},
+        {"a time made zero is a bad trial", 0.0, 0.5, trial_bad, 0.0008, 4},
+        {"a short kernel beside a bad one: still short", -0.002, 0.0002, trial_short, 0.0008, 4},
+    };
+    for (const Case& c : cases) {
+        double seconds[kernelSlots];
+        int passes[kernelSlots];
+        for (int k = 0; k < kernelSlots; ++k) {
+            seconds[k] = 0.25;
+            passes[k] = 4;
+        }
+        seconds[1] = c.first_seconds;
+        seconds[2] = c.second_seconds;
+        EXPECT_EQ(judge_trial(seconds, passes), c.verdict) << c.what;
+        EXPECT_EQ(seconds[1], c.first_after) << c.what;
+        EXPECT_EQ(passes[1], c.first_passes_after) << c.what;
+        EXPECT_EQ(passes[3], 4) << c.what;  // settled kernels keep theirs
+        EXPECT_EQ(seconds[0], 0.25) << c.what;  // the pseudo-kernel is not judged
+    }
+}
+
+TEST(Driver, OverheadKeepsTheShortestSample) {
+    // A sample lengthened by a pause of 1.5 s must not win over a clean one.
+    EXPECT_EQ(shortest_seconds(1.5, 0.27), 0.27);
+    EXPECT_EQ(shortest_seconds(0.27, 1.5), 0.27);
 }

@@ -208,3 +208,29 @@ TEST(MemoryDisplay, ResultsLines) {
 }
 
 }  // namespace
+
+// A RAM size that could not be read is said on the console, with the limit
+// used instead, unless a KB parameter chose the limit.
+TEST(MemoryParameters, UnknownRamSizeIsSaid) {
+    struct Case {
+        const char* command_line;
+        int32_t ram_kb;
+        const char* note;  // nullptr: no note
+    };
+    const Case cases[] = {
+        {"auto", 0, "The RAM size could not be read: testing up to 2048 KB (KB nn sets the limit)\n"},
+        {"", 0, "The RAM size could not be read: testing up to 2048 KB (KB nn sets the limit)\n"},
+        {"auto kb 64", 0, nullptr},
+        {"auto kb 0", 0, "The RAM size could not be read: testing up to 2048 KB (KB nn sets the limit)\n"},
+        {"auto", 8000000, nullptr},
+    };
+    for (const Case& c : cases) {
+        RunSettingsRecord settings;
+        memset(&settings, 0, sizeof(settings));
+        apply_command_line(c.command_line, c.ram_kb, &settings);
+        char note[160];
+        EXPECT_EQ(format_unknown_ram_note(settings, note, (int)sizeof(note)), c.note ? 1 : 0)
+            << c.command_line;
+        EXPECT_STREQ(note, c.note ? c.note : "") << c.command_line;
+    }
+}

@@ -1,6 +1,14 @@
 #include "support/log_file.h"
 
 #include <gtest/gtest.h>
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/file_access.h"
 
 TEST(LogFile, CloseReportsWhetherEveryWriteSucceeded) {
     FILE* good = tmpfile();
@@ -15,4 +23,96 @@ TEST(LogFile, CloseReportsWhetherEveryWriteSucceeded) {
     EXPECT_EQ(log_close_checked(full), 0);
 
     EXPECT_EQ(log_close_checked(nullptr), 0);
+}
+
+namespace {
+
+// A temporary folder as the working directory, for the logs opened by name.
+class LogOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/log_open_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+        ASSERT_EQ(chdir(folder.c_str()), 0);
+    }
+    void TearDown() override {
+        EXPECT_EQ(chdir(previous), 0);
+        std::string command = "rm -rf " + folder;
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+    std::string read_all(const char* name) {
+        std::string text;
+        FILE* f = fopen(name, "rb");
+        if (f == nullptr) return text;
+        int c;
+        while ((c = fgetc(f)) != EOF) text += (char)c;
+        fclose(f);
+        return text;
+    }
+    void write_all(const char* name, const char* text) {
+        FILE* f = fopen(name, "wb");
+        ASSERT_NE(f, nullptr);
+        fputs(text, f);
+        fclose(f);
+    }
+    std::string folder;
+    char previous[4096];
+};
+
+}  // namespace
+
+TEST_F(LogOpen, NewBlockStartsOnALineOfItsOwn) {
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {nullptr, "BLOCK\n"},                       // no log yet
+        {"", "BLOCK\n"},                            // empty log
+        {"old block\n", "old block\nBLOCK\n"},      // earlier block intact
+        {"old block", "old block\nBLOCK\n"},        // last line cut short
+        {"old\r\n", "old\r\nBLOCK\n"},
+    };
+    for (const Case& c : cases) {
+        remove("LOG.txt");
+        if (c.before != nullptr) write_all("LOG.txt", c.before);
+        FILE* log = log_open("LOG.txt");
+        ASSERT_NE(log, nullptr);
+        fputs("BLOCK\n", log);
+        EXPECT_EQ(log_close_checked(log), 1);
+        EXPECT_EQ(read_all("LOG.txt"), c.after) << (c.before ? c.before : "(none)");
+    }
+}
+
+TEST_F(LogOpen, LogIsHeldUntilClosed) {
+    FILE* log = log_open("LOG.txt");
+    ASSERT_NE(log, nullptr);
+    FILE* other = fopen("LOG.txt", "a+");
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(file_lock_exclusive(other, 0), 0);
+    EXPECT_EQ(log_close_checked(log), 1);
+    EXPECT_EQ(file_lock_exclusive(other, 0), 1);
+    fclose(other);
+}
+
+TEST_F(LogOpen, PlantedLinkInStickyFolderIsRefusedOwnLinkFollowed) {
+    // Our own link is followed, even in a sticky world-writable folder.
+    ASSERT_EQ(chmod(".", 01777), 0);
+    ASSERT_EQ(mkdir("results", 0755), 0);
+    ASSERT_EQ(symlink("results/target.txt", "LOG.txt"), 0);
+    FILE* log = log_open("LOG.txt");
+    ASSERT_NE(log, nullptr);
+    fputs("BLOCK\n", log);
+    EXPECT_EQ(log_close_checked(log), 1);
+    EXPECT_EQ(read_all("results/target.txt"), "BLOCK\n");
+
+    // The same link owned by another user (only root can make one here).
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+    ASSERT_EQ(lchown("LOG.txt", 65534, 65534), 0);
+    errno = 0;
+    EXPECT_EQ(log_open("LOG.txt"), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(read_all("results/target.txt"), "BLOCK\n");
 }

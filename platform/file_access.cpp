@@ -1,0 +1,81 @@
+#include "platform/file_access.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The folder part of `path` ("." for a bare name), in `out`.
+void folder_of(const char* path, char* out, size_t out_size) {
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr) {
+        snprintf(out, out_size, ".");
+    } else if (slash == path) {
+        snprintf(out, out_size, "/");
+    } else {
+        snprintf(out, out_size, "%.*s", (int)(slash - path), path);
+    }
+}
+
+const int append_flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC;
+const mode_t new_file_mode = 0666;  // as fopen creates files; the umask applies
+
+}  // namespace
+
+int file_link_is_refused(unsigned link_uid, unsigned folder_uid, unsigned folder_mode,
+                         unsigned our_uid) {
+    if (link_uid == our_uid) return 0;
+    const unsigned sticky_and_world_writable = S_ISVTX | S_IWOTH;
+    if ((folder_mode & sticky_and_world_writable) != sticky_and_world_writable) return 0;
+    return link_uid != folder_uid ? 1 : 0;
+}
+
+FILE* file_open_append(const char* path) {
+    // First without following a link, so that what is checked is what is
+    // opened: a regular file (or a new one) needs no check.
+    int fd = open(path, append_flags | O_NOFOLLOW, new_file_mode);
+    if (fd < 0 && errno == ELOOP) {
+        struct stat link;
+        struct stat folder;
+        char folder_path[4096];
+        folder_of(path, folder_path, sizeof(folder_path));
+        if (lstat(path, &link) != 0 || stat(folder_path, &folder) != 0) return nullptr;
+        if (S_ISLNK(link.st_mode) &&
+            file_link_is_refused(link.st_uid, folder.st_uid, folder.st_mode, geteuid())) {
+            errno = EACCES;
+            return nullptr;
+        }
+        fd = open(path, append_flags, new_file_mode);
+    }
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, "a+");
+    if (file == nullptr) {
+        int saved = errno;
+        close(fd);
+        errno = saved;
+    }
+    return file;
+}
+
+int file_lock_exclusive(FILE* file, int wait) {
+    const int fd = fileno(file);
+    for (;;) {
+        if (flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return 1;
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return 0;
+        return -1;
+    }
+}
+
+int file_last_byte(FILE* file) {
+    const int fd = fileno(file);
+    struct stat status;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0) return -1;
+    unsigned char byte = 0;
+    if (pread(fd, &byte, 1, status.st_size - 1) != 1) return -1;
+    return byte;
+}

@@ -1,0 +1,28 @@
+// Opening and locking the results logs.
+#pragma once
+#include <cstdio>
+
+// Opens `path` for appending and reading ("a+"), creating it if missing, but
+// refuses to follow a symbolic link that another user could have planted: a
+// link in a world-writable sticky folder (such as /tmp) owned neither by the
+// folder's owner nor by us. That is the rule the kernel applies when
+// fs.protected_symlinks is on; here it holds whatever the setting. Every other
+// link (a user's own link to a results folder) is followed. Returns nullptr
+// with errno set (EACCES for a refused link) when the file cannot be opened.
+FILE* file_open_append(const char* path);
+
+// The link test behind file_open_append, given the link's owner, the owner
+// and mode bits of the folder holding it and our own user id: 1 when the link
+// must not be followed.
+int file_link_is_refused(unsigned link_uid, unsigned folder_uid, unsigned folder_mode,
+                         unsigned our_uid);
+
+// Takes the exclusive advisory lock (flock) of an open file. With wait 0 it
+// does not block. Returns 1 when the lock is held, 0 when another process
+// holds it (wait 0 only), -1 when the file system offers no locks (the run
+// then goes on without one). The lock ends when the file is closed.
+int file_lock_exclusive(FILE* file, int wait);
+
+// The last byte stored in an open file, or -1 when it is empty or cannot be
+// read back (a device).
+int file_last_byte(FILE* file);
