@@ -35,9 +35,5 @@ int main(int argc, char** argv) {
         if (used + 2 >= sizeof(command_line)) break;
     }
     command_line[used] = 0;
-    const int status = memory_test_program(command_line);
-    // Said last, under the rows the console printed: the last run's figures
-    // were taken while other programs held the team's processors.
-    if (OpenMpTeam.disturbed) printf("  %s\n", disturbance_warning);
-    return status;
+    return memory_test_program(command_line);
 }
