@@ -12,8 +12,10 @@ KeyPromptPlan key_prompt_plan(int stdin_terminal, int stdout_terminal, int stder
 }
 
 void prompt_and_wait_key(const char* prompt) {
-    const KeyPromptPlan plan = key_prompt_plan(
-        console_stdin_is_terminal(), console_stdout_is_terminal(), console_stderr_is_terminal());
+    // A background job's key wait returns at once: its terminal counts as none.
+    const int key_can_come = console_stdin_is_terminal() && console_in_foreground();
+    const KeyPromptPlan plan =
+        key_prompt_plan(key_can_come, console_stdout_is_terminal(), console_stderr_is_terminal());
     fflush(stdout);
     if (plan == KEY_PROMPT_NO_WAIT) return;
     fputs(prompt, plan == KEY_PROMPT_ON_STDOUT ? stdout : stderr);

@@ -16,5 +16,6 @@ enum KeyPromptPlan {
 KeyPromptPlan key_prompt_plan(int stdin_terminal, int stdout_terminal, int stderr_terminal);
 
 // Prints `prompt` (for example " Press any key\n") as the plan for this
-// process's streams says and waits for one key, or returns at once.
+// process's streams says and waits for one key, or returns at once. A job
+// in the background of its terminal can take no key: no prompt, no wait.
 void prompt_and_wait_key(const char* prompt);

@@ -88,7 +88,9 @@ verdict)
     run . "$work/out.txt" "${short_args[@]}"
     [ "$rc" -eq 0 ] || fail "ended with status $rc"
     [ -s "$log" ] || fail "no $log written"
-    mapfile -t lines <out.txt
+    # An OpenMP run that other programs disturbed says so last; the verdict
+    # and the log path come before that warning.
+    mapfile -t lines < <(grep -v '^  Warning: other programs used the processors' out.txt)
     n=${#lines[@]}
     [ "$n" -ge 2 ] || fail "only $n console lines"
     [ "${lines[n - 2]:-}" = "$verdict" ] || fail "verdict line '${lines[n - 2]:-}', not '$verdict'"

@@ -78,16 +78,15 @@ check_head() {
 # expression, or "" for no line), the verdict, the log's full path.
 closing() {
     local before=$1 verdict=$2
-    mapfile -t tail_lines < <(tail -n 3 out.txt)
+    # (the warning of a disturbed run is said last, after these)
+    mapfile -t tail_lines < <(grep -vxF "$warning" out.txt | tail -n 3)
     local n=${#tail_lines[@]}
     [ "$n" -ge 2 ] || fail "standard output ends before the verdict"
     [ "${tail_lines[n - 2]}" = "$verdict" ] || fail "verdict '${tail_lines[n - 2]}', not '$verdict'"
     [ "${tail_lines[n - 1]}" = " Results appended to $(pwd -P)/XferMBPS.txt" ] ||
         fail "log path line '${tail_lines[n - 1]}'"
     if [ -n "$before" ]; then
-        # (or the warning of a run that other programs disturbed)
-        [[ ${tail_lines[0]} =~ $before || ${tail_lines[0]} == "$warning" ]] ||
-            fail "before the verdict: '${tail_lines[0]}'"
+        [[ ${tail_lines[0]} =~ $before ]] || fail "before the verdict: '${tail_lines[0]}'"
     fi
 }
 
@@ -193,9 +192,10 @@ console_table)
     awk -F'\r' '{ for (i = 1; i <= NF; ++i) if (length($i) > 80) { print; exit 1 } }' out.txt || fail "a redrawn row wider than 80 columns"
     grep -q "^ Press ESC to cancel" shown.txt || fail "no word that ESC cancels"
     # The table ends with "Cancelled", then the console names the log.
-    [ "$(tail -n 2 shown.txt | head -n 1)" = " Cancelled" ] || fail "no Cancelled at the end: $(tail -n 2 shown.txt)"
-    [ "$(tail -n 1 shown.txt)" = " Results appended to $(pwd -P)/XferMBPS.txt" ] ||
-        fail "no log path at the end: $(tail -n 1 shown.txt)"
+    grep -vxF "$warning" shown.txt | tail -n 2 > ending.txt
+    [ "$(head -n 1 ending.txt)" = " Cancelled" ] || fail "no Cancelled at the end: $(cat ending.txt)"
+    [ "$(tail -n 1 ending.txt)" = " Results appended to $(pwd -P)/XferMBPS.txt" ] ||
+        fail "no log path at the end: $(tail -n 1 ending.txt)"
     grep -c $'\r' out.txt > /dev/null || fail "the row in progress is not redrawn in place"
     types=$(grep "^ KBytes" shown.txt)
     row=$(grep -E "^ +4 +[0-9]" shown.txt | head -n 1)
