@@ -184,7 +184,10 @@ console_table)
     # heading label ending over its figures, the row in progress redrawn in
     # place, and "Cancelled" after ESC.
     command -v script > /dev/null || { echo "skipped: no script(1)"; exit 77; }
-    (sleep 1.5; printf '\033'; sleep 5) |
+    # ESC again and again from 1 s on: a slow start (a sanitizer build on a
+    # busy machine) must not let the only ESC arrive before the program
+    # reads the terminal; the first one it sees cancels the run.
+    (sleep 1; for i in 1 2 3 4 5 6 7 8 9 10; do printf '\033'; sleep 0.6; done; sleep 3) |
         timeout 90 script -qefc "stty cols 80 rows 24; env -u DISPLAY -u WAYLAND_DISPLAY '$program' Auto KB 64 msecs 20; echo \$? > status.txt" /dev/null > out.txt 2> err.txt
     [ "$(cat status.txt)" = "1" ] || fail "exit status $(cat status.txt)"
     # What the terminal shows: each line as left by its last carriage return.
