@@ -13,19 +13,9 @@ extern char** environ;
 
 namespace {
 
-int read_text(const char* path, char* out, int out_size) {
-    out[0] = '\0';
-    FILE* f = fopen(path, "r");
-    if (f == nullptr) return 0;
-    size_t n = fread(out, 1, (size_t)out_size - 1, f);
-    fclose(f);
-    out[n] = '\0';
-    return (int)n;
-}
-
 // The first line of a small file, without its newline.
 int read_line(const char* path, char* out, int out_size) {
-    if (read_text(path, out, out_size) == 0) return 0;
+    if (os_read_text_file(path, out, out_size) == 0) return 0;
     out[strcspn(out, "\n")] = '\0';
     return 1;
 }
@@ -113,9 +103,9 @@ void machine_read(MachineReading* out) {
     if (uname(&names) == 0) snprintf(out->kernel_release, sizeof(out->kernel_release), "%s",
                                      names.release);
     static char text[65536];   // /proc/cpuinfo of a large machine; only the start is needed
-    if (read_text("/etc/os-release", text, 8192) > 0)
+    if (os_read_text_file("/etc/os-release", text, 8192) > 0)
         os_parse_pretty_name(text, out->distribution, sizeof(out->distribution));
-    if (read_text("/proc/cpuinfo", text, sizeof(text)) > 0)
+    if (os_read_text_file("/proc/cpuinfo", text, sizeof(text)) > 0)
         machine_parse_model_name(text, out->model_name, sizeof(out->model_name));
     long online = sysconf(_SC_NPROCESSORS_ONLN);
     out->logical_cpus = online > 0 ? (int32_t)online : 0;
@@ -123,7 +113,7 @@ void machine_read(MachineReading* out) {
     CPU_ZERO(&mask);
     out->available_cpus = sched_getaffinity(0, sizeof(mask), &mask) == 0 ? CPU_COUNT(&mask) : 0;
     read_caches(out);
-    if (read_text("/proc/meminfo", text, 8192) > 0) {
+    if (os_read_text_file("/proc/meminfo", text, 8192) > 0) {
         out->memory_total = os_parse_meminfo_kb(text, "MemTotal");
         out->memory_available = os_parse_meminfo_kb(text, "MemAvailable");
     }

@@ -8,15 +8,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-namespace {
-
-// The user half of the x86-64 address space (47 bits): what a process could
-// map when no address-space limit is set.
-const uint64_t user_address_range = 1ULL << 47;
-
-// Reads a small text file (proc files report size 0, so read until EOF).
-// Returns the number of characters stored; out is always terminated.
-int read_text_file(const char* path, char* out, int out_size) {
+int os_read_text_file(const char* path, char* out, int out_size) {
     out[0] = '\0';
     FILE* f = fopen(path, "r");
     if (f == nullptr) return 0;
@@ -25,6 +17,13 @@ int read_text_file(const char* path, char* out, int out_size) {
     out[n] = '\0';
     return (int)n;
 }
+
+namespace {
+
+// The user half of the x86-64 address space (47 bits): what a process could
+// map when no address-space limit is set.
+const uint64_t user_address_range = 1ULL << 47;
+
 
 uint32_t parse_number(const char** p) {
     uint64_t value = 0;
@@ -120,7 +119,7 @@ void os_read_version(VersionReading* out) {
     if (uname(&names) != 0) return;
     os_parse_kernel_release(names.release, &out->major, &out->minor, &out->build);
     char text[4096];
-    if (read_text_file("/etc/os-release", text, sizeof(text)) == 0 ||
+    if (os_read_text_file("/etc/os-release", text, sizeof(text)) == 0 ||
         !os_parse_pretty_name(text, out->csd, sizeof(out->csd))) {
         snprintf(out->csd, sizeof(out->csd), "%s", names.version);
     }
@@ -131,7 +130,7 @@ void os_read_version(VersionReading* out) {
 void os_read_memory(MemoryReading* out) {
     memset(out, 0, sizeof(*out));
     char text[8192];
-    if (read_text_file("/proc/meminfo", text, sizeof(text)) > 0) {
+    if (os_read_text_file("/proc/meminfo", text, sizeof(text)) > 0) {
         out->total_phys = os_parse_meminfo_kb(text, "MemTotal");
         out->avail_phys = os_parse_meminfo_kb(text, "MemAvailable");
     }
@@ -163,7 +162,7 @@ void os_read_memory(MemoryReading* out) {
     // The space in use, or the last reading when it cannot be read now.
     static uint64_t last_used = 0;
     uint64_t used = last_used;
-    if (read_text_file("/proc/self/status", text, sizeof(text)) > 0) {
+    if (os_read_text_file("/proc/self/status", text, sizeof(text)) > 0) {
         const uint64_t reading = os_parse_meminfo_kb(text, "VmSize");
         if (reading > 0) used = last_used = reading;
     }

@@ -52,3 +52,7 @@ void os_parse_kernel_release(const char* release, uint32_t* major, uint32_t* min
 int os_parse_pretty_name(const char* os_release_text, char* out, int out_size);
 // Reads "Key:   12345 kB" from a /proc/meminfo-style text; returns bytes or 0.
 uint64_t os_parse_meminfo_kb(const char* text, const char* key);
+
+// Reads a small text file (proc files report size 0, so read until EOF).
+// Returns the number of characters stored; out is always terminated.
+int os_read_text_file(const char* path, char* out, int out_size);
