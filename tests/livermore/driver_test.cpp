@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "livermore/e_format.h"
 #include "livermore/run_state.h"
 #include "livermore/usage.h"
 
@@ -49,14 +48,6 @@ TEST(Driver, MeasuredPasses) {
     // A trial at repeatScale 64 against the measured 200: ratio 0.32.
     EXPECT_EQ(measuredPasses(1.0, 0.05, 1, 64.0 / 200), 7);
     EXPECT_EQ(measuredPasses(10.0, 0.5, 2, 0.5), 21);
-}
-
-TEST(Driver, OverheadAndTotalsUseThreeExponentDigits) {
-    EXPECT_EQ(eText(1.6108e-9, 12, 4), " 1.6108e-009");
-    EXPECT_EQ(eText(6.740734e9, 13, 6), "6.740734e+009");
-    EXPECT_EQ(eText(0.0, 13, 6), "0.000000e+000");
-    EXPECT_EQ(eText(-2.5, 13, 6), "-2.500000e+000");
-    EXPECT_EQ(eText(1.0 / 0.0, 13, 6), "          inf");
 }
 
 TEST(Driver, ConsoleVerdict) {

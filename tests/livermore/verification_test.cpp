@@ -32,11 +32,11 @@ protected:
     }
 };
 
+// The checksum's text is the e-format writer's at 22.15 (its cases are in
+// e_format_test.cpp).
 TEST_F(Verification, TextsHaveThreeExponentDigits) {
     EXPECT_EQ(checksumText(51146.52693224671), "5.114652693224671e+004");
-    EXPECT_EQ(checksumText(1.943435981130448e-06), "1.943435981130448e-006");
     EXPECT_EQ(checksumText(-0.5), "-5.000000000000000e-001");
-    EXPECT_EQ(checksumText(1.0e-300), "1.000000000000000e-300");
 }
 
 TEST_F(Verification, ChecksumAgreesWithExpectedOrReferenceText) {
