@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "in_temporary_folder.h"
 #include "platform/file_access.h"
 
 TEST(LogFile, CloseReportsWhetherEveryWriteSucceeded) {
@@ -27,21 +28,9 @@ TEST(LogFile, CloseReportsWhetherEveryWriteSucceeded) {
 
 namespace {
 
-// A temporary folder as the working directory, for the logs opened by name.
-class LogOpen : public ::testing::Test {
+// The logs opened by name, in a temporary folder.
+class LogOpen : public InTemporaryFolder {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/log_open_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-    }
-    void TearDown() override {
-        EXPECT_EQ(chdir(previous), 0);
-        std::string command = "rm -rf " + folder;
-        EXPECT_EQ(system(command.c_str()), 0);
-    }
     std::string read_all(const char* name) {
         std::string text;
         FILE* f = fopen(name, "rb");
@@ -57,8 +46,6 @@ protected:
         fputs(text, f);
         fclose(f);
     }
-    std::string folder;
-    char previous[4096];
 };
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "in_temporary_folder.h"
+
 namespace {
 
 TEST(RunRecordText, IsoTimeCarriesTheOffset) {
@@ -59,20 +61,8 @@ TEST(RunRecordText, MhzFromTheProcessorLine) {
 
 // Each case runs in a directory of its own: the record goes to the
 // working directory, beside the log.
-class RunRecordFile : public ::testing::Test {
+class RunRecordFile : public InTemporaryFolder {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/run_record_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-        ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
-        ASSERT_EQ(chdir(folder.c_str()), 0);
-    }
-    void TearDown() override {
-        ASSERT_EQ(chdir(previous), 0);
-        std::string command = "rm -rf '" + folder + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
-    }
     std::vector<std::string> lines() {
         std::ifstream in("results.jsonl");
         std::vector<std::string> out;
@@ -80,8 +70,6 @@ protected:
         while (std::getline(in, line)) out.push_back(line);
         return out;
     }
-    std::string folder;
-    char previous[4096];
 };
 
 void one_run(const char* verdict, RunOutcome outcome) {
