@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <math.h>
 
+#include <string>
+
 namespace {
 
 void fill(double rates[25], double value) {
@@ -73,18 +75,15 @@ TEST(Ratings, OverallTextShowsTheWeightsItIsGiven) {
         "                     Minimum   Rate  100.00 \n\n"
         "                     Do Span     11\n\n";
     EXPECT_EQ(ratingsText(r), ratings);
-    const double usual[3] = {1.0, 2.0, 1.0};
-    EXPECT_EQ(overallText(r, usual),
-              "                Overall\n\n"
-              "                Part 1 weight 1\n"
-              "                Part 2 weight 2\n"
-              "                Part 3 weight 1\n\n" + ratings);
-    const double other[3] = {3.0, 1.0, 2.0};
-    EXPECT_EQ(overallText(r, other),
-              "                Overall\n\n"
-              "                Part 1 weight 3\n"
-              "                Part 2 weight 1\n"
-              "                Part 3 weight 2\n\n" + ratings);
+    // The usual weights, and others.
+    const double weight_sets[2][3] = {{1.0, 2.0, 1.0}, {3.0, 1.0, 2.0}};
+    for (const double* weights : weight_sets) {
+        std::string heading = "                Overall\n\n";
+        for (int part = 0; part < 3; ++part)
+            heading += "                Part " + std::to_string(part + 1) + " weight " +
+                       std::to_string((int)weights[part]) + "\n";
+        EXPECT_EQ(overallText(r, weights), heading + "\n" + ratings) << weights[0];
+    }
 }
 
 TEST(LogTables, RatesOfTenThousandAndMoreLoseTheirDecimal) {

@@ -13,31 +13,32 @@ std::vector<float> equal_words(int32_t words, float value) {
     return std::vector<float>((size_t)words, value);
 }
 
-TEST(MflopsCheck, EqualWordsPass) {
-    MflopsRunRecord run = mflops_default_run();
-    std::vector<float> data = equal_words(1001, 0.929538f);
-    EXPECT_EQ(mflops_check_results(&run, data.data(), 1001, 2, 2500), 1);
-    EXPECT_EQ(run.no_calc_seen, 0);
-    EXPECT_EQ(run.unexpected_count, 0);
-}
-
-TEST(MflopsCheck, FirstResultStillStartValueFails) {
-    MflopsRunRecord run = mflops_default_run();
-    std::vector<float> data = equal_words(100, mflops_start_value);
-    EXPECT_EQ(mflops_check_results(&run, data.data(), 100, 8, 250), 0);
-    EXPECT_EQ(run.no_calc_seen, 1);
-    // All words agree, so there is nothing to record.
-    EXPECT_EQ(run.unexpected_count, 0);
-}
-
-TEST(MflopsCheck, OneWordPassesUnlessUnchanged) {
-    MflopsRunRecord run = mflops_default_run();
-    float changed = 0.5f;
-    EXPECT_EQ(mflops_check_results(&run, &changed, 1, 2, 1), 1);
-    float unchanged = mflops_start_value;
-    EXPECT_EQ(mflops_check_results(&run, &unchanged, 1, 2, 1), 0);
-    EXPECT_EQ(run.no_calc_seen, 1);
-    EXPECT_EQ(run.unexpected_count, 0);
+// One check of a test's words: whether it passes, whether it saw the
+// words still at the start value, and how many differing words it noted.
+TEST(MflopsCheck, VerdictAndNotes) {
+    struct Case {
+        const char* what;
+        std::vector<float> data;
+        int32_t ops, passes;
+        int passed, no_calc_seen, unexpected_count;
+    };
+    const Case cases[] = {
+        {"equal words", equal_words(1001, 0.929538f), 2, 2500, 1, 0, 0},
+        // All words agree, so there is nothing to record.
+        {"first result still the start value", equal_words(100, mflops_start_value), 8, 250, 0, 1, 0},
+        {"one word, changed", {0.5f}, 2, 1, 1, 0, 0},
+        {"one word, unchanged", {mflops_start_value}, 2, 1, 0, 1, 0},
+        {"NaN first word: every other word differs", equal_words(3, NAN), 2, 1, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        MflopsRunRecord run = mflops_default_run();
+        std::vector<float> data = c.data;
+        EXPECT_EQ(mflops_check_results(&run, data.data(), (int32_t)data.size(), c.ops, c.passes),
+                  c.passed)
+            << c.what;
+        EXPECT_EQ(run.no_calc_seen, c.no_calc_seen) << c.what;
+        EXPECT_EQ(run.unexpected_count, c.unexpected_count) << c.what;
+    }
 }
 
 TEST(MflopsCheck, NaNWordDiffers) {
@@ -52,14 +53,6 @@ TEST(MflopsCheck, NaNWordDiffers) {
     EXPECT_EQ(run.unexpected[0].words, 10);
     EXPECT_EQ(run.unexpected[0].ops_per_word, 32);
     EXPECT_EQ(run.unexpected[0].passes, 25);
-}
-
-TEST(MflopsCheck, NaNFirstWordMakesEveryOtherWordDiffer) {
-    MflopsRunRecord run = mflops_default_run();
-    std::vector<float> data = equal_words(3, NAN);
-    EXPECT_EQ(mflops_check_results(&run, data.data(), 3, 2, 1), 0);
-    EXPECT_EQ(run.unexpected_count, 2);
-    EXPECT_EQ(run.no_calc_seen, 0);
 }
 
 TEST(MflopsCheck, AtMostTenRecordsAcrossTheWholeRun) {

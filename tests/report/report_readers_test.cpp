@@ -351,14 +351,20 @@ std::string mean_line(const std::string& text, const std::string& group) {
     return line;
 }
 
+// The geometric means of the compare text: the L1 and memory bands (nine
+// figures each) and the whole run (18).
+void expect_means(const std::string& text, const char* l1, const char* memory, const char* run) {
+    EXPECT_EQ(mean_line(text, "L1"), std::string("(9 figures)    ") + l1) << text;
+    EXPECT_EQ(mean_line(text, "memory"), std::string("(9 figures)    ") + memory);
+    EXPECT_NE(text.find(std::string("whole run                         (18 figures)    ") + run),
+              std::string::npos);
+}
+
 TEST(Compare, RunAgainstItselfIsOne) {
     ReportInput input = compare_fixture();
     std::string text;
     ASSERT_EQ(compare_text(input, 2, {2}, &text), 1);
-    EXPECT_EQ(mean_line(text, "L1"), "(9 figures)    1.000") << text;
-    EXPECT_EQ(mean_line(text, "memory"), "(9 figures)    1.000");
-    EXPECT_NE(text.find("whole run                         (18 figures)    1.000"),
-              std::string::npos);
+    expect_means(text, "1.000", "1.000", "1.000");
     for (size_t start = 0; start < text.size();) {
         const size_t end = text.find('\n', start);
         EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
@@ -372,10 +378,7 @@ TEST(Compare, GeometricMeansPerBandAndRun) {
     ASSERT_EQ(compare_text(input, 1, {2}, &text), 1);
     // 4 KB is in L1 (ratio 2), 65536 KB beyond the L3 (ratio 8); over the
     // run sqrt(2 x 8) = 4.
-    EXPECT_EQ(mean_line(text, "L1"), "(9 figures)    2.000") << text;
-    EXPECT_EQ(mean_line(text, "memory"), "(9 figures)    8.000");
-    EXPECT_NE(text.find("whole run                         (18 figures)    4.000"),
-              std::string::npos);
+    expect_means(text, "2.000", "8.000", "4.000");
     EXPECT_NE(text.find("4 KB copy Int mbps"), std::string::npos);
 
     EXPECT_EQ(compare_text(input, 1, {3}, &text), 0);
