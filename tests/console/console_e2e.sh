@@ -19,29 +19,25 @@
 #                  user; as root through setpriv as nobody)
 # Every run has a time limit, so a wait fails the test instead of hanging it.
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 case_name=$1 program=$2 log=$3 version=$4 compiler=$5 verdict=$6
 shift 6
 short_args=("$@")
 name=$(basename "$program")
+E2E_CASE="$name $case_name"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-here=$(pwd -P)
-failures=0
-fail() { echo "FAIL ($name $case_name): $*"; failures=$((failures + 1)); }
-finish() {
-    [ "$failures" -eq 0 ] && echo "ok ($name $case_name)"
-    [ "$failures" -eq 0 ]
-    exit
-}
+e2e_workdir
+work=$E2E_WORK
+here=$E2E_WORK
+fail() { e2e_fail "$@"; }
+finish() { e2e_finish; }
 
 # run DIR OUT ARGS...: the program in DIR, stdin from /dev/null, stdout to
 # OUT and stderr to OUT.err; sets rc.
 run() {
     local dir=$1 out=$2
     shift 2
-    (cd "$dir" && exec timeout -k 5 60 env -u DISPLAY "$program" "$@" </dev/null >"$out" 2>"$out.err")
+    (cd "$dir" && e2e_timed 60 env -u DISPLAY "$program" "$@" </dev/null >"$out" 2>"$out.err")
     rc=$?
 }
 
@@ -90,7 +86,7 @@ verdict)
     [ -s "$log" ] || fail "no $log written"
     # An OpenMP run that other programs disturbed says so last; the verdict
     # and the log path come before that warning.
-    mapfile -t lines < <(grep -v '^  Warning: other programs used the processors' out.txt)
+    mapfile -t lines < <(e2e_without_warning '*' out.txt)
     n=${#lines[@]}
     [ "$n" -ge 2 ] || fail "only $n console lines"
     [ "${lines[n - 2]:-}" = "$verdict" ] || fail "verdict line '${lines[n - 2]:-}', not '$verdict'"
@@ -109,7 +105,7 @@ prompt)
     # Standard input a terminal, standard output a pipe: the prompt must be
     # on the terminal, and the program must take the key from it.
     mkfifo keys
-    (timeout -k 5 30 script -qec "$cmd | cat >piped.txt" /dev/null <keys >terminal.txt 2>&1) &
+    (e2e_timed 30 script -qec "$cmd | cat >piped.txt" /dev/null <keys >terminal.txt 2>&1) &
     runner=$!
     exec 3>keys
     for _ in $(seq 50); do grep -q 'Press any key' terminal.txt 2>/dev/null && break; sleep 0.1; done
@@ -124,7 +120,7 @@ prompt)
 
     # Standard input a terminal, both outputs files: nobody would see a
     # prompt, so there is none and no wait (no key is ever sent).
-    timeout -k 5 20 script -qec "$cmd >files.txt 2>files.err" /dev/null </dev/null >terminal2.txt 2>&1
+    e2e_timed 20 script -qec "$cmd >files.txt 2>files.err" /dev/null </dev/null >terminal2.txt 2>&1
     rc=$?
     [ "$rc" -eq 0 ] || fail "terminal in, files out: status $rc (124: waited for a key)"
     grep -qi 'press any key' files.txt files.err terminal2.txt && fail "terminal in, files out: a key prompt"
@@ -140,17 +136,15 @@ no_permission)
         cp "$program" "$work/$name"
         program=$work/$name
         as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-        "${as_user[@]}" test -x "$program" ||
-            { echo "skipped: nobody cannot run $program"; exit 77; }
+        "${as_user[@]}" test -x "$program" || e2e_skip "nobody cannot run $program"
     else
-        echo "skipped: running as root without setpriv"
-        exit 77
+        e2e_skip "running as root without setpriv"
     fi
-    (cd locked && exec timeout -k 5 60 "${as_user[@]}" env -u DISPLAY "$program" "${short_args[@]}" \
+    (cd locked && e2e_timed 60 "${as_user[@]}" env -u DISPLAY "$program" "${short_args[@]}" \
         </dev/null >"$work/out.txt" 2>"$work/err.txt")
     rc=$?
     [ -z "$(ls -A locked)" ] || fail "wrote into the locked folder: $(ls -A locked)"
-    reason="$(pwd -P)/locked/$log: Permission denied"
+    reason="$here/locked/$log: Permission denied"
     case $name in
         RamXfer*)
             [ "$rc" -eq 1 ] || fail "status $rc, not 1"

@@ -5,16 +5,14 @@
 # nothing in the folder itself. Then one program through ./scripts/run --out.
 #   run_quick_e2e.sh SCRIPT BIN_DIR
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 script=$1 bin=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-work=$(pwd -P)
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+e2e_workdir
+work=$E2E_WORK
+fail() { e2e_fail "$@"; }
 
 start=$SECONDS
-SUITE_RUN_BIN=$bin timeout -k 10 1100 bash "$script" --quick >console.txt 2>&1
+SUITE_RUN_BIN=$bin e2e_timed 1100 bash "$script" --quick >console.txt 2>&1
 rc=$?
 echo "./scripts/run --quick took $((SECONDS - start)) s"
 grep -E '^== .*: [0-9]+ s$' console.txt   # each program's time, for the record
@@ -62,7 +60,7 @@ grep -q 'Press any key' console.txt && fail "a key prompt in the suite's run"
 
 # One program, its log in the folder --out names.
 mkdir other
-SUITE_RUN_BIN=$bin timeout -k 5 60 bash "$script" --out other/logs MflopsSSE32 W 1 R 1 \
+SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" --out other/logs MflopsSSE32 W 1 R 1 \
     </dev/null >single.txt 2>&1
 rc=$?
 [ "$rc" -eq 0 ] || fail "--out NAME: status $rc: $(tail -3 single.txt)"
@@ -70,5 +68,4 @@ rc=$?
 grep -qxF " Results appended to $work/other/logs/CPULog.txt" single.txt ||
     fail "--out NAME: the program names another log: $(tail -2 single.txt)"
 
-[ "$failures" -eq 0 ] && echo "ok: ./scripts/run --quick and --out"
-[ "$failures" -eq 0 ]
+e2e_finish "./scripts/run --quick and --out"

@@ -1,44 +1,44 @@
 #!/usr/bin/env bash
 # Failure paths of one program, end to end on the real file system:
-#   failure_paths.sh PROGRAM LOG LOGFAIL_EXIT ARGS...
-# PROGRAM runs with ARGS in a fresh temporary directory per case and appends
-# to LOG there; LOGFAIL_EXIT is its exit status when the log cannot be
-# opened or written. Every case has a time limit, so a hang fails the test
-# instead of stopping CI. Prints one line per case and "N passed, N failed".
+#   failure_paths.sh NAME PROGRAM LOG LOGFAIL_EXIT ARGS...
+# PROGRAM (the build of program NAME under test) runs with ARGS in a fresh
+# temporary directory per case and appends to LOG there; LOGFAIL_EXIT is
+# its exit status when the log cannot be opened or written. Every case has
+# a time limit, so a hang fails the test instead of stopping CI. Prints one
+# line per case and "N passed, N failed".
 set -u
-prog=$1; log=$2; logfail_exit=$3; shift 3
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
+name=$1; prog=$2; log=$3; logfail_exit=$4; shift 4
 args=("$@")
 limit=${CASE_TIME_LIMIT:-120}
-root=$(mktemp -d)
-trap 'rm -rf "$root"' EXIT
+e2e_workdir
+root=$E2E_WORK
 passed=0
-failed=0
 
 pass() { echo "ok   $1"; passed=$((passed + 1)); }
-# CASES (a blank-separated list) picks cases for programs whose every run is
-# long; by default all run.
-want() { [ -z "${CASES:-}" ] || [[ " $CASES " == *" $1 "* ]]; }
-fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
+# CASES (a blank-separated list) picks cases, for programs whose every run
+# is long or for a case that is a test of its own; by default all run but
+# those EXCEPT lists.
+want() {
+    [[ " ${EXCEPT:-} " != *" $1 "* ]] && { [ -z "${CASES:-}" ] || [[ " $CASES " == *" $1 "* ]]; }
+}
+fail() { E2E_CASE=$1 e2e_fail "$2"; }
+summary() { echo "$passed passed, $e2e_failures failed"; }
 
 # run DIR [shell redirections and prefix as a string]: runs the program in DIR
 # under the time limit; sets $rc.
 run_in() {
     local dir=$1 how=$2
-    (cd "$dir" && eval "timeout -k 5 $limit \"\$prog\" \"\${args[@]}\" $how")
+    (cd "$dir" && eval "e2e_timed $limit \"\$prog\" \"\${args[@]}\" $how")
     rc=$?
 }
 
 new_case() { case_dir=$root/$1; mkdir -p "$case_dir"; }
 
 # Lines of a log, leaving out the OpenMP programs' warning of a run that
-# other programs disturbed: whether it is there depends on the machine's
-# load, not on the case.
-block_lines() {
-    grep -vc -- '^ *Warning: other programs used the processors during this run' "$1"
-}
-without_warning() {
-    grep -v -- '^ *Warning: other programs used the processors during this run' "$1"
-}
+# other programs disturbed.
+block_lines() { e2e_without_warning '*' "$1" | wc -l; }
+without_warning() { e2e_without_warning '*' "$1"; }
 
 # A normal run: the reference for how many lines a complete block has.
 # NO_REFERENCE=1 leaves it out for a program whose chosen cases need none.
@@ -47,7 +47,7 @@ if [ -z "${NO_REFERENCE:-}" ]; then
     run_in "$case_dir" "</dev/null >$root/reference.out 2>&1"
     if [ "$rc" -ne 0 ] || [ ! -s "$case_dir/$log" ]; then
         fail reference "a normal run ended with $rc or wrote no $log"
-        echo "$passed passed, $failed failed"
+        summary
         exit 1
     fi
     ref_lines=$(block_lines "$case_dir/$log")
@@ -64,23 +64,18 @@ complete_block() {
     return 0
 }
 
-# A block with its figures masked (every number, whole or with decimals, one
-# N; blanks squeezed): the fixed text of a block, to compare with the
-# reference's.
-masked() { sed -E 's/[0-9]+([.][0-9]+)?/N/g; s/ +/ /g'; }
-
 # same_as_reference FILE FIRST_LINE: the ref_lines lines of FILE from
 # FIRST_LINE on are a complete block: the reference's text, figures aside.
 same_as_reference() {
     local file=$1 first=$2
-    diff -q <(without_warning "$file" | tail -n +"$first" | head -n "$ref_lines" | masked) \
-        <(without_warning "$root/reference/$log" | masked) >/dev/null
+    diff -q <(without_warning "$file" | tail -n +"$first" | head -n "$ref_lines" | e2e_mask) \
+        <(without_warning "$root/reference/$log" | e2e_mask) >/dev/null
 }
 
 # The first lines where FILE (from FIRST_LINE on) differs from the reference.
 reference_diff() {
-    diff <(without_warning "$1" | tail -n +"$2" | head -n "$ref_lines" | masked) \
-        <(without_warning "$root/reference/$log" | masked) |
+    diff <(without_warning "$1" | tail -n +"$2" | head -n "$ref_lines" | e2e_mask) \
+        <(without_warning "$root/reference/$log" | e2e_mask) |
         head -n 6 | tr '\n' '|'
 }
 
@@ -89,16 +84,79 @@ said_incomplete() {
     grep -q -i -e 'error writing results file' -e 'cannot write results file' "$1"
 }
 
-# 1. The log's name is taken by a directory: the failure message, the
-#    program's exit status for it, no hang, and the directory untouched.
+# What each program says when its log fails, the expected message of the
+# two cases below: program NAME (a pattern) | case | the stream | how the
+# stream must hold the text (is: all of it; ends: its last bytes; lacks:
+# nowhere) | the text, with printf's backslash escapes, @PATH@ for the log's
+# full path and @LOG@ for its name. Standard output is read without the
+# disturbance warning. Beside these, in both cases: the program's exit
+# status for a failed log, and no key prompt (standard input is not a
+# terminal).
+log_failure_texts=(
+    "Loops|log_is_directory|stdout|ends| Cannot open results file @LOG@\n\n @PATH@: Is a directory\n\n"
+    "Loops|log_is_directory|stdout|lacks|Calculating outer loop overhead"
+    "Loops|log_is_directory|stderr|is|"
+    "Mflops*|log_is_directory|stdout|is| Cannot open results file \n\n @PATH@: Is a directory\n\n"
+    "Mflops*|log_is_directory|stderr|is|"
+    "RamXfer*|log_is_directory|stderr|is|ERROR WILL EXIT: Cannot open results file @PATH@: Is a directory\n"
+    "RamXfer*|log_is_directory|stdout|ends| Run failed\n"
+    "RamXfer*|log_is_directory|stdout|lacks|Results appended"
+    "Loops|log_on_full_disk|stdout|ends| Error writing results file @LOG@ - the log is incomplete\n\n Numeric results were as expected\n Results appended to @PATH@\n"
+    "Loops|log_on_full_disk|stderr|is|"
+    "Mflops*|log_on_full_disk|stdout|ends| Error writing results file @LOG@ - the log is incomplete\n\n All words were the same in every test\n Results appended to @PATH@\n"
+    "Mflops*|log_on_full_disk|stderr|is|"
+    "RamXfer*|log_on_full_disk|stderr|is|ERROR WILL EXIT: Cannot write results file, the log is incomplete\n"
+    "RamXfer*|log_on_full_disk|stdout|ends| Run failed\n Results appended to @PATH@\n"
+)
+
+# log_failure_said CASE DIR OUT ERR: the program's console (standard output
+# in OUT, standard error in ERR) after a run in DIR holds what the table
+# gives for NAME and CASE; prints what differs.
+log_failure_said() {
+    local case_name=$1 dir=$2 out=$3 err=$4 row pattern row_case stream how text file expected status=0 rows=0
+    for row in "${log_failure_texts[@]}"; do
+        IFS='|' read -r pattern row_case stream how text <<<"$row"
+        # shellcheck disable=SC2053  # the pattern is a glob on purpose
+        [[ $name == $pattern ]] && [ "$row_case" = "$case_name" ] || continue
+        rows=$((rows + 1))
+        text=${text//@PATH@/$dir/$log}
+        text=${text//@LOG@/$log}
+        file=$root/$case_name.$stream.checked
+        if [ "$stream" = stdout ]; then
+            without_warning "$out" >"$file"
+        else
+            cp "$err" "$file"
+        fi
+        expected=$root/$case_name.expected
+        printf '%b' "$text" >"$expected"
+        case $how in
+            is) cmp -s "$file" "$expected" ;;
+            ends) [ "$(stat -c %s "$file")" -ge "$(stat -c %s "$expected")" ] &&
+                tail -c "$(stat -c %s "$expected")" "$file" | cmp -s - "$expected" ;;
+            lacks) ! grep -qF -- "$text" "$file" ;;
+        esac || { echo "$stream $how '$text', has '$(tail -c 200 "$file")'"; status=1; }
+    done
+    [ "$rows" -gt 0 ] || { echo "no expected message for $name"; status=1; }
+    grep -qi 'press any key' "$out" "$err" && { echo "a key prompt"; status=1; }
+    return "$status"
+}
+
+# 1. The log's name is taken by a directory (a directory cannot be opened
+#    for appending, also by root): the failure message, the program's exit
+#    status for it, no hang, and nothing written: the directory untouched,
+#    no other file made.
 if want log_is_directory; then
     new_case log_is_directory
     mkdir "$case_dir/$log"
-    run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
-    if [ "$rc" -eq "$logfail_exit" ] && [ -d "$case_dir/$log" ] && [ -z "$(ls -A "$case_dir/$log")" ]; then
+    # The console outside the case's folder, which must stay as it was.
+    run_in "$case_dir" "</dev/null >$root/log_is_directory.out 2>$root/log_is_directory.err"
+    if said=$(log_failure_said log_is_directory "$case_dir" "$root/log_is_directory.out" \
+        "$root/log_is_directory.err" 2>&1) && [ "$rc" -eq "$logfail_exit" ] &&
+        [ -d "$case_dir/$log" ] && [ -z "$(ls -A "$case_dir/$log")" ] &&
+        [ "$(ls -A "$case_dir")" = "$log" ]; then
         pass log_is_directory
     else
-        fail log_is_directory "exit $rc (expected $logfail_exit); output: $(head -c 300 "$case_dir/out")"
+        fail log_is_directory "exit $rc (expected $logfail_exit), folder holds '$(ls -A "$case_dir" | tr '\n' ' ')'; $said"
     fi
 fi
 
@@ -107,11 +165,12 @@ fi
 if want log_on_full_disk; then
     new_case log_on_full_disk
     ln -s /dev/full "$case_dir/$log"
-    run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
-    if [ "$rc" -eq "$logfail_exit" ] && said_incomplete "$case_dir/out"; then
+    run_in "$case_dir" "</dev/null >$case_dir/stdout 2>$case_dir/stderr"
+    if said=$(log_failure_said log_on_full_disk "$case_dir" "$case_dir/stdout" "$case_dir/stderr" 2>&1) && [ "$rc" -eq "$logfail_exit" ] &&
+        cat "$case_dir/stdout" "$case_dir/stderr" >"$case_dir/out" && said_incomplete "$case_dir/out"; then
         pass "log_on_full_disk (exit $rc)"
     else
-        fail log_on_full_disk "status $rc; output: $(tail -c 300 "$case_dir/out")"
+        fail log_on_full_disk "status $rc; $said; output: $(tail -c 300 "$case_dir/stdout")"
     fi
 fi
 
@@ -151,23 +210,32 @@ if want stdin; then
     done
 fi
 
+# on_terminal DIR [ENV...]: the program in DIR on a terminal of its own
+# (script(1)), with ENV (env(1)'s arguments), the console in DIR/out. One
+# key goes into the terminal's input after a second, for the closing key
+# wait of the programs that have one: the wait must take it when it comes
+# to it, then end the run. Sets rc (124: still waiting).
+on_terminal() {
+    local dir=$1 cmd runner
+    shift
+    cmd=$(printf '%q ' "$prog" "${args[@]}")
+    mkfifo "$dir/keys"
+    (cd "$dir" && e2e_timed "$limit" env "$@" script -qec "$cmd" /dev/null \
+        <"$dir/keys" >"$dir/out" 2>&1) &
+    runner=$!
+    exec 3>"$dir/keys"
+    sleep 1
+    printf 'k' >&3
+    wait "$runner"
+    rc=$?
+    exec 3>&-
+}
+
 # 5. A terminal: the closing key wait takes one key, and the run ends.
 if want stdin_terminal; then
     if command -v script >/dev/null; then
         new_case stdin_terminal
-        cmd=$(printf '%q ' "$prog" "${args[@]}")
-        mkfifo "$case_dir/keys"
-        (cd "$case_dir" && timeout -k 5 "$limit" script -qec "$cmd" /dev/null \
-            <"$case_dir/keys" >"$case_dir/out" 2>&1) &
-        runner=$!
-        exec 3>"$case_dir/keys"
-        # The key goes into the terminal's input at once; the program's wait must
-        # take it when it comes to it, then end the run.
-        sleep 1
-        printf 'k' >&3
-        wait "$runner"
-        rc=$?
-        exec 3>&-
+        on_terminal "$case_dir"
         if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then
             pass stdin_terminal
         else
@@ -185,7 +253,7 @@ if want stdout; then
     else fail stdout_closed "exit $rc"; fi
 
     new_case stdout_broken_pipe
-    (cd "$case_dir" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null 2>/dev/null | head -n 1 >/dev/null)
+    (cd "$case_dir" && e2e_timed "$limit" "$prog" "${args[@]}" </dev/null 2>/dev/null | head -n 1 >/dev/null)
     rc=${PIPESTATUS[0]}
     if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log"; then pass stdout_broken_pipe
     else fail stdout_broken_pipe "exit $rc, $(wc -l <"$case_dir/$log" 2>/dev/null) log lines"; fi
@@ -215,7 +283,7 @@ if want append_then_fail; then
     good_size=$(stat -c %s "$root/good_block")
     # Room for the first block, less than a whole second one (every block is over 1 KB).
     blocks=$(( (good_size + 1023) / 1024 ))
-    (cd "$case_dir" && ulimit -f "$blocks" && timeout -k 5 "$limit" "$prog" "${args[@]}" </dev/null >/dev/null 2>&1)
+    (cd "$case_dir" && ulimit -f "$blocks" && e2e_timed "$limit" "$prog" "${args[@]}" </dev/null >/dev/null 2>&1)
     rc=$?
     if [ "$rc" -eq "$logfail_exit" ] && cmp -s -n "$good_size" "$root/good_block" "$case_dir/$log"; then
         pass "append_then_fail (exit $rc)"
@@ -243,7 +311,7 @@ if [ -n "${SIGINT_AFTER:-}" ] && command -v script >/dev/null; then
     cmd=$(printf '%q ' "$prog" "${long_args[@]}")
     inner="sh -c 'echo \$\$ > pid; exec $cmd'; stty -a > stty_after"
     mkfifo "$case_dir/keys"
-    (cd "$case_dir" && timeout -k 5 "$limit" script -qec "$inner" /dev/null \
+    (cd "$case_dir" && e2e_timed "$limit" script -qec "$inner" /dev/null \
         <"$case_dir/keys" >"$case_dir/out" 2>&1) &
     runner=$!
     exec 3>"$case_dir/keys"
@@ -276,12 +344,12 @@ if [ -n "${STALLED_DISPLAY:-}" ] && want stalled_display; then
         stalled=":$(tr -d '[:space:]' <"$case_dir/display")"
         kill -STOP "$xvfb"
         started=$(date +%s)
-        (cd "$case_dir" && DISPLAY=$stalled timeout -k 5 60 "$prog" "${args[@]}" \
+        (cd "$case_dir" && DISPLAY=$stalled e2e_timed 60 "$prog" "${args[@]}" \
             </dev/null >"$case_dir/out" 2>&1)
         batch_rc=$?
         batch_took=$(($(date +%s) - started))
         started=$(date +%s)
-        (cd "$case_dir" && DISPLAY=$stalled timeout -k 5 30 "$prog" </dev/null >"$case_dir/out2" 2>&1)
+        (cd "$case_dir" && DISPLAY=$stalled e2e_timed 30 "$prog" </dev/null >"$case_dir/out2" 2>&1)
         window_rc=$?
         window_took=$(($(date +%s) - started))
         kill -CONT "$xvfb"
@@ -406,18 +474,22 @@ fi
 #     size no thread can have, once (as root: run as nobody) for a process
 #     limit that also stops the program from forking.
 if want team_cannot_start && [ -n "${OPENMP:-}" ]; then
-    team_message='^ Cannot start 2 OpenMP threads - nothing was measured or logged$'
+    # team_refused CASE: status 1, the message, the earlier block alone in the log.
+    team_refused() {
+        if [ "$rc" -eq 1 ] &&
+            grep -q '^ Cannot start 2 OpenMP threads - nothing was measured or logged$' "$case_dir/out" &&
+            [ "$(cat "$case_dir/$log")" = "an earlier block" ]; then
+            pass "$1"
+        else
+            fail "$1" "exit $rc; output: $(head -c 300 "$case_dir/out")"
+        fi
+    }
     new_case team_cannot_start
     printf 'an earlier block\n' >"$case_dir/$log"
-    (cd "$case_dir" && OMP_STACKSIZE=64G OMP_NUM_THREADS=2 timeout -k 5 "$limit" "$prog" "${args[@]}" \
+    (cd "$case_dir" && OMP_STACKSIZE=64G OMP_NUM_THREADS=2 e2e_timed "$limit" "$prog" "${args[@]}" \
         </dev/null >"$case_dir/out" 2>&1)
     rc=$?
-    if [ "$rc" -eq 1 ] && grep -q "$team_message" "$case_dir/out" &&
-        [ "$(cat "$case_dir/$log")" = "an earlier block" ]; then
-        pass team_cannot_start
-    else
-        fail team_cannot_start "exit $rc; output: $(head -c 300 "$case_dir/out")"
-    fi
+    team_refused team_cannot_start
     if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
         new_case team_process_limit
         chmod 777 "$case_dir"
@@ -425,16 +497,11 @@ if want team_cannot_start && [ -n "${OPENMP:-}" ]; then
         chmod 666 "$case_dir/$log"
         cmd=$(printf '%q ' "$prog" "${args[@]}")
         # exec: the shell itself may not fork under the limit.
-        (cd "$case_dir" && OMP_NUM_THREADS=2 timeout -k 5 "$limit" setpriv --reuid=nobody \
+        (cd "$case_dir" && OMP_NUM_THREADS=2 e2e_timed "$limit" setpriv --reuid=nobody \
             --regid="$(id -g nobody)" --clear-groups bash -c "ulimit -u 1 && exec $cmd" \
             </dev/null >"$case_dir/out" 2>&1)
         rc=$?
-        if [ "$rc" -eq 1 ] && grep -q "$team_message" "$case_dir/out" &&
-            [ "$(cat "$case_dir/$log")" = "an earlier block" ]; then
-            pass team_process_limit
-        else
-            fail team_process_limit "exit $rc; output: $(head -c 300 "$case_dir/out")"
-        fi
+        team_refused team_process_limit
     fi
 fi
 
@@ -445,7 +512,7 @@ fi
 #     needs /proc itself.
 if want no_proc && [ -z "${SANITIZED:-}" ] && unshare -m true 2>/dev/null; then
     new_case no_proc
-    (cd "$case_dir" && timeout -k 5 "$limit" unshare -m sh -c \
+    (cd "$case_dir" && e2e_timed "$limit" unshare -m sh -c \
         'mount -t tmpfs none /proc && exec "$@"' sh "$prog" "${args[@]}" </dev/null >"$case_dir/out" 2>&1)
     rc=$?
     memory=$(grep -m 1 '^  Memory [0-9]* MB, Free' "$case_dir/$log" 2>/dev/null)
@@ -483,7 +550,7 @@ fi
 # descriptor 3 and calls end_session.
 shell_session() {
     mkfifo "$1/keys"
-    (cd "$1" && timeout -k 5 "$2" script -qec "bash --norc --noprofile -i" /dev/null \
+    (cd "$1" && e2e_timed "$2" script -qec "bash --norc --noprofile -i" /dev/null \
         <"$1/keys" >"$1/term.out" 2>&1) &
     session=$!
     exec 3>"$1/keys"
@@ -547,18 +614,7 @@ fi
 if want dumb_terminal && command -v script >/dev/null; then
     for term in dumb none; do
         new_case "dumb_terminal_$term"
-        cmd=$(printf '%q ' "$prog" "${args[@]}")
-        mkfifo "$case_dir/keys"
-        if [ "$term" = none ]; then env_prefix="env -u TERM"; else env_prefix="env TERM=dumb"; fi
-        (cd "$case_dir" && $env_prefix timeout -k 5 "$limit" script -qec "$cmd" /dev/null \
-            <"$case_dir/keys" >"$case_dir/out" 2>&1) &
-        runner=$!
-        exec 3>"$case_dir/keys"
-        sleep 1
-        printf 'k' >&3   # for the closing key wait of the programs that have one
-        wait "$runner"
-        rc=$?
-        exec 3>&-
+        if [ "$term" = none ]; then on_terminal "$case_dir" -u TERM; else on_terminal "$case_dir" TERM=dumb; fi
         if [ "$rc" -eq 0 ] && complete_block "$case_dir/$log" && ! grep -q $'\033' "$case_dir/out"; then
             pass "dumb_terminal_$term"
         else
@@ -567,5 +623,5 @@ if want dumb_terminal && command -v script >/dev/null; then
     done
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+summary
+[ "$e2e_failures" -eq 0 ]

@@ -1,56 +1,36 @@
 #!/usr/bin/env bash
-# End-to-end runs of a Livermore loops program in a temporary directory.
-#   loops_e2e.sh run PROGRAM TITLE   default run: the log block, line by line,
-#                                    and the console's 72 result lines
-#   loops_e2e.sh nolog PROGRAM       the log cannot be opened
+# The default run of a Livermore loops program in a temporary directory:
+# the log block, line by line, and the console's 72 result lines.
+#   loops_e2e.sh PROGRAM TITLE
+# (The log that cannot be opened is a failure-path case, tests/hardening.)
 set -u
-mode=$1
-program=$2
-title=${3:-}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-if [ "$mode" = nolog ]; then
-    # A directory in the log's place cannot be opened for appending, also
-    # for root (a read-only directory would still be writable for root).
-    mkdir LLloops.txt
-    timeout 30 "$program" </dev/null >out.txt 2>err.txt
-    status=$?
-    [ $status -eq 0 ] || fail "exit status $status"
-    # Standard input is not a terminal: no key prompt, no wait.
-    grep -q "Press any key" out.txt && fail "key prompt without a terminal"
-    tail -n 4 out.txt >tail.txt
-    printf ' Cannot open results file LLloops.txt\n\n %s/LLloops.txt: Is a directory\n\n' "$(pwd -P)" | cmp -s - tail.txt ||
-        { cat out.txt; fail "console does not end with the log failure message"; }
-    grep -q "Calculating outer loop overhead" out.txt && fail "measurement ran"
-    [ -d LLloops.txt ] || fail "log directory disturbed"
-    echo "ok: log failure message, exit 0"
-    exit 0
-fi
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
+program=$1
+title=$2
+e2e_workdir
+E2E_SHOW=(out.txt err.txt LLloops.txt)
+fail() { e2e_die "$@"; }
 
 start=$(date +%s)
-"$program" </dev/null >out.txt 2>err.txt
+e2e_timed 580 "$program" </dev/null >out.txt 2>err.txt
 status=$?
 echo "run took $(( $(date +%s) - start )) s"
 [ $status -eq 0 ] || fail "exit status $status"
-[ -s err.txt ] && { cat err.txt; fail "stderr not empty"; }
+[ -s err.txt ] && fail "stderr not empty"
 [ -f LLloops.txt ] || fail "no log"
 
 # LoopsOMP adds a team line after the compiler line, on the console and in
 # the log, and a warning before the system lines when other programs took
 # the processors its team needed (that depends on the machine's load). The
 # layout checks below read both without those lines.
-warning=' Warning: other programs used the processors during this run; these figures are low'
 case $title in
 *OpenMP*)
     team=$(sed -n 6p LLloops.txt)
     team_re="^ OpenMP ${OMP_NUM_THREADS:-[0-9]+} threads?, set by OMP_NUM_THREADS\$"
     [[ $team =~ $team_re ]] || fail "log line 6 '$team' is not the team line"
     [ "$(sed -n 4p out.txt)" = "$team" ] || fail "console line 4 is not the team line"
-    sed -e '6d' LLloops.txt | grep -vxF -- "$warning" >log_layout.txt
-    sed -e '4d' out.txt | grep -vxF -- "$warning" >out_layout.txt
+    sed -e '6d' LLloops.txt | e2e_without_warning 1 >log_layout.txt
+    sed -e '4d' out.txt | e2e_without_warning 1 >out_layout.txt
     ;;
 *)
     grep -q 'OpenMP' LLloops.txt out.txt && fail "a team line in the single-threaded output"
@@ -60,10 +40,9 @@ case $title in
 esac
 mapfile -t log <log_layout.txt
 mapfile -t out <out_layout.txt
-[ ${#log[@]} -eq 26 ] || { cat LLloops.txt; fail "log has ${#log[@]} lines, not 26"; }
+[ ${#log[@]} -eq 26 ] || fail "log has ${#log[@]} lines, not 26"
 
 num='[0-9]'
-date_re="[A-Z][a-z]{2} [A-Z][a-z]{2} [ 1-3]$num $num{2}:$num{2}:$num{2} $num{4}"
 expect() {  # line number (1-based), regular expression
     local i=$(( $1 - 1 ))
     [[ ${log[$i]} =~ $2 ]] || fail "log line $1 '${log[$i]}' does not match '$2'"
@@ -77,7 +56,7 @@ fields() {  # line number, field width, count, field expression
 }
 expect 1 '^ \*{56}$'
 expect 2 '^$'
-expect 3 "^ $title $date_re\$"
+expect 3 "^ $title $E2E_DATE_RE\$"
 expect 4 '^$'
 expect 5 '^ [^ ].*$'
 expect 6 '^$'
@@ -121,5 +100,5 @@ printf '%s\n' "${overall[@]:0:6}" | cmp -s - <(printf '%s\n' '                Ov
     fail "overall ratings start with '${overall[6]}'"
 # The console ends with the log's outcome line and the log's full path.
 [ "${out[-2]}" = " Numeric results were as expected" ] || fail "verdict line '${out[-2]}'"
-[ "${out[-1]}" = " Results appended to $(pwd -P)/LLloops.txt" ] || fail "log path line '${out[-1]}'"
-echo "ok: log block and 72 result lines"
+[ "${out[-1]}" = " Results appended to $E2E_WORK/LLloops.txt" ] || fail "log path line '${out[-1]}'"
+e2e_finish "log block and 72 result lines"

@@ -3,15 +3,12 @@
 # the program under test are stopped on every way out, so a test cannot hang.
 # shellcheck shell=bash
 
-GUI_SKIP=77   # CTest's SKIP_RETURN_CODE: the tools are not installed
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 
+# gui_fail MESSAGE: the failure, with the program's output.
 gui_fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "${GUI_OUT:-}" ] && [ -f "$GUI_OUT" ]; then
-        echo "--- program output:" >&2
-        cat "$GUI_OUT" >&2
-    fi
-    exit 1
+    E2E_SHOW=("${GUI_OUT:-}")
+    e2e_die "$@" >&2
 }
 
 gui_cleanup() {
@@ -31,13 +28,7 @@ gui_cleanup() {
 }
 
 gui_require_tools() {
-    local tool
-    for tool in Xvfb xdotool xwininfo import convert; do
-        if ! command -v "$tool" >/dev/null 2>&1; then
-            echo "SKIP: $tool is not installed" >&2
-            exit "$GUI_SKIP"
-        fi
-    done
+    e2e_require Xvfb xdotool xwininfo import convert
 }
 
 # Starts a virtual display of its own (Xvfb picks a free number) and exports
@@ -67,10 +58,7 @@ gui_start_display() {
 # gui_start_window_manager: openbox on the display, as on a desktop (frames,
 # placement, focus). Skips the test when it is not installed.
 gui_start_window_manager() {
-    if ! command -v openbox >/dev/null 2>&1 || ! command -v xprop >/dev/null 2>&1; then
-        echo "SKIP: openbox or xprop is not installed" >&2
-        exit "$GUI_SKIP"
-    fi
+    e2e_require openbox xprop
     openbox >"$GUI_WORK/openbox.log" 2>&1 &
     GUI_WM_PID=$!
     local i

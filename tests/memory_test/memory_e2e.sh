@@ -2,36 +2,30 @@
 # End-to-end runs of RamXfer / RamXferOMP in a temporary directory, without a
 # display and with standard input from /dev/null.
 #   memory_e2e.sh CASE PROGRAM VERSION_TEXT
-# CASE: batch | allocation | no_log | no_display | terminal_escape | console_table |
+# CASE: batch | allocation | no_display | terminal_escape | console_table |
 #       busy_neighbour
+# (The log that cannot be opened or written is a failure-path case,
+# tests/hardening.)
 set -u
-case_name=$1
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
+E2E_CASE=$1
 program=$2
 version=$3
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/memtest_e2e.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-
-fail() {
-    echo "FAIL ($case_name): $*"
-    echo "--- stdout"; cat out.txt 2>/dev/null
-    echo "--- stderr"; cat err.txt 2>/dev/null
-    echo "--- log"; cat -A XferMBPS.txt 2>/dev/null
-    exit 1
-}
+e2e_workdir
+E2E_SHOW=(out.txt err.txt XferMBPS.txt)
+fail() { e2e_die "$@"; }
 
 run() {
-    env -u DISPLAY -u WAYLAND_DISPLAY "$program" "$@" < /dev/null > out.txt 2> err.txt
+    e2e_timed 90 env -u DISPLAY -u WAYLAND_DISPLAY "$program" "$@" < /dev/null > out.txt 2> err.txt
 }
 
 # RamXferOMP adds the team line after the title and, when other programs
 # took the processors it needed, a warning after the rows. The layout checks
 # read the log without those two lines; check_team checks the first.
-warning='  Warning: other programs used the processors during this run; these figures are low'
 layout() {
     case $version in
-    OpenMP*) sed -e '3d' -e "/^$warning\$/d" XferMBPS.txt ;;
+    OpenMP*) sed -e '3d' XferMBPS.txt | e2e_without_warning 2 ;;
     *) cat XferMBPS.txt ;;
     esac
 }
@@ -69,7 +63,7 @@ check_head() {
     [ "$(line 1)" = "" ] || fail "line 1 not blank"
     [ "$(line 2)" = "      Memory Reading Speed Test $version by Tarnwick" ] || fail "title line"
     [ "$(line 3)" = "" ] || fail "line 3 not blank"
-    echo "$(line 4)" | grep -Eq "^ +[0-9]+\.[0-9]{3} seconds per test, Start [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}$" || fail "start line"
+    echo "$(line 4)" | grep -Eq "^ +[0-9]+\.[0-9]{3} seconds per test, Start $E2E_DATE_RE\$" || fail "start line"
     [ "$(line 5)" = "" ] || fail "line 5 not blank"
     [ "$(line 6)" = "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]" ] || fail "operations line"
 }
@@ -79,18 +73,18 @@ check_head() {
 closing() {
     local before=$1 verdict=$2
     # (the warning of a disturbed run is said last, after these)
-    mapfile -t tail_lines < <(grep -vxF "$warning" out.txt | tail -n 3)
+    mapfile -t tail_lines < <(e2e_without_warning 2 out.txt | tail -n 3)
     local n=${#tail_lines[@]}
     [ "$n" -ge 2 ] || fail "standard output ends before the verdict"
     [ "${tail_lines[n - 2]}" = "$verdict" ] || fail "verdict '${tail_lines[n - 2]}', not '$verdict'"
-    [ "${tail_lines[n - 1]}" = " Results appended to $(pwd -P)/XferMBPS.txt" ] ||
+    [ "${tail_lines[n - 1]}" = " Results appended to $E2E_WORK/XferMBPS.txt" ] ||
         fail "log path line '${tail_lines[n - 1]}'"
     if [ -n "$before" ]; then
         [[ ${tail_lines[0]} =~ $before ]] || fail "before the verdict: '${tail_lines[0]}'"
     fi
 }
 
-case $case_name in
+case $E2E_CASE in
 batch)
     run auto kb 100 msecs 50
     status=$?
@@ -118,7 +112,7 @@ batch)
         n=$((n + 1))
     done
     [ "$(line 15)" = "" ] || fail "blank line before the end"
-    line 16 | grep -Eq "^                End of test [A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9:]{8} [0-9]{4}$" || fail "end line"
+    line 16 | grep -Eq "^                End of test $E2E_DATE_RE\$" || fail "end line"
     [ "$(line 19)" = "  CPUID and RDTSC Assembly Code" ] || fail "system report"
     [ "$(log_length)" -eq 29 ] || fail "log length"
     # What the running log would show, on standard output.
@@ -130,7 +124,7 @@ batch)
 allocation)
     # AddressSanitizer reserves terabytes of shadow memory at start-up: a
     # lowered address-space limit stops such a build before main.
-    if grep -q __asan_init "$program"; then echo "skipped under AddressSanitizer"; exit 77; fi
+    grep -q __asan_init "$program" && e2e_skip "under AddressSanitizer"
     # 2 x 512 MiB wanted, 400 MB of address space allowed.
     (ulimit -v 400000; run auto kb 2000000 msecs 1)
     status=$?
@@ -141,17 +135,6 @@ allocation)
     [ "$(line 8)" = "" ] || fail "blank line after it"
     [ "$(log_length)" -eq 8 ] || fail "log length"
     closing "" " Run failed"
-    ;;
-no_log)
-    mkdir XferMBPS.txt
-    run auto kb 8 msecs 1
-    status=$?
-    [ $status -eq 1 ] || fail "exit status $status"
-    [ "$(cat err.txt)" = "ERROR WILL EXIT: Cannot open results file $(pwd -P)/XferMBPS.txt: Is a directory" ] ||
-        fail "error report: $(cat err.txt)"
-    # The verdict, and no log path: nothing was appended.
-    [ "$(tail -n 1 out.txt)" = " Run failed" ] || fail "verdict: $(tail -n 1 out.txt)"
-    grep -q "Results appended" out.txt && fail "a log path without a log"
     ;;
 no_display)
     run
@@ -166,9 +149,9 @@ no_display)
 terminal_escape)
     # ESC typed on a terminal cancels the run after the current test, and
     # the terminal gets its echo and line mode back.
-    command -v script > /dev/null || { echo "skipped: no script(1)"; exit 77; }
+    e2e_require script
     (sleep 1; printf '\033'; sleep 5) |
-        timeout 90 script -qefc "env -u DISPLAY -u WAYLAND_DISPLAY '$program' auto kb 100 msecs 100; echo \$? > status.txt; stty -a > stty.txt" /dev/null > out.txt 2> err.txt
+        e2e_timed 90 script -qefc "env -u DISPLAY -u WAYLAND_DISPLAY '$program' auto kb 100 msecs 100; echo \$? > status.txt; stty -a > stty.txt" /dev/null > out.txt 2> err.txt
     [ "$(cat status.txt)" = "1" ] || fail "exit status $(cat status.txt)"
     grep -Eq "(^| )-echo( |$)|(^| )-icanon( |$)" stty.txt && fail "terminal left without echo or line mode"
     grep -Eq "(^| )echo( |$)" stty.txt || fail "no terminal settings read"
@@ -177,18 +160,18 @@ terminal_escape)
     grep -q "End of test" XferMBPS.txt && fail "the run was not cancelled"
     tr -d '\r' < out.txt > console.txt
     grep -qx " Cancelled" console.txt || fail "no cancel verdict"
-    grep -qxF " Results appended to $(pwd -P)/XferMBPS.txt" console.txt || fail "no log path"
+    grep -qxF " Results appended to $E2E_WORK/XferMBPS.txt" console.txt || fail "no log path"
     ;;
 console_table)
     # The batch table on an 80-column terminal: no line wider, every
     # heading label ending over its figures, the row in progress redrawn in
     # place, and "Cancelled" after ESC.
-    command -v script > /dev/null || { echo "skipped: no script(1)"; exit 77; }
+    e2e_require script
     # ESC again and again from 1 s on: a slow start (a sanitizer build on a
     # busy machine) must not let the only ESC arrive before the program
     # reads the terminal; the first one it sees cancels the run.
     (sleep 1; for i in 1 2 3 4 5 6 7 8 9 10; do printf '\033'; sleep 0.6; done; sleep 3) |
-        timeout 90 script -qefc "stty cols 80 rows 24; env -u DISPLAY -u WAYLAND_DISPLAY '$program' Auto KB 64 msecs 20; echo \$? > status.txt" /dev/null > out.txt 2> err.txt
+        e2e_timed 90 script -qefc "stty cols 80 rows 24; env -u DISPLAY -u WAYLAND_DISPLAY '$program' Auto KB 64 msecs 20; echo \$? > status.txt" /dev/null > out.txt 2> err.txt
     [ "$(cat status.txt)" = "1" ] || fail "exit status $(cat status.txt)"
     # What the terminal shows: each line as left by its last carriage return.
     awk '{ n = split($0, part, "\r"); shown = part[n]; if (shown == "" && n > 1) shown = part[n - 1]; print shown }' \
@@ -197,9 +180,9 @@ console_table)
     awk -F'\r' '{ for (i = 1; i <= NF; ++i) if (length($i) > 80) { print; exit 1 } }' out.txt || fail "a redrawn row wider than 80 columns"
     grep -q "^ Press ESC to cancel" shown.txt || fail "no word that ESC cancels"
     # The table ends with "Cancelled", then the console names the log.
-    grep -vxF "$warning" shown.txt | tail -n 2 > ending.txt
+    e2e_without_warning 2 shown.txt | tail -n 2 > ending.txt
     [ "$(head -n 1 ending.txt)" = " Cancelled" ] || fail "no Cancelled at the end: $(cat ending.txt)"
-    [ "$(tail -n 1 ending.txt)" = " Results appended to $(pwd -P)/XferMBPS.txt" ] ||
+    [ "$(tail -n 1 ending.txt)" = " Results appended to $E2E_WORK/XferMBPS.txt" ] ||
         fail "no log path at the end: $(tail -n 1 ending.txt)"
     grep -c $'\r' out.txt > /dev/null || fail "the row in progress is not redrawn in place"
     types=$(grep "^ KBytes" shown.txt)
@@ -218,13 +201,14 @@ busy_neighbour)
     # of this test's own: the team leaves the busy processor to the loop,
     # the run ends in seconds and its log says so. The team size is left to
     # the program (no OMP_NUM_THREADS); the two processors bound it.
-    command -v taskset > /dev/null || { echo "skipped: no taskset(1)"; exit 77; }
-    timeout 60 taskset -c 0 bash -c 'while :; do :; done' &
+    e2e_require taskset
+    # timeout itself, not e2e_timed's shell: $! must be the process to stop.
+    timeout -k 5 60 taskset -c 0 bash -c 'while :; do :; done' &
     busy=$!
     sleep 0.3
     start=$(date +%s)
-    env -u OMP_NUM_THREADS -u DISPLAY -u WAYLAND_DISPLAY OMP_WAIT_POLICY=PASSIVE \
-        timeout 60 taskset -c 0,1 "$program" auto kb 100 msecs 50 < /dev/null > out.txt 2> err.txt
+    e2e_timed 60 env -u OMP_NUM_THREADS -u DISPLAY -u WAYLAND_DISPLAY OMP_WAIT_POLICY=PASSIVE \
+        taskset -c 0,1 "$program" auto kb 100 msecs 50 < /dev/null > out.txt 2> err.txt
     status=$?
     kill "$busy" 2> /dev/null
     wait "$busy" 2> /dev/null
@@ -239,9 +223,8 @@ busy_neighbour)
     [ "$(log_length)" -eq 29 ] || fail "log length"
     ;;
 *)
-    echo "unknown case $case_name"
+    echo "unknown case $E2E_CASE"
     exit 2
     ;;
 esac
-echo "ok ($case_name)"
-exit 0
+e2e_finish

@@ -53,12 +53,12 @@ log_file="$GUI_WORK/XferMBPS.txt"
 if [ "$scenario" = nodisplay ]; then
     export DISPLAY=:59999
     GUI_OUT="$GUI_WORK/program.out"
-    (cd "$GUI_WORK" && timeout 20 "$program" kb 8 msecs 10 </dev/null >"$GUI_OUT" 2>&1)
+    (cd "$GUI_WORK" && e2e_timed 20 "$program" kb 8 msecs 10 </dev/null >"$GUI_OUT" 2>&1)
     status=$?
     [ "$status" = 0 ] || gui_fail "exit status $status without Auto"
     grep -q "Auto" "$GUI_OUT" || gui_fail "no word of the Auto parameter"
     [ -e "$log_file" ] && gui_fail "a run without a window"
-    (cd "$GUI_WORK" && timeout 60 "$program" auto kb 8 msecs 10 </dev/null >"$GUI_OUT" 2>&1)
+    (cd "$GUI_WORK" && e2e_timed 60 "$program" auto kb 8 msecs 10 </dev/null >"$GUI_OUT" 2>&1)
     status=$?
     [ "$status" = 0 ] || gui_fail "exit status $status with Auto"
     grep -q "End of test" "$log_file" || gui_fail "the batch run did not complete"
@@ -311,7 +311,7 @@ maximised)
         sleep 0.05
     done
     grep -q "Cannot allocate memory" "$log_file" 2>/dev/null &&
-        { echo "SKIP: 1 GiB could not be committed" >&2; exit "$GUI_SKIP"; }
+        e2e_skip "1 GiB could not be committed"
     grep -q "End of test" "$log_file" || gui_fail "the run of 19 sizes did not complete"
     panel=$(gui_wait_window " Test Panel" 10)
     xdotool windowmove "$main" 0 0 windowsize "$main" 1024 768

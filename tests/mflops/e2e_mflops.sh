@@ -4,29 +4,25 @@
 # Usage: e2e_mflops.sh MODE PROGRAM TITLE LOG_NAME COMPILER_TEXT
 #   layout      two runs with small sizes; the console and both log blocks are
 #               compared line by line with the layout, figures masked
-#   no_log      the log name is taken by a directory: the two messages, exit 0
-#   log_full    every write to the log fails: the run ends normally, exit 0,
-#               and says the log is incomplete
 #   no_memory   under an address-space limit the big tests are not run, their
 #               rows say why, the run goes on and ends normally
+# (The log that cannot be opened or written is a failure-path case,
+# tests/hardening.)
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 mode=$1 program=$2 title=$3 log_name=$4 compiler=$5
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+E2E_CASE="$mode $(basename "$program")"
+e2e_workdir
+fail() { e2e_fail "$@"; }
 
 # The OpenMP builds add a team line (the size from OMP_NUM_THREADS, which
 # the tests set) and, when other programs took the processors the team
-# needed, a warning line before the closing lines. The warning depends on
-# the machine's load, so the layouts below are compared without it.
+# needed, the disturbance warning before the closing lines. The layouts
+# below are compared without the warning.
 case $title in
 *OpenMP*) openmp=1 ;;
 *) openmp=0 ;;
 esac
-WARNING='  Warning: other programs used the processors during this run; these figures are low'
 TEAM="^  OpenMP ${OMP_NUM_THREADS:-[0-9]+} threads?, set by OMP_NUM_THREADS\$"
 team_line() { [ $openmp -eq 1 ] && echo "$TEAM"; }
 
@@ -34,22 +30,22 @@ team_line() { [ $openmp -eq 1 ] && echo "$TEAM"; }
 # stopping the test run; the console goes to the file named first.
 run_program() {
     local out=$1; shift
-    timeout 60 "$program" "$@" </dev/null >"$out.raw" 2>"$out.err"
+    e2e_timed 60 "$program" "$@" </dev/null >"$out.raw" 2>"$out.err"
     local rc=$?
     [ $rc -eq 0 ] || fail "$program $* ended with status $rc"
     [ -s "$out.err" ] && fail "$program $* wrote to standard error: $(head -3 "$out.err")"
-    grep -vxF -- "$WARNING" "$out.raw" >"$out"
+    e2e_without_warning 2 "$out.raw" >"$out"
 }
 # The log without warning lines, for the layout comparison.
 log_layout() {
-    grep -vxF -- "$WARNING" "$log_name" >log_layout.txt
+    e2e_without_warning 2 "$log_name" >log_layout.txt
 }
 
 # Placeholders in the layout tables below.
 re_escape() { sed -e 's/[][\.*^$+?(){}|/]/\\&/g' <<<"$1"; }
 TITLE=$(re_escape "$title")
 COMPILER=$(re_escape "$compiler")
-DATE='[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}'
+DATE=$E2E_DATE_RE
 SECONDS_F='[ 0-9]{2}[0-9]\.[0-9]{6}'   # %10.6f of a time below 1000 s
 MFLOPS_F='[ 0-9]{7}[0-9]'              # %8.0f
 FIRST_F='  0\.[0-9]{6}'                # %10.6f of a first word in (0, 1)
@@ -134,37 +130,23 @@ layout)
         # The verdict and the log's full path; no key prompt, as standard
         # input is not a terminal.
         echo '^ All words were the same in every test$'
-        echo "^ Results appended to $(re_escape "$(pwd -P)/$log_name")\$"
+        echo "^ Results appended to $(re_escape "$E2E_WORK/$log_name")\$"
     } >console_layout.txt
     expect_lines console1.txt 1 whole <console_layout.txt
     # A second run appends its block after the first; lower-case keywords
     # and the affinity note.
     run_program console2.txt w 1000 r 10 a 3
-    [ -f "$log_name" ] || { fail "no $log_name written"; exit 1; }
+    [ -f "$log_name" ] || e2e_die "no $log_name written"
     next_line=1
     # (Not a pipe: expect_lines must run in this shell to count failures.)
     log_layout
     expect_lines log_layout.txt 1 prefix < <(log_block -1)
     expect_lines log_layout.txt "$next_line" whole < <(log_block 3)
     ;;
-no_log)
-    mkdir "$log_name"
-    run_program console.txt
-    printf ' Cannot open results file \n\n %s/%s: Is a directory\n\n' "$(pwd -P)" "$log_name" >expected.txt
-    cmp -s console.txt expected.txt || fail "console differs: $(od -c console.txt | head -5)"
-    ;;
-log_full)
-    ln -s /dev/full "$log_name"
-    run_program console.txt W 1000 R 10
-    tail -4 console.txt >tail.txt
-    printf ' Error writing results file %s - the log is incomplete\n\n All words were the same in every test\n Results appended to %s/%s\n' \
-        "$log_name" "$(pwd -P)" "$log_name" >expected.txt
-    cmp -s tail.txt expected.txt || fail "console ends: $(od -c tail.txt | head -5)"
-    ;;
 no_memory)
     # 30 million words (120 MB) run; 300 million (1.2 GB) cannot be allocated
     # under a 1 GB address-space limit; 3 billion do not fit the word count.
-    (ulimit -v 1000000 && exec timeout 60 "$program" W 30000000 R 1 </dev/null >console.txt 2>&1)
+    (ulimit -v 1000000 && exec timeout -k 5 60 "$program" W 30000000 R 1 </dev/null >console.txt 2>&1)
     rc=$?
     [ $rc -eq 0 ] || fail "ended with status $rc: $(tail -3 console.txt)"
     for ops in 2 8 32; do
@@ -176,11 +158,10 @@ no_memory)
     done
     grep -qx ' All words were the same in every test run; 6 of 9 tests not run' console.txt ||
         fail "no verdict naming the tests not run"
-    grep -qxF " Results appended to $(pwd -P)/$log_name" console.txt || fail "the run did not end normally"
+    grep -qxF " Results appended to $E2E_WORK/$log_name" console.txt || fail "the run did not end normally"
     ;;
 *)
     echo "unknown mode $mode"; exit 2 ;;
 esac
 
-[ $failures -eq 0 ] && echo "OK: $mode $(basename "$program")"
-[ $failures -eq 0 ]
+e2e_finish

@@ -4,18 +4,18 @@
 # log's block as cancelled too.
 #   cancelled_run.sh SUITE_REPORT RAMXFER
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 report=$1
 program=$2
-command -v script >/dev/null || { echo "skipped: no script(1)"; exit 77; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*"; cat out.txt err.txt 2>/dev/null; exit 1; }
+e2e_require script
+e2e_workdir
+E2E_SHOW=(out.txt err.txt)
+fail() { e2e_die "$@"; }
 
 # 13 sizes of nine tests of at least 20 ms each take well over 2 s; ESC
 # comes after the first sizes are done.
 (sleep 1.5; printf '\033'; sleep 5) |
-    timeout 90 script -qefc "env -u DISPLAY -u WAYLAND_DISPLAY '$program' auto kb 16000 msecs 20" \
+    e2e_timed 90 script -qefc "env -u DISPLAY -u WAYLAND_DISPLAY '$program' auto kb 16000 msecs 20" \
         /dev/null >/dev/null 2>&1
 grep -q 'End of test' XferMBPS.txt && fail "the run was not cancelled"
 [ -s results.jsonl ] || fail "no run record"
@@ -36,4 +36,4 @@ assert rows == len(mbps(text)) and rows >= 9, (rows, len(mbps(text)))
 PY
 "$report" list results.jsonl XferMBPS.txt >list.txt 2>/dev/null
 [ "$(grep -c '\[cancelled\]' list.txt)" -eq 2 ] || { cat list.txt; fail "list does not show two cancelled runs"; }
-echo "ok: cancelled run: record and log agree ($(grep -o '"kb_used":' results.jsonl | wc -l) measurements)"
+e2e_finish "cancelled run: record and log agree ($(grep -o '"kb_used":' results.jsonl | wc -l) measurements)"

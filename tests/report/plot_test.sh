@@ -4,17 +4,17 @@
 # the --html page opened in headless Chromium, its screenshot kept.
 #   plot_test.sh SUITE_REPORT RAMXFER MFLOPSSSE32 SCREENSHOT_FILE
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 report=$1
 ramxfer=$2
 mflops=$3
 screenshot=$4
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*"; exit 1; }
+e2e_workdir
+work=$E2E_WORK
+fail() { e2e_die "$@"; }
 
-env -u DISPLAY "$ramxfer" auto kb 64 msecs 10 </dev/null >/dev/null 2>&1 || fail "RamXfer run"
-"$mflops" W 1000 R 10 </dev/null >/dev/null 2>&1 || fail "MflopsSSE32 run"
+e2e_timed 60 env -u DISPLAY "$ramxfer" auto kb 64 msecs 10 </dev/null >/dev/null 2>&1 || fail "RamXfer run"
+e2e_timed 60 "$mflops" W 1000 R 10 </dev/null >/dev/null 2>&1 || fail "MflopsSSE32 run"
 {
     printf ' %s\n\n' '********************************************************'
     printf ' Livermore Loops Benchmark Thu Dec 24 14:24:15 2026\n\n GCC 12.2.0 x86-64 SSE2\n\n'
@@ -32,7 +32,7 @@ env -u DISPLAY "$ramxfer" auto kb 64 msecs 10 </dev/null >/dev/null 2>&1 || fail
 } >LLloops.txt
 
 mkdir pics
-"$report" plot -d pics --html pics/report.html results.jsonl LLloops.txt >listed.txt 2>err.txt ||
+e2e_timed 120 "$report" plot -d pics --html pics/report.html results.jsonl LLloops.txt >listed.txt 2>err.txt ||
     { cat err.txt; fail "plot failed"; }
 [ -s err.txt ] && { cat err.txt; fail "plot wrote to standard error"; }
 for name in memory_1 mflops loops_part1; do
@@ -57,20 +57,17 @@ done
 grep -q '<img\|src=' pics/report.html && fail "the page refers to other files"
 
 browser=$(command -v chromium || command -v chromium-browser || true)
-if [ -z "$browser" ]; then
-    echo "skipped the page screenshot: chromium is not installed"
-    exit 77
-fi
+[ -n "$browser" ] || e2e_skip "the page screenshot: chromium is not installed"
 options=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
          --disable-component-update --disable-sync "--user-data-dir=$work/profile"
          --hide-scrollbars --window-size=1000,2200 "--screenshot=$work/page.png")
 # Chromium refuses to run as root inside its sandbox.
 [ "$(id -u)" -eq 0 ] && options+=(--no-sandbox)
-timeout 120 "$browser" "${options[@]}" "file://$work/pics/report.html" >browser.txt 2>&1 ||
+e2e_timed 120 "$browser" "${options[@]}" "file://$work/pics/report.html" >browser.txt 2>&1 ||
     { cat browser.txt; fail "chromium failed"; }
 [ -s page.png ] || fail "no screenshot"
 cp page.png "$screenshot"
 # A page whose charts were drawn has many colours; a blank or error page few.
 colours=$(convert page.png -format %k info:)
 [ "$colours" -gt 50 ] || fail "screenshot has $colours colours: charts not drawn"
-echo "ok: 3 pictures as SVG and PNG, page screenshot with $colours colours in $screenshot"
+e2e_finish "3 pictures as SVG and PNG, page screenshot with $colours colours in $screenshot"

@@ -4,37 +4,37 @@
 # record file on /dev/full (a full disk) is reported after the run.
 #   record_failure.sh MFLOPSSSE32 RAMXFER
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 mflops=$1
 ramxfer=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail() { echo "FAIL: $*"; cat out.txt err.txt 2>/dev/null; exit 1; }
+e2e_workdir
+E2E_SHOW=(out.txt err.txt)
+fail() { e2e_die "$@"; }
 
 mkdir results.jsonl
-"$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
+e2e_timed 60 "$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
 [ $? -eq 0 ] || fail "MFLOPS exit status"
 # Standard input is not a terminal: no key prompt after the message.
 printf ' Cannot open run record file results.jsonl\n\n' | cmp -s - out.txt ||
     fail "MFLOPS does not say it cannot open the record"
 [ -s CPULog.txt ] && fail "MFLOPS wrote its log although the record could not be opened"
-env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
+e2e_timed 60 env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
 [ $? -eq 1 ] || fail "memory test batch status"
 [ "$(cat err.txt)" = "ERROR WILL EXIT: Cannot open run record file results.jsonl" ] ||
     fail "memory test message"
 rmdir results.jsonl
 
 ln -s /dev/full results.jsonl
-"$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
+e2e_timed 60 "$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
 grep -qx ' Error writing run record file results.jsonl - the record is incomplete' out.txt ||
     fail "MFLOPS does not report the failed record"
-tail -n 1 out.txt | grep -qxF " Results appended to $(pwd -P)/CPULog.txt" ||
+tail -n 1 out.txt | grep -qxF " Results appended to $E2E_WORK/CPULog.txt" ||
     fail "MFLOPS does not end normally"
 grep -q 'End of test' CPULog.txt 2>/dev/null && fail "unexpected log content"
 [ "$(grep -c 'Data in & out' CPULog.txt)" -eq 9 ] || fail "MFLOPS log incomplete"
-env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
+e2e_timed 60 env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
 [ $? -eq 1 ] || fail "memory test batch status after a failed record"
 [ "$(cat err.txt)" = "ERROR WILL EXIT: Error writing run record file results.jsonl - the record is incomplete" ] ||
     fail "memory test write message"
 grep -q 'End of test' XferMBPS.txt || fail "memory test log incomplete"
-echo "ok: record open and write failures reported"
+e2e_finish "record open and write failures reported"

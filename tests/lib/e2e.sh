@@ -1,0 +1,110 @@
+# Shared by the end-to-end scripts: a temporary folder removed on every way
+# out, a time limit on every run, one mask for dates and figures, the
+# disturbance warning of the OpenMP builds, and how a failure is reported.
+# Source it first thing: . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
+# shellcheck shell=bash
+
+E2E_SKIP=77   # CTest's SKIP_RETURN_CODE: a tool the case needs is missing
+e2e_failures=0
+# Files a failure shows, in this order, when the script gives up (e2e_die,
+# or e2e_finish after failures).
+E2E_SHOW=()
+
+# e2e_workdir: a fresh temporary folder, removed when the script ends, as
+# the working directory; E2E_WORK is its physical path (the one a program
+# prints for its log).
+e2e_workdir() {
+    E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX") || exit 1
+    # shellcheck disable=SC2064  # the folder is fixed now
+    trap "rm -rf '$E2E_WORK'" EXIT
+    cd "$E2E_WORK" || exit 1
+    E2E_WORK=$(pwd -P)
+}
+
+# e2e_timed SECONDS COMMAND ARGS...: the command under a time limit, so a
+# wait or a hang fails the case instead of holding up the test run. Status
+# 124 when the limit was reached; a command that ignores TERM is killed
+# 5 s later.
+e2e_timed() {
+    local limit=$1
+    shift
+    timeout -k 5 "$limit" "$@"
+}
+
+# A date as the programs print it, "Thu Dec 24 14:24:15 2026".
+E2E_DATE_RE='[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}'
+
+# e2e_mask: standard input with its dates and figures masked, the fixed text
+# of a log or a console to compare with another run's: every date one D,
+# then every number (whole or with decimals) one N, runs of blanks one.
+e2e_mask() {
+    sed -E "s/$E2E_DATE_RE/D/g; s/[0-9]+([.][0-9]+)?/N/g; s/ +/ /g"
+}
+
+# The line the OpenMP builds add when other programs took the processors
+# their team needed. Whether it is there depends on the machine's load, not
+# on the case, so layouts are compared without it.
+E2E_BUSY_WARNING='Warning: other programs used the processors during this run; these figures are low'
+
+# e2e_without_warning INDENT [FILE...]: the lines (of FILE, or standard
+# input) without the disturbance warning written after INDENT blanks
+# (a program's own indent; "*" for any). Status 0 even when no line is left.
+e2e_without_warning() {
+    local indent=$1
+    shift
+    if [ "$indent" = "*" ]; then
+        grep -v -- "^ *$E2E_BUSY_WARNING\$" "$@"
+    else
+        grep -vxF -- "$(printf "%${indent}s")$E2E_BUSY_WARNING" "$@"
+    fi
+    [ $? -le 1 ]
+}
+
+# e2e_fail MESSAGE: one failed check, said on standard output; the script
+# goes on to its other checks. E2E_CASE names the case in the message.
+e2e_fail() {
+    echo "FAIL${E2E_CASE:+ ($E2E_CASE)}: $*"
+    e2e_failures=$((e2e_failures + 1))
+}
+
+# e2e_show: the files of E2E_SHOW that exist, for a failure's reader.
+e2e_show() {
+    local file
+    for file in "${E2E_SHOW[@]}"; do
+        [ -e "$file" ] || continue
+        echo "--- $file"
+        cat -A "$file"
+    done
+}
+
+# e2e_die MESSAGE: a failed check after which the case cannot go on.
+e2e_die() {
+    e2e_fail "$@"
+    e2e_show
+    exit 1
+}
+
+# e2e_skip REASON: the case cannot run on this machine (CTest says skipped).
+e2e_skip() {
+    echo "skipped${E2E_CASE:+ ($E2E_CASE)}: $*"
+    exit "$E2E_SKIP"
+}
+
+# e2e_require TOOL...: skips the case unless every tool is installed.
+e2e_require() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || e2e_skip "$tool is not installed"
+    done
+}
+
+# e2e_finish [WHAT]: ends the script: "ok" and status 0 when no check
+# failed, else the files of E2E_SHOW and status 1.
+e2e_finish() {
+    if [ "$e2e_failures" -eq 0 ]; then
+        echo "ok${E2E_CASE:+ ($E2E_CASE)}${1:+: $1}"
+        exit 0
+    fi
+    e2e_show
+    exit 1
+}
