@@ -3,12 +3,22 @@
 # build: it ends with status 0, says its build first, and leaves in results/
 # the four logs with one complete block from each of the seven programs and
 # nothing in the folder itself. Then one program through ./scripts/run --out.
-#   run_quick_e2e.sh SCRIPT BIN_DIR
+# Loops and LoopsOMP are given as builds with a short default run: the
+# script's part is the same, and their full runs are tested elsewhere.
+#   run_quick_e2e.sh SCRIPT BIN_DIR LOOPS_SHORT LOOPS_OMP_SHORT
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
-script=$1 bin=$2
+script=$1 built=$2 loops=$3 loops_omp=$4
 e2e_workdir
 work=$E2E_WORK
+bin=$(mktemp -d "${TMPDIR:-/tmp}/e2e-bin.XXXXXX") || exit 1
+# shellcheck disable=SC2064  # both folders are fixed now
+trap "rm -rf '$E2E_WORK' '$bin'" EXIT
+for program in MflopsOMP32 MflopsSSE32 MflopsOMP64 RamXfer RamXferOMP; do
+    ln -s "$built/$program" "$bin/$program"
+done
+ln -s "$loops" "$bin/Loops"
+ln -s "$loops_omp" "$bin/LoopsOMP"
 fail() { e2e_fail "$@"; }
 
 start=$SECONDS
