@@ -1,7 +1,6 @@
 #include "livermore/driver.h"
 
 #include <errno.h>
-#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -18,6 +17,7 @@
 #include "support/build_text.h"
 #include "support/key_prompt.h"
 #include "support/log_file.h"
+#include "support/number_text.h"
 #include "support/system_info.h"
 #include "support/team_size.h"
 
@@ -37,13 +37,9 @@ const double defaultRunSeconds = LOOPS_DEFAULT_RUN_SECONDS;
 CommandLineSettings parseCommandLine(int argc, const char* const* argv) {
     CommandLineSettings out = {defaultRunSeconds, 0};
     if (argc < 3) return out;
-    // strtol rather than a "%d" scan: an out-of-range number saturates here
-    // instead of being undefined.
-    const char* text = argv[2];
-    char* end = nullptr;
-    errno = 0;
-    const long value = strtol(text, &end, 10);
-    if (end == text) return out;  // not a number
+    // No number reads as 0, which gives the default run too.
+    int64_t value = 0;
+    read_decimal(argv[2], &value);
     if (value >= 1) {
         out.reliabilityMode = 1;
         out.runSeconds = value > 60 ? 60.0 : (double)value;

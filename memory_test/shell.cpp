@@ -1,12 +1,12 @@
 #include "memory_test/shell.h"
 
-#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "memory_test/display.h"
 #include "memory_test/engine.h"
+#include "support/number_text.h"
 #include "support/system_info.h"
 
 namespace {
@@ -28,17 +28,12 @@ int is_delimiter(char c) {
     return c == ' ' || c == ',';
 }
 
-// "%d" on a value token: leading blanks, a sign, digits; anything after the
-// digits is ignored. Values beyond the 32-bit range are held at its ends.
-// Returns 1 when a number was read.
-int read_number(const char* token, int32_t* value) {
-    char* end = nullptr;
-    long long v = strtoll(token, &end, 10);
-    if (end == token) return 0;
-    if (v > INT_MAX) v = INT_MAX;
-    if (v < INT_MIN) v = INT_MIN;
-    *value = (int32_t)v;
-    return 1;
+// A value token read as "%d" reads it, held at the ends of the 32-bit range;
+// a token without a number leaves *value as it was (an earlier KB or msecs
+// value stands).
+void read_value(const char* token, int32_t* value) {
+    int64_t read = 0;
+    if (read_decimal(token, &read)) *value = held_to_int32(read);
 }
 
 }  // namespace
@@ -115,8 +110,8 @@ void apply_command_line(const char* command_line, int32_t ram_kb, RunSettingsRec
         char first = tokens[i][0];
         int has_next = i + 1 < token_count;
         if (first == 'A') settings->batch = 1;
-        if (first == 'K' && has_next) read_number(tokens[i + 1], &kb_limit);
-        if (first == 'M' && has_next) read_number(tokens[i + 1], &milliseconds);
+        if (first == 'K' && has_next) read_value(tokens[i + 1], &kb_limit);
+        if (first == 'M' && has_next) read_value(tokens[i + 1], &milliseconds);
     }
     settings->kb_limit = kb_limit > 0 ? kb_limit : 0;
     if (kb_limit > 0) settings->size_count = sizes_for_kb_limit(kb_limit);
@@ -138,7 +133,7 @@ void derive_run_settings(const char* command_line) {
     BuildSizeTable();
     // Held at the 32-bit end beyond 2 TB of RAM, which only means "19 sizes".
     int64_t ram_kb = (int64_t)SystemInfo.ram_mb * 1024;
-    apply_command_line(command_line, ram_kb > INT_MAX ? INT_MAX : (int32_t)ram_kb, &RunSettings);
+    apply_command_line(command_line, held_to_int32(ram_kb), &RunSettings);
     char note[160];
     if (format_unknown_ram_note(RunSettings, note, (int)sizeof(note))) {
         fputs(note, stdout);

@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "mflops/kernels.h"
+#include "support/number_text.h"
 
 const char mflops_test_label[] = "Data in & out ";
 const char mflops_heading_1[] =
@@ -57,29 +58,12 @@ MflopsRunRecord mflops_default_run() {
     return run;
 }
 
-int64_t mflops_scan_decimal(const char* text) {
-    const int64_t saturated = (int64_t)1 << 40;  // far beyond any 32-bit value
-    const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
-    int negative = 0;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
-    int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        // Stop growing once out of range; the digits that follow cannot
-        // bring the value back (an overlong argument is read to its end).
-        if (value < saturated) value = value * 10 + (*p - '0');
-    }
-    if (value > saturated) value = saturated;
-    return negative ? -value : value;
-}
-
 void mflops_parse_options(MflopsRunRecord* run, int argc, const char* const* argv) {
     for (int i = 1; i + 1 < argc && i + 1 <= last_option_argument; i += 2) {
         const int key = toupper((unsigned char)argv[i][0]);
-        const int64_t value = mflops_scan_decimal(argv[i + 1]);
+        // No number reads as 0 ("A x" gives affinity 0; W and R reject it).
+        int64_t value = 0;
+        read_decimal(argv[i + 1], &value);
         for (const OptionEntry& option : option_table) {
             if (option.key != key) continue;
             if (value >= option.minimum && value <= INT32_MAX) run->*option.field = (int32_t)value;

@@ -46,17 +46,13 @@ extern MflopsRunRecord MflopsRun;
 // A record holding the defaults and nothing found yet.
 MflopsRunRecord mflops_default_run();
 
-// Reads a decimal integer the way "%d" does: leading blanks, an optional
-// sign, digits up to the first other character; no digits reads as 0. A value
-// beyond the 32-bit range comes back saturated to a 64-bit bound rather than
-// wrapped, so the range checks reject it.
-int64_t mflops_scan_decimal(const char* text);
-
 // Applies up to three keyword-value pairs (arguments 1-2, 3-4, 5-6; anything
 // after the sixth is ignored). A keyword counts by its first character in
 // either case: A sets affinity (0 or more), R start_passes and W start_words
-// (1 or more, at most 2147483647). Unknown keywords, a keyword without a
-// value and values out of range are ignored; a later pair overrides.
+// (1 or more, at most 2147483647). Values are read as "%d" reads them
+// (support/number_text); a value without digits reads as 0. Unknown
+// keywords, a keyword without a value and values out of range are ignored;
+// a later pair overrides.
 void mflops_parse_options(MflopsRunRecord* run, int argc, const char* const* argv);
 
 // Sizes of the next test: ten times the words (64-bit, so it cannot wrap),

@@ -68,18 +68,6 @@ TEST(MflopsOptions, Table) {
     }
 }
 
-TEST(MflopsOptions, ScanDecimalReadsLikePercentD) {
-    EXPECT_EQ(mflops_scan_decimal(""), 0);
-    EXPECT_EQ(mflops_scan_decimal("abc"), 0);
-    EXPECT_EQ(mflops_scan_decimal("-"), 0);
-    EXPECT_EQ(mflops_scan_decimal("\t 42x"), 42);
-    EXPECT_EQ(mflops_scan_decimal("-17"), -17);
-    EXPECT_EQ(mflops_scan_decimal("0x10"), 0);
-    EXPECT_GT(mflops_scan_decimal("4294967296"), INT32_MAX);
-    EXPECT_GT(mflops_scan_decimal(overlong_nines.c_str()), INT32_MAX);
-    EXPECT_LT(mflops_scan_decimal(("-" + overlong_nines).c_str()), INT32_MIN);
-}
-
 TEST(MflopsSizes, TenfoldStepsWithoutOverflow) {
     // W 1000 R 10: 1000, 10000, 100000 words with 10, 1, 1 passes.
     EXPECT_EQ(mflops_next_words(1000), 10000);
