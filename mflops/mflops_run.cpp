@@ -1,9 +1,9 @@
 #include "mflops/mflops_run.h"
 
 #include <cctype>
-#include <cstdarg>
 
 #include "mflops/kernels.h"
+#include "support/format_text.h"
 #include "support/number_text.h"
 
 const char mflops_test_label[] = "Data in & out ";
@@ -35,16 +35,6 @@ const OptionEntry option_table[] = {
 
 // Arguments after the sixth are ignored: three pairs at most.
 const int last_option_argument = 6;
-
-std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string format_text(const char* format, ...) {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof(buffer), format, args);
-    va_end(args);
-    return buffer;
-}
 
 }  // namespace
 

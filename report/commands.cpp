@@ -2,22 +2,13 @@
 
 #include <ctype.h>
 #include <math.h>
-#include <stdarg.h>
 
 #include <map>
 #include <set>
 
-namespace {
+#include "support/format_text.h"
 
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char buffer[1024];
-    va_list args;
-    va_start(args, pattern);
-    vsnprintf(buffer, sizeof(buffer), pattern, args);
-    va_end(args);
-    return buffer;
-}
+namespace {
 
 std::string cut(const std::string& text, size_t width) {
     return text.size() <= width ? text : text.substr(0, width - 1) + "~";
@@ -88,7 +79,7 @@ std::string compared_text(const Figure& figure) {
 
 std::string value_text(const Figure& figure) {
     if (figure.digits >= 0) return figure_text(figure.value, figure.digits);
-    return format("%.17g", figure.value);
+    return format_text("%.17g", figure.value);
 }
 
 // The context columns of the csv and json rows.
@@ -107,19 +98,19 @@ const ContextColumn context_columns[] = {
     {"measured_mhz",
      [](const ReportRun& r) {
          return json_has_number(r.record, "measured_mhz")
-                    ? format("%.0f", json_number(r.record, "measured_mhz"))
+                    ? format_text("%.0f", json_number(r.record, "measured_mhz"))
                     : std::string();
      }},
     {"logical_cpus",
      [](const ReportRun& r) {
          const Json& p = member(r.record, "processor");
-         return json_has_number(p, "logical_cpus") ? format("%.0f", json_number(p, "logical_cpus"))
+         return json_has_number(p, "logical_cpus") ? format_text("%.0f", json_number(p, "logical_cpus"))
                                                    : std::string();
      }},
     {"team_size",
      [](const ReportRun& r) {
          const Json& o = member(r.record, "openmp");
-         return json_has_number(o, "team_size") ? format("%.0f", json_number(o, "team_size"))
+         return json_has_number(o, "team_size") ? format_text("%.0f", json_number(o, "team_size"))
                                                 : std::string();
      }},
     {"compiler", [](const ReportRun& r) { return json_text(member(r.record, "build"), "compiler"); }},
@@ -154,7 +145,7 @@ std::string key_figure_text(const Json& record) {
     if (family == "loops") {
         for (const Figure& f : figures)
             if (f.table == "ratings" && f.key == "overall" && f.measure == "geometric")
-                return format("%.1f MFLOPS", f.value);
+                return format_text("%.1f MFLOPS", f.value);
         return "";
     }
     const char* measure = family == "memory" ? "mbps" : "mflops";
@@ -162,18 +153,18 @@ std::string key_figure_text(const Json& record) {
     for (const Figure& f : figures)
         if (f.measure == measure && f.value > best) best = f.value;
     if (best < 0) return "";
-    return format("%.0f %s", best, family == "memory" ? "MB/s" : "MFLOPS");
+    return format_text("%.0f %s", best, family == "memory" ? "MB/s" : "MFLOPS");
 }
 
 std::string list_text(const ReportInput& input) {
     std::string out =
-        format("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program", "host/processor",
+        format_text("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program", "host/processor",
                "key figure", "verdict");
     for (size_t i = 0; i < input.runs.size(); ++i) {
         const Json& record = input.runs[i].record;
         std::string program = json_text(record, "program", "?");
         if (input.runs[i].from_text) program += "*";
-        std::string line = format("%3d %-16s %-11s %-14s %-13s %s", (int)i + 1,
+        std::string line = format_text("%3d %-16s %-11s %-14s %-13s %s", (int)i + 1,
                                   short_date(record).c_str(), cut(program, 11).c_str(),
                                   cut(host_and_processor(record), 14).c_str(),
                                   cut(key_figure_text(record), 13).c_str(),
@@ -186,16 +177,16 @@ std::string list_text(const ReportInput& input) {
 
 std::string show_text(const ReportRun& run, int index) {
     const Json& record = run.record;
-    std::string out = format("Run %d: %s, %s\n", index, json_text(record, "program", "?").c_str(),
+    std::string out = format_text("Run %d: %s, %s\n", index, json_text(record, "program", "?").c_str(),
                              run.from_text ? "from a text log" : "from a run record");
-    out += format("  read from     %s:%d\n", run.file.c_str(), run.line);
+    out += format_text("  read from     %s:%d\n", run.file.c_str(), run.line);
     // The context, one field a line; nested objects as compact JSON.
     for (auto item = record.begin(); item != record.end(); ++item) {
         if (item.key() == "figures" || item.key() == "system_lines") continue;
         std::string value = item->is_string() ? item->get<std::string>()
                                               : item->dump(-1, ' ', false,
                                                            Json::error_handler_t::replace);
-        out += format("  %-22s %s\n", item.key().c_str(), value.c_str());
+        out += format_text("  %-22s %s\n", item.key().c_str(), value.c_str());
     }
     if (record.contains("system_lines") && record["system_lines"].is_array()) {
         out += "  system lines\n";
@@ -203,9 +194,9 @@ std::string show_text(const ReportRun& run, int index) {
             if (line.is_string()) out += "    " + line.get<std::string>() + "\n";
     }
     const std::vector<Figure> figures = run_figures(record);
-    out += format("  figures (%d)\n", (int)figures.size());
+    out += format_text("  figures (%d)\n", (int)figures.size());
     for (const Figure& f : figures) {
-        out += format("    %-10s %-26s %-16s %18s %s\n", f.table.c_str(), f.key.c_str(),
+        out += format_text("    %-10s %-26s %-16s %18s %s\n", f.table.c_str(), f.key.c_str(),
                       f.measure.c_str(), value_text(f).c_str(), f.unit.c_str());
     }
     return out;
@@ -282,7 +273,7 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
                  std::string* text) {
     const int count = (int)input.runs.size();
     if (base < 1 || base > count) {
-        *text = format("no run %d (there are %d)\n", base, count);
+        *text = format_text("no run %d (there are %d)\n", base, count);
         return 0;
     }
     const ReportRun& base_run = input.runs[(size_t)base - 1];
@@ -290,19 +281,19 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
     std::vector<Figure> base_figures;
     for (const Figure& f : run_figures(base_run.record))
         if (f.rate) base_figures.push_back(f);
-    std::string out = format("Base: run %d %s %s %s\n", base,
+    std::string out = format_text("Base: run %d %s %s %s\n", base,
                              json_text(base_run.record, "program").c_str(),
                              short_date(base_run.record).c_str(),
                              cut(host_and_processor(base_run.record), 40).c_str());
     int status = 1;
     for (int other : others) {
         if (other < 1 || other > count) {
-            out += format("\nno run %d (there are %d)\n", other, count);
+            out += format_text("\nno run %d (there are %d)\n", other, count);
             status = 0;
             continue;
         }
         const ReportRun& run = input.runs[(size_t)other - 1];
-        out += format("\nRun %d %s %s %s\n", other, json_text(run.record, "program").c_str(),
+        out += format_text("\nRun %d %s %s %s\n", other, json_text(run.record, "program").c_str(),
                       short_date(run.record).c_str(), cut(host_and_processor(run.record), 40).c_str());
         if (program_family(json_text(run.record, "program")) != family) {
             out += "  another benchmark: nothing to compare\n";
@@ -313,7 +304,7 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
         std::vector<Figure> figures = run_figures(run.record);
         for (const Figure& f : figures)
             if (f.rate) by_meaning[f.table + "|" + f.key + "|" + f.measure] = &f;
-        out += format("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
+        out += format_text("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
         std::map<std::string, std::pair<double, int>> group_logs;
         std::vector<std::string> group_order;
         double log_sum = 0.0;
@@ -324,12 +315,12 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
             const Figure& f = *found->second;
             const std::string name = cut(b.key + " " + b.measure, 38);
             if (!(b.value > 0.0) || !(f.value > 0.0)) {
-                out += format("  %-38s %11s %11s %8s\n", name.c_str(), value_text(b).c_str(),
+                out += format_text("  %-38s %11s %11s %8s\n", name.c_str(), value_text(b).c_str(),
                               value_text(f).c_str(), "-");
                 continue;
             }
             const double ratio = f.value / b.value;
-            out += format("  %-38s %11s %11s %8.3f\n", name.c_str(), compared_text(b).c_str(),
+            out += format_text("  %-38s %11s %11s %8.3f\n", name.c_str(), compared_text(b).c_str(),
                           compared_text(f).c_str(), ratio);
             const std::string group = figure_group(b, base_run.record);
             if (group_logs.find(group) == group_logs.end()) group_order.push_back(group);
@@ -345,11 +336,11 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
         }
         for (const std::string& group : group_order) {
             const auto& g = group_logs[group];
-            out += format("  %-38s %23s %8.3f\n", ("geometric mean " + group).c_str(),
-                          format("(%d figures)", g.second).c_str(), exp(g.first / g.second));
+            out += format_text("  %-38s %23s %8.3f\n", ("geometric mean " + group).c_str(),
+                          format_text("(%d figures)", g.second).c_str(), exp(g.first / g.second));
         }
-        out += format("  %-38s %23s %8.3f\n", "geometric mean, whole run",
-                      format("(%d figures)", matched).c_str(), exp(log_sum / matched));
+        out += format_text("  %-38s %23s %8.3f\n", "geometric mean, whole run",
+                      format_text("(%d figures)", matched).c_str(), exp(log_sum / matched));
     }
     *text = out;
     return status;

@@ -3,7 +3,6 @@
 // as bars and the MFLOPS rates per kernel and size as bars, runs side by
 // side. Each picture is written as SVG and PNG from one gnuplot script that
 // stays beside them, so it can be rerun or changed by hand.
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -11,18 +10,9 @@
 #include <map>
 
 #include "report/commands.h"
+#include "support/format_text.h"
 
 namespace {
-
-std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* pattern, ...) {
-    char buffer[2048];
-    va_list args;
-    va_start(args, pattern);
-    vsnprintf(buffer, sizeof(buffer), pattern, args);
-    va_end(args);
-    return buffer;
-}
 
 int write_file(const std::string& path, const std::string& text) {
     FILE* file = fopen(path.c_str(), "wb");
@@ -80,7 +70,7 @@ std::string html_escaped(const std::string& text) {
 
 std::string run_title(const ReportInput& input, int index) {
     const Json& record = input.runs[(size_t)index - 1].record;
-    std::string title = format("run %d %s", index, json_text(record, "program").c_str());
+    std::string title = format_text("run %d %s", index, json_text(record, "program").c_str());
     const std::string host = json_text(record, "host");
     if (!host.empty()) title += " " + host;
     std::string start = json_text(record, "start_time");
@@ -138,11 +128,11 @@ std::string memory_data(const Json& record) {
     }
     std::string data;
     for (const auto& row : rows) {
-        data += format("%ld", row.first);
+        data += format_text("%ld", row.first);
         for (const char* operation : operations)
             for (const char* type : types) {
                 auto found = row.second.find(std::string(operation) + " " + type);
-                data += found == row.second.end() ? " NaN" : format(" %.3f", found->second);
+                data += found == row.second.end() ? " NaN" : format_text(" %.3f", found->second);
             }
         data += "\n";
     }
@@ -160,9 +150,9 @@ std::string cache_marks(const Json& record) {
         const double kb = json_number(cache, "size_bytes") / 1000.0;
         const int level = (int)json_number(cache, "level");
         if (kb <= 0 || level < 1) continue;
-        marks += format("set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n",
+        marks += format_text("set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n",
                         kb, kb);
-        marks += format("set label 'L%d %.0f KB' at %.3f, graph 0.97 right offset -0.5,0 "
+        marks += format_text("set label 'L%d %.0f KB' at %.3f, graph 0.97 right offset -0.5,0 "
                         "textcolor rgb '#606060'\n",
                         level, kb, kb);
     }
@@ -183,14 +173,14 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, const st
         for (int run : runs) panels.push_back({run});
     for (const std::vector<int>& panel : panels) {
         std::string name = "memory";
-        for (int run : panel) name += format("_%d", run);
+        for (int run : panel) name += format_text("_%d", run);
         std::string body = common;
         std::string title = panel.size() == 1 ? run_title(input, panel[0]) : "memory test runs";
         body += "set title '" + gnuplot_text(title) + "' noenhanced\n";
         body += cache_marks(input.runs[(size_t)panel[0] - 1].record);
         std::string plot = "plot ";
         for (size_t r = 0; r < panel.size(); ++r) {
-            const std::string data_name = format("memory_run%d.dat", panel[r]);
+            const std::string data_name = format_text("memory_run%d.dat", panel[r]);
             if (!write_file(folder + "/" + data_name,
                             memory_data(input.runs[(size_t)panel[r] - 1].record))) {
                 *error = "cannot write " + folder + "/" + data_name + "\n";
@@ -199,8 +189,8 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, const st
             for (int o = 0; o < 3; ++o)
                 for (int t = 0; t < 3; ++t) {
                     std::string label = std::string(operations[o]) + " " + types[t];
-                    if (panel.size() > 1) label = format("run %d ", panel[r]) + label;
-                    plot += format("'%s' using 1:%d with linespoints lc rgb '%s' dt %d pt %d "
+                    if (panel.size() > 1) label = format_text("run %d ", panel[r]) + label;
+                    plot += format_text("'%s' using 1:%d with linespoints lc rgb '%s' dt %d pt %d "
                                    "title '%s' noenhanced, ",
                                    data_name.c_str(), 2 + o * 3 + t, colours[o], dash[t],
                                    (int)(r * 3 + t + 1), gnuplot_text(label).c_str());
@@ -231,7 +221,7 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, const 
     const std::vector<int>& runs = runs_with;
     const std::vector<std::map<std::string, double>>& values = values_with;
     std::string data = "label";
-    for (int run : runs) data += format(" run%d", run);
+    for (int run : runs) data += format_text(" run%d", run);
     data += "\n";
     int any = 0;
     for (const std::string& label : labels) {
@@ -239,7 +229,7 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, const 
         for (size_t r = 0; r < runs.size(); ++r) {
             auto found = values[r].find(label);
             if (found != values[r].end()) any = 1;
-            data += found == values[r].end() ? " NaN" : format(" %.3f", found->second);
+            data += found == values[r].end() ? " NaN" : format_text(" %.3f", found->second);
         }
         data += "\n";
     }
@@ -260,7 +250,7 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, const 
     body += "set title '" + gnuplot_text(title) + "' noenhanced\n";
     std::string plot = "plot ";
     for (size_t r = 0; r < runs.size(); ++r) {
-        plot += format("'%s.dat' using %d%s title '%s' noenhanced, ", name.c_str(), (int)r + 2,
+        plot += format_text("'%s.dat' using %d%s title '%s' noenhanced, ", name.c_str(), (int)r + 2,
                        r == 0 ? ":xtic(1)" : "", gnuplot_text(run_title(input, runs[r])).c_str());
     }
     plot.resize(plot.size() - 2);
@@ -285,8 +275,8 @@ int plot_loops(const ReportInput& input, const std::vector<int>& runs, const std
             }
             values.push_back(rates);
         }
-        if (!plot_bars(input, runs, folder, format("loops_part%d", part),
-                       format("Livermore loops part %d: MFLOPS per kernel", part), "kernel",
+        if (!plot_bars(input, runs, folder, format_text("loops_part%d", part),
+                       format_text("Livermore loops part %d: MFLOPS per kernel", part), "kernel",
                        labels, values, pictures, error))
             return 0;
     }
@@ -301,7 +291,7 @@ int plot_mflops(const ReportInput& input, const std::vector<int>& runs, const st
         std::map<std::string, double> rates;
         for (const Figure& f : run_figures(input.runs[(size_t)run - 1].record)) {
             if (f.table != "tests" || f.measure != "mflops") continue;
-            const std::string label = format("%.0f ops %.0f words", json_number(f.key_columns, "ops_per_word"),
+            const std::string label = format_text("%.0f ops %.0f words", json_number(f.key_columns, "ops_per_word"),
                                              json_number(f.key_columns, "words"));
             if (std::find(labels.begin(), labels.end(), label) == labels.end())
                 labels.push_back(label);
