@@ -9,6 +9,7 @@
 #include "livermore/run_state.h"
 #include "livermore/verification.h"
 #include "platform/perf_counter.h"
+#include "support/timer.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ int passEnded(int kernel) {
         const double ops = passOperations(kernel, n, S.repeat, S.flopsPerIteration);
         S.passCount = 0;
         const int64_t now = perf_counter_now();
-        const double secs = elapsedSeconds(S.startCount, now, perf_counter_frequency());
+        const double secs = timer_seconds(now - S.startCount, perf_counter_frequency());
         S.lastSeconds = secs;
         const double calls = (double)S.passes[p][kernel] * (double)S.repeat;
         S.seconds[p][kernel] = secs - calls * S.overheadPerCall;
@@ -211,10 +212,6 @@ double passOperations(int kernel, int n, int repeat, double flopsPerIteration) {
 }
 
 double kernelChecksum(int kernel, int n) { return accountingTable[kernel].checksum(n); }
-
-double elapsedSeconds(int64_t startCount, int64_t endCount, int64_t frequency) {
-    return (double)((long double)(endCount - startCount) / (long double)frequency);
-}
 
 int accuracyDigitsOf(double reference, double checksum) {
     if (reference * checksum < 0.0) return 0;

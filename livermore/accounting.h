@@ -15,9 +15,6 @@ void computeAccuracy(int kernel);
 // Digits in which `checksum` agrees with `reference`: 0 for opposite signs,
 // 16 when equal, else the rounded magnitude of log10 |1 - smaller / larger|.
 int accuracyDigitsOf(double reference, double checksum);
-// Seconds between two counter readings; the division is carried in long
-// double and the result stored as double.
-double elapsedSeconds(int64_t startCount, int64_t endCount, int64_t frequency);
 // The kernel's checksum over the current KernelData, for span n.
 double kernelChecksum(int kernel, int n);
 // Floating-point operations of one pass of `repeat` executions.

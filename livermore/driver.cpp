@@ -20,6 +20,7 @@
 #include "support/number_text.h"
 #include "support/system_info.h"
 #include "support/team_size.h"
+#include "support/timer.h"
 
 // The instruction set the build is compiled for: 3 = SSE, 4 = SSE2. Both
 // builds need SSE2, the x86-64 baseline they are compiled for.
@@ -79,7 +80,7 @@ TrialVerdict judge_trial(double* seconds, int* passes) {
 namespace {
 
 double secondsSince(int64_t start) {
-    return elapsedSeconds(start, perf_counter_now(), perf_counter_frequency());
+    return timer_seconds(perf_counter_now() - start, perf_counter_frequency());
 }
 
 // One timing of `repeat` calls of endOfRepetition with the pseudo-kernel 0,

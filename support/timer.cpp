@@ -13,7 +13,9 @@ const uint32_t busy_wait_iterations = 1000;
 }  // namespace
 
 double timer_seconds(int64_t difference, int64_t frequency) {
-    return (double)difference / (double)frequency;
+    // Carried in extended precision, stored as double: any 64-bit tick
+    // count converts without loss before the division.
+    return (double)((long double)difference / (long double)frequency);
 }
 
 int32_t timer_whole_ms(double seconds) {

@@ -40,7 +40,9 @@ void measure_clock_sample();
 int32_t measure_cpu_mhz();
 
 // Pure parts of the above, for tests.
-// elapsed seconds of a counter difference at a frequency.
+// Elapsed seconds of a counter difference at a frequency: the one rule for
+// every program, the stopwatch's and the Livermore driver's own readings of
+// the counter alike.
 double timer_seconds(int64_t difference, int64_t frequency);
 // Whole milliseconds of seconds, truncated toward zero.
 int32_t timer_whole_ms(double seconds);

@@ -198,9 +198,3 @@ TEST(Accounting, ResultLinesOnlyWhenMeasuringAndErrorsNoteAfterThem) {
     EXPECT_EQ(out.substr(0, 3), "12 ");
     EXPECT_EQ(out.find("\n ERRORS have occurred - see log file\n"), out.size() - 38) << out;
 }
-
-TEST(Accounting, ElapsedSeconds) {
-    EXPECT_EQ(elapsedSeconds(1000, 1001000, 1000000000), 0.001);
-    EXPECT_EQ(elapsedSeconds(0, 3, 3), 1.0);
-    EXPECT_EQ(elapsedSeconds(5, 5, 1000000000), 0.0);
-}

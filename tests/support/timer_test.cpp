@@ -19,6 +19,9 @@ TEST(Timer, SecondsAndWholeMilliseconds) {
         EXPECT_EQ(timer_whole_ms(s), c.ms) << c.ticks;
     }
     EXPECT_EQ(timer_whole_ms(1e12), 2147483647);  // saturates instead of overflowing
+    // One rounding, after the division: exact where the quotient is.
+    EXPECT_EQ(timer_seconds(1000000, 1000000000), 0.001);
+    EXPECT_EQ(timer_seconds(3, 3), 1.0);
 }
 
 TEST(Timer, RepeatedStopsMeasureFromTheSameStart) {
