@@ -50,7 +50,8 @@ void console_test_measured(int32_t row, int slot, double mbps) {
     // carriage returns.
     if (!console_stdout_is_terminal()) return;
     char text[console_line_size];
-    format_console_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text);
+    format_fixed_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text,
+                     console_line_size);
     // Every row has the same width, so the carriage return and the new text
     // cover the old one without an erase sequence.
     printf("\r%s", text);
@@ -66,7 +67,8 @@ void console_suspicious_result(int32_t row, int slot) {
 
 void console_row_done(int32_t row) {
     char text[console_line_size];
-    format_console_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text);
+    format_fixed_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text,
+                     console_line_size);
     if (Console.row_in_place) fputc('\r', stdout);
     printf("%s\n", text);
     Console.row_in_place = 0;
@@ -121,12 +123,6 @@ void format_console_heading(int index, char* out) {
         out[0] = 0;
         break;
     }
-}
-
-void format_console_row(int32_t kb, const double* slots, char* out) {
-    int n = snprintf(out, console_line_size, "%7d  ", kb);
-    for (int column = 0; column < 9 && n < console_line_size; ++column)
-        n += snprintf(out + n, (size_t)(console_line_size - n), "%7.0f", slots[SlotOrder[column]]);
 }
 
 void console_front_end_close() {

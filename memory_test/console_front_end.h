@@ -8,12 +8,10 @@
 
 const int console_line_size = 128;
 
-// The table's lines, pure, each at most 80 columns: heading lines 0 to 2
+// The table's heading lines, pure, each at most 80 columns: lines 0 to 2
 // (operations, types, units), every label ending over the last digit of its
-// column; and the line of a size row (KB, then the nine figures in column
-// order), the layout of the log's rows.
+// column. A size row is the log's (format_fixed_row, memory_test/display.h).
 void format_console_heading(int index, char* out);
-void format_console_row(int32_t kb, const double* slots, char* out);
 
 // The observer the engine reports to in batch mode.
 extern const MemoryTestObserver ConsoleObserver;

@@ -56,22 +56,22 @@ void format_results_heading(int index, const char* version_text, double min_seco
 }
 
 void format_results_row(int32_t kb, const double* slots, char* out) {
-    const char tab = '\t';
-    snprintf(out, display_text_size,
-             "%6d %c%7.0f %c%7.0f %c%7.0f %c%7.0f %c%7.0f %c%7.0f %c%7.0f %c%7.0f %c%7.0f", kb, tab,
-             slots[0], tab, slots[3], tab, slots[6], tab, slots[1], tab, slots[4], tab, slots[7],
-             tab, slots[2], tab, slots[5], tab, slots[8]);
+    // A blank before each TAB but the first: "%6d \t%7.0f \t%7.0f ... \t%7.0f".
+    int n = snprintf(out, display_text_size, "%6d ", kb);
+    for (int column = 0; column < result_slots && n < display_text_size; ++column)
+        n += snprintf(out + n, (size_t)(display_text_size - n), column == 0 ? "\t%7.0f" : " \t%7.0f",
+                      slots[SlotOrder[column]]);
+}
+
+void format_fixed_row(int32_t kb, const double* slots, char* out, int out_size) {
+    int n = snprintf(out, (size_t)out_size, "%7d  ", kb);
+    for (int column = 0; column < result_slots && n < out_size; ++column)
+        n += snprintf(out + n, (size_t)(out_size - n), "%7.0f", slots[SlotOrder[column]]);
 }
 
 void format_log_row(int32_t kb, const double* slots, char* out) {
-    int n = snprintf(out, display_text_size, "%7d  %7.0f%7.0f%7.0f", kb, slots[0], slots[3],
-                     slots[6]);
-    if (n < 0 || n >= display_text_size) return;
-    int m = snprintf(out + n, (size_t)(display_text_size - n), "%7.0f%7.0f%7.0f", slots[1],
-                     slots[4], slots[7]);
-    if (m < 0 || n + m >= display_text_size) return;
-    snprintf(out + n + m, (size_t)(display_text_size - n - m), "%7.0f%7.0f%7.0f\n", slots[2],
-             slots[5], slots[8]);
+    format_fixed_row(kb, slots, out, display_text_size - 1);
+    strcat(out, "\n");
 }
 
 int OpenResultLog() {

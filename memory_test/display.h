@@ -12,8 +12,13 @@ extern const char ResultLogName[];
 // Pure formatters: one line each into `out` (display_text_size bytes).
 // Heading lines 0 to 5 of the results list (version text and T in line 0).
 void format_results_heading(int index, const char* version_text, double min_seconds, char* out);
-// Results list line of `row`: KB, then TAB and value nine times in column order.
+// Every results line shows KB, then the row's slots in the column order
+// SlotOrder (memory_test/state.h).
+// Results list line of `row`: KB, then TAB and value nine times.
 void format_results_row(int32_t kb, const double* slots, char* out);
+// The fixed-width row of the log file and the console table, without a
+// newline, in at most out_size bytes.
+void format_fixed_row(int32_t kb, const double* slots, char* out, int out_size);
 // Log row of a completed size, newline included.
 void format_log_row(int32_t kb, const double* slots, char* out);
 

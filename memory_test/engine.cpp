@@ -131,20 +131,20 @@ void notify_run_ended(const MemoryTestObserver* o, RunOutcome outcome, const cha
 
 }  // namespace
 
-// Slot order 0, 3, 6, 1, 4, 7, 2, 5, 8: the three types under each operation.
+// In column order: the three types under each operation.
 const MemoryTestEntry MemoryTests[9] = {
-    {TYPE_DBLE, OPERATION_SCALED_ADD, 0, 1, 16, init_scaled_add_double, passes_scaled_add_double,
+    {TYPE_DBLE, OPERATION_SCALED_ADD, 1, 16, init_scaled_add_double, passes_scaled_add_double,
      check_scaled_add_double},
-    {TYPE_SNGL, OPERATION_SCALED_ADD, 3, 2, 8, init_scaled_add_float, passes_scaled_add_float,
+    {TYPE_SNGL, OPERATION_SCALED_ADD, 2, 8, init_scaled_add_float, passes_scaled_add_float,
      check_scaled_add_float},
-    {TYPE_INT, OPERATION_SCALED_ADD, 6, 2, 8, init_scaled_add_int, passes_scaled_add_int,
+    {TYPE_INT, OPERATION_SCALED_ADD, 2, 8, init_scaled_add_int, passes_scaled_add_int,
      check_scaled_add_int},
-    {TYPE_DBLE, OPERATION_ADD, 1, 1, 16, init_add_double, passes_add_double, check_add_double},
-    {TYPE_SNGL, OPERATION_ADD, 4, 2, 8, init_add_float, passes_add_float, check_add_float},
-    {TYPE_INT, OPERATION_ADD, 7, 2, 8, init_add_int, passes_add_int, check_add_int},
-    {TYPE_DBLE, OPERATION_COPY, 2, 1, 8, init_copy_double, passes_copy_double, check_copy_double},
-    {TYPE_SNGL, OPERATION_COPY, 5, 2, 4, init_copy_float, passes_copy_float, check_copy_float},
-    {TYPE_INT, OPERATION_COPY, 8, 2, 4, init_copy_int, passes_copy_int, check_copy_int},
+    {TYPE_DBLE, OPERATION_ADD, 1, 16, init_add_double, passes_add_double, check_add_double},
+    {TYPE_SNGL, OPERATION_ADD, 2, 8, init_add_float, passes_add_float, check_add_float},
+    {TYPE_INT, OPERATION_ADD, 2, 8, init_add_int, passes_add_int, check_add_int},
+    {TYPE_DBLE, OPERATION_COPY, 1, 8, init_copy_double, passes_copy_double, check_copy_double},
+    {TYPE_SNGL, OPERATION_COPY, 2, 4, init_copy_float, passes_copy_float, check_copy_float},
+    {TYPE_INT, OPERATION_COPY, 2, 4, init_copy_int, passes_copy_int, check_copy_int},
 };
 
 int calibration_step(int32_t passes, double seconds, double min_seconds, int32_t* next_passes) {
@@ -276,7 +276,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
             int cancelled = 0;
             double mbps = MeasureTest(test, i, x, y, &passes, &seconds, cancel_requested,
                                       &cancelled);
-            int slot = MemoryTests[test].slot;
+            int slot = SlotOrder[test];
             ResultTable.mbps[row][slot] = mbps;
             ResultTable.passes[row][slot] = passes;
             ResultTable.seconds[row][slot] = seconds;

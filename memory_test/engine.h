@@ -10,11 +10,11 @@
 enum { TYPE_DBLE = 0, TYPE_SNGL = 1, TYPE_INT = 2 };
 enum { OPERATION_SCALED_ADD = 0, OPERATION_ADD = 1, OPERATION_COPY = 2 };
 
-// One of the nine tests, in the order they run.
+// One of the nine tests, in the order they run, which is the column order:
+// test t fills slot SlotOrder[t] (memory_test/state.h), 3 x type + operation.
 struct MemoryTestEntry {
     int type;                       // TYPE_*
     int operation;                  // OPERATION_*
-    int slot;                       // 3 x type + operation
     int32_t elements_per_double;    // count = this x u: 1 for Dble, 2 for Sngl and Int
     int32_t bytes_per_element;      // bytes read per element: both operands, or the copy's source
     void (*initialise)(void* x, void* y, int32_t count);

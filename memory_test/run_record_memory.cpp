@@ -41,13 +41,14 @@ int memory_record_end(RunOutcome outcome, int log_complete) {
     for (int row = 0; row < rows; ++row) {
         for (int test = 0; test < 9; ++test) {
             const MemoryTestEntry& entry = MemoryTests[test];
+            const int slot = SlotOrder[test];
             run_record_row("transfers");
             run_record_value_int("kb_used", ResultTable.bytes_used[row] / 1000);
             run_record_value_text("operation", operation_names[entry.operation]);
             run_record_value_text("type", type_names[entry.type]);
-            run_record_value_number("mbps", ResultTable.mbps[row][entry.slot]);
-            run_record_value_int("passes", ResultTable.passes[row][entry.slot]);
-            run_record_value_number("seconds", ResultTable.seconds[row][entry.slot]);
+            run_record_value_number("mbps", ResultTable.mbps[row][slot]);
+            run_record_value_int("passes", ResultTable.passes[row][slot]);
+            run_record_value_number("seconds", ResultTable.seconds[row][slot]);
         }
     }
     const char* verdict = outcome == RUN_COMPLETED   ? "End of test"

@@ -66,5 +66,8 @@ void BuildSizeTable();
 int32_t size_kb(int32_t size_index);
 // Array bytes for a run of n sizes: A(n) = 2048 x 2^(n-1).
 int64_t array_bytes(int32_t size_count);
-// Slots in the order the tests run and the columns show them.
+// The column order, written only here: the slot shown in column c of every
+// results line (the console table, the window's lists, the log) and filled
+// by test c, which is also the order the tests run: Dble, Sngl, Int under
+// the scaled add, then under the add, then under the copy.
 extern const int SlotOrder[result_slots];

@@ -32,7 +32,7 @@ struct BenchOperation {
     PassLoop reference;
 };
 
-// In the order of MemoryTests: slots 0, 3, 6, 1, 4, 7, 2, 5, 8.
+// In the order of MemoryTests, the column order (SlotOrder).
 const BenchOperation operations[9] = {
     {"sDble", reference_scaled_add_double}, {"sSngl", reference_scaled_add_float},
     {"sInt", reference_scaled_add_int},     {"aDble", reference_add_double},

@@ -173,9 +173,8 @@ TEST(MemoryCalibration, MegabytesPerSecondCountBytesRead) {
     }
     const int slots[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
     for (int test = 0; test < 9; ++test) {
-        EXPECT_EQ(MemoryTests[test].slot, slots[test]);
-        EXPECT_EQ(MemoryTests[test].slot, 3 * MemoryTests[test].type + MemoryTests[test].operation);
         EXPECT_EQ(SlotOrder[test], slots[test]);
+        EXPECT_EQ(SlotOrder[test], 3 * MemoryTests[test].type + MemoryTests[test].operation);
     }
 }
 
