@@ -59,6 +59,8 @@ void console_test_measured(int32_t row, int slot, double mbps) {
     fflush(stdout);
 }
 
+// The read-back's alarm (memory_test/engine.cpp) without a window: the
+// caption and text on standard error, and the run goes on.
 void console_suspicious_result(int32_t row, int slot) {
     end_line_in_place();
     fflush(stdout);

@@ -71,29 +71,42 @@ void init_copy_int(void* x, void* y, int32_t count) {
     fill_ramp<int32_t>(x, y, count);
 }
 
-// The read-back after each measurement: one element compared with a value it
-// cannot take, so the result of the passes is used and a broken kernel that
-// produced it would be noticed.
+// The read-back after each measurement. The timed passes only store into x
+// and nothing else reads it, so without a use of their result a compiler
+// could drop them as dead stores and time an empty loop. Each check reads
+// one element of x after the timing and compares it with a value that
+// element does not take in a normal run; an equal value means the passes
+// computed something else, and the front ends raise the "WHAT" box
+// (caption "TIME"), in batch mode too, before the run goes on.
 const double floating_sentinel = 99999.99;
 const int32_t int_sentinel = 9999999;
 
+// The elements read back: any element that every size covers would do (the
+// smallest size holds 250 doubles, 500 floats or integers). The scaled adds
+// read one each of their own, the adds element 1, and the copies the last
+// element counted, which each pass's final group writes.
+const int32_t scaled_add_double_element = 23;
+const int32_t scaled_add_float_element = 24;
+const int32_t scaled_add_int_element = 25;
+const int32_t add_element = 1;
+
 int check_scaled_add_double(const void* x, int32_t count) {
-    return static_cast<const double*>(x)[23] == floating_sentinel;
+    return static_cast<const double*>(x)[scaled_add_double_element] == floating_sentinel;
 }
 int check_scaled_add_float(const void* x, int32_t count) {
-    return static_cast<const float*>(x)[24] == floating_sentinel;
+    return static_cast<const float*>(x)[scaled_add_float_element] == floating_sentinel;
 }
 int check_scaled_add_int(const void* x, int32_t count) {
-    return static_cast<const int32_t*>(x)[25] == int_sentinel;
+    return static_cast<const int32_t*>(x)[scaled_add_int_element] == int_sentinel;
 }
 int check_add_double(const void* x, int32_t count) {
-    return static_cast<const double*>(x)[1] == floating_sentinel;
+    return static_cast<const double*>(x)[add_element] == floating_sentinel;
 }
 int check_add_float(const void* x, int32_t count) {
-    return static_cast<const float*>(x)[1] == floating_sentinel;
+    return static_cast<const float*>(x)[add_element] == floating_sentinel;
 }
 int check_add_int(const void* x, int32_t count) {
-    return static_cast<const int32_t*>(x)[1] == int_sentinel;
+    return static_cast<const int32_t*>(x)[add_element] == int_sentinel;
 }
 int check_copy_double(const void* x, int32_t count) {
     return static_cast<const double*>(x)[count - 1] + 1 == floating_sentinel;

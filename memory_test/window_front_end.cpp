@@ -584,6 +584,8 @@ void window_test_measured(int32_t row, int slot, double mbps) {
     show_running_row(row);
 }
 
+// The read-back's alarm (memory_test/engine.cpp): the passes did not compute
+// what they should. The run waits for OK, then goes on.
 void window_suspicious_result(int32_t row, int slot) {
     message_box("WHAT", "TIME");
 }
