@@ -120,7 +120,7 @@ struct KernelAccountingRecord {
     void (*restore)(int n);
 };
 
-const KernelAccountingRecord accountingTable[25] = {
+const KernelAccountingRecord accountingTable[kernelSlots] = {
     {checksumNone, opsFactorNone, restoreNone},    // 0: overhead measurement
     {checksumFirstN, opsN, restoreNone},           // 1
     {checksum2, ops2, restoreXFirstN},             // 2

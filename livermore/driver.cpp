@@ -143,10 +143,10 @@ void calibratePart(const LoopsKernelSet& kernels, int multiplier) {
     for (int k = 1; k <= kernelCount; ++k) S.passes[p][k] = 1;
     if (S.reliabilityMode) {
         current_date_text(S.dateText, sizeof(S.dateText));
-        fprintf(S.logFile, " Part %d of 3 start at %s\n", p + 1, S.dateText);
+        fprintf(S.logFile, " Part %d of %d start at %s\n", p + 1, partCount, S.dateText);
         fflush(S.logFile);
     }
-    printf("Calibrating part %d of 3\n\n", p + 1);
+    printf("Calibrating part %d of %d\n\n", p + 1, partCount);
     fflush(stdout);
     const int64_t calibration_start = perf_counter_now();
     do {
@@ -267,7 +267,8 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     } else {
         const double weights[partCount] = {1.0, 2.0, 1.0};
         if (S.reliabilityMode)
-            fprintf(log, " Reliability test %3.0f seconds each loop x 24 x 3\n\n", S.runSeconds);
+            fprintf(log, " Reliability test %3.0f seconds each loop x %d x %d\n\n", S.runSeconds,
+                    kernelCount, partCount);
         fflush(log);
 
         measureOverhead();

@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "livermore/run_state.h"
+#include "support/format_text.h"
 
 Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots]) {
     double maximum = 0.0, minimum = rates[1];
@@ -85,13 +86,11 @@ std::string overallText(const Ratings& r, const double weights[partCount]) {
 }
 
 std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& overall) {
-    std::string text = " MFLOPS for 24 loops\n";
-    char field[64];
+    std::string text = format_text(" MFLOPS for %d loops\n", kernelCount);
     for (int k = 1; k <= kernelCount; ++k) {
         const double r = part1Rates[k];
-        snprintf(field, sizeof(field), r < 10000.0 ? "%7.1f" : "%7.0f", r);
-        text += field;
-        if (k == 12) text += "\n";
+        text += format_text(r < 10000.0 ? "%7.1f" : "%7.0f", r);
+        if (k == kernelCount / 2) text += "\n";   // two lines of twelve
     }
     text += "\n\n Overall Ratings\n Maximum Average Geomean Harmean Minimum\n";
     char line[128];

@@ -14,7 +14,7 @@ struct Ratings {
     int doSpan;
 };
 
-// Over rates[1..24] and spans[1..24] of one part.
+// Over rates[1..kernelCount] and spans[1..kernelCount] of one part.
 Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots]);
 // Over all three parts, part p counting weights[p] times.
 Ratings overallRatings(const double rates[partCount][kernelSlots],

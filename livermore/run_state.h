@@ -8,8 +8,8 @@
 // The three data-size parts are rows 0 to 2; column 0 of every table belongs to
 // the pseudo-kernel 0 of the overhead measurement, so kernels index directly.
 const int partCount = 3;
-const int kernelSlots = 25;
 const int kernelCount = 24;
+const int kernelSlots = kernelCount + 1;
 
 struct RunStateRecord {
     double runSeconds;        // target time per kernel and part: 1 s, or 1 to 60

@@ -1,5 +1,6 @@
-// Checking the kernels' checksums against the built-in tables: all 72 after
-// a normal run, every pass of every kernel in a reliability run.
+// Checking the kernels' checksums against the built-in tables: every part's
+// and kernel's (partCount x kernelCount) after a normal run, every pass of
+// every kernel in a reliability run.
 #pragma once
 #include <string>
 
@@ -22,7 +23,8 @@ int checksumAgrees(double value, int part, int kernel);
 
 // Reliability mode: checks the pass just checksummed for `kernel`.
 void verifyPass(int kernel);
-// Normal run: compares all 72 checksums and writes the result to the log.
+// Normal run: compares all partCount x kernelCount checksums and writes the
+// result to the log.
 // Returns the number that did not agree.
 int verifyAll();
 // Reliability run: the closing lines on the console and in the log.
