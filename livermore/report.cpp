@@ -6,6 +6,24 @@
 #include "livermore/run_state.h"
 #include "support/format_text.h"
 
+namespace {
+
+// The five ratings from the sums over `count` rates (over all parts, the
+// weighted count), and the average span as the caller formed it.
+Ratings ratings_from_sums(double maximum, double minimum, double sum, double reciprocals,
+                          double logs, double count, int doSpan) {
+    Ratings out;
+    out.maximum = maximum;
+    out.average = sum / count;
+    out.harmonic = count / reciprocals;
+    out.geometric = exp(logs / count);
+    out.minimum = minimum;
+    out.doSpan = doSpan;
+    return out;
+}
+
+}  // namespace
+
 Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots]) {
     double maximum = 0.0, minimum = rates[1];
     double sum = 0.0, reciprocals = 0.0, logs = 0.0;
@@ -19,14 +37,8 @@ Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots
         if (minimum > r) minimum = r;
         if (r > maximum) maximum = r;
     }
-    Ratings out;
-    out.maximum = maximum;
-    out.average = sum / kernelCount;
-    out.harmonic = kernelCount / reciprocals;
-    out.geometric = exp(logs / kernelCount);
-    out.minimum = minimum;
-    out.doSpan = spanSum / kernelCount;
-    return out;
+    return ratings_from_sums(maximum, minimum, sum, reciprocals, logs, kernelCount,
+                             spanSum / kernelCount);
 }
 
 Ratings overallRatings(const double rates[partCount][kernelSlots],
@@ -49,14 +61,8 @@ Ratings overallRatings(const double rates[partCount][kernelSlots],
         weightTotal += w;
     }
     const double total = weightTotal * kernelCount;
-    Ratings out;
-    out.maximum = maximum;
-    out.average = sum / total;
-    out.harmonic = total / reciprocals;
-    out.geometric = exp(logs / total);
-    out.minimum = minimum;
-    out.doSpan = (int)(spanSum / total);
-    return out;
+    return ratings_from_sums(maximum, minimum, sum, reciprocals, logs, total,
+                             (int)(spanSum / total));
 }
 
 std::string ratingsText(const Ratings& r) {
