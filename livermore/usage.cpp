@@ -2,12 +2,14 @@
 
 #include <stdio.h>
 
+#include "support/program_info.h"
+
 std::string loops_usage_text(const char* program, int openmp) {
     const std::string p = program;
     std::string text;
     text += "Usage: " + p + "                  default run\n";
     text += "       " + p + " WORD SECONDS     reliability run\n";
-    text += "       " + p + " --help | -h | --version\n\n";
+    text += usage_info_line(p);
     if (openmp)
         text += "Runs the 24 Livermore loops kernels as OpenMP parallel loops (all threads\n"
                 "together, every fork and join timed)";
@@ -21,17 +23,11 @@ std::string loops_usage_text(const char* program, int openmp) {
             "  WORD SECONDS    SECONDS (1 to 60; more is taken as 60) per kernel and size,\n"
             "                  every pass checked; about 72 x SECONDS seconds. WORD is\n"
             "                  ignored. A value below 1, a word or a single argument gives\n"
-            "                  the default run.\n\n"
-            "Log: appends one block per run to LLloops.txt in the current folder; the\n"
-            "console ends with the verdict and the log's full path.\n"
-            "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"
+            "                  the default run.\n\n";
+    text += usage_log_lines("LLloops.txt");
+    text += "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"
             "A key wait (after errors) happens only when standard input is a terminal.\n";
-    if (openmp)
-        text += "\nEnvironment:\n"
-                "  OMP_NUM_THREADS   threads of the team (default: the processors free for it at\n"
-                "                    the start, one per logical processor on an idle machine)\n"
-                "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
-                "                    are not worth comparing\n";
+    if (openmp) text += std::string("\nEnvironment:\n") + usage_openmp_variables;
     return text;
 }
 

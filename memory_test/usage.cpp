@@ -5,13 +5,14 @@
 #include "memory_test/display.h"
 #include "memory_test/state.h"
 #include "support/log_file.h"
+#include "support/program_info.h"
 #include "support/run_record.h"
 
 std::string memory_test_usage_text(const char* program, int openmp) {
     const std::string p = program;
     std::string text;
     text += "Usage: " + p + " [Auto] [KB n] [msecs m]\n";
-    text += "       " + p + " --help | -h | --version\n\n";
+    text += usage_info_line(p);
     text += "Measures memory transfer speed in MB/s of scaled add, add and copy on double,\n"
             "single and integer data, at sizes from 4 KB up to about a quarter of the RAM\n";
     text += openmp ? "(at most 1048576 KB), every timed pass an OpenMP parallel loop.\n"
@@ -27,18 +28,13 @@ std::string memory_test_usage_text(const char* program, int openmp) {
             "Without Auto the program opens its window. ESC during a run cancels it and\n"
             "ends the program.\n"
             "Example: " + p + " auto kb 100 msecs 50 takes a few seconds; a default run\n"
-            "of 19 sizes takes about 80 seconds.\n\n"
-            "Log: appends one block per run to XferMBPS.txt in the current folder; the\n"
-            "console ends with the verdict and the log's full path.\n"
-            "Exit status: in batch mode 0 when the run completed, 1 when it failed (log or\n"
+            "of 19 sizes takes about 80 seconds.\n\n";
+    text += usage_log_lines(ResultLogName);
+    text += "Exit status: in batch mode 0 when the run completed, 1 when it failed (log or\n"
             "memory) or was cancelled; 0 after the window and when no display is there.\n\n"
             "Environment:\n"
             "  DISPLAY           the X display for the window; without one only Auto runs\n";
-    if (openmp)
-        text += "  OMP_NUM_THREADS   threads of the team (default: the processors free for it at\n"
-                "                    the start, one per logical processor on an idle machine)\n"
-                "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
-                "                    are not worth comparing\n";
+    if (openmp) text += usage_openmp_variables;
     return text;
 }
 

@@ -5,6 +5,7 @@
 #include "mflops/kernels.h"
 #include "support/format_text.h"
 #include "support/number_text.h"
+#include "support/program_info.h"
 
 const char mflops_test_label[] = "Data in & out ";
 const char mflops_heading_1[] =
@@ -185,7 +186,7 @@ std::string mflops_usage_text(const char* program, const char* log_name, const c
     const std::string p = program;
     std::string text;
     text += "Usage: " + p + " [W WORDS] [R PASSES] [A NUMBER]\n";
-    text += "       " + p + " --help | -h | --version\n\n";
+    text += usage_info_line(p);
     text += "Measures single-precision MFLOPS of three kernels with 2, 8 and 32 operations\n"
             "per word, each at three array sizes growing tenfold, and checks that every\n"
             "word of each result is the same.\n";
@@ -199,16 +200,9 @@ std::string mflops_usage_text(const char* program, const char* log_name, const c
             "arguments 1-2, 3-4 and 5-6. Values out of range are ignored.\n"
             "With the defaults a run takes a few seconds on an idle machine; W 1 R 1 is\n"
             "the shortest.\n\n";
-    text += std::string("Log: appends one block per run to ") + log_name +
-            " in the current folder; the\n"
-            "console ends with the verdict and the log's full path.\n"
-            "Exit status: 0 on every path, also when the log cannot be opened.\n"
+    text += usage_log_lines(log_name);
+    text += "Exit status: 0 on every path, also when the log cannot be opened.\n"
             "The closing \"Press any key\" waits only when standard input is a terminal.\n";
-    if (openmp)
-        text += "\nEnvironment:\n"
-                "  OMP_NUM_THREADS   threads of the team (default: the processors free for it at\n"
-                "                    the start, one per logical processor on an idle machine)\n"
-                "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
-                "                    are not worth comparing\n";
+    if (openmp) text += std::string("\nEnvironment:\n") + usage_openmp_variables;
     return text;
 }

@@ -18,6 +18,22 @@ std::string version_text(const char* program, const char* version, const char* c
     return std::string(program) + " (PC benchmark suite) " + version + "\n" + compiler + "\n";
 }
 
+std::string usage_info_line(const std::string& program) {
+    return "       " + program + " --help | -h | --version\n\n";
+}
+
+std::string usage_log_lines(const char* log_name) {
+    return std::string("Log: appends one block per run to ") + log_name +
+           " in the current folder; the\n"
+           "console ends with the verdict and the log's full path.\n";
+}
+
+const char usage_openmp_variables[] =
+    "  OMP_NUM_THREADS   threads of the team (default: the processors free for it at\n"
+    "                    the start, one per logical processor on an idle machine)\n"
+    "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
+    "                    are not worth comparing\n";
+
 int answer_info_request(int argc, const char* const* argv, const char* program,
                         const std::string& usage) {
     const InfoRequest request = info_request(argc, argv);

@@ -16,6 +16,16 @@ InfoRequest info_request(int argc, const char* const* argv);
 // "PROGRAM (PC benchmark suite) VERSION\nCOMPILER TEXT\n".
 std::string version_text(const char* program, const char* version, const char* compiler);
 
+// Pieces of every program's --help text, written once.
+// "       PROGRAM --help | -h | --version\n\n", under the usage line.
+std::string usage_info_line(const std::string& program);
+// "Log: appends one block per run to LOG ..." and the line on where the
+// console's end says the log is.
+std::string usage_log_lines(const char* log_name);
+// The two environment variables that set an OpenMP build's team, with no
+// heading.
+extern const char usage_openmp_variables[];
+
 // When the arguments ask for help or the version, prints `usage` or the
 // version text on standard output and returns 1: the program then ends with
 // status 0 without measuring or touching its log. Otherwise returns 0.
