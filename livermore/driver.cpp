@@ -1,6 +1,5 @@
 #include "livermore/driver.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -232,21 +231,8 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     printf("\n");
     fflush(stdout);
 
-    S.logFile = log_open("LLloops.txt");
-    if (S.logFile == nullptr) {
-        const int error = errno;
-        printf(" Cannot open results file LLloops.txt\n\n");
-        log_report_open_failure("LLloops.txt", error);
-        prompt_and_wait_key(" Press any key\n");
-        return 0;
-    }
-    if (!run_record_begin("LLloops.txt")) {
-        fclose(S.logFile);
-        S.logFile = nullptr;
-        printf("%s\n\n", run_record_open_message);
-        prompt_and_wait_key(" Press any key\n");
-        return 0;
-    }
+    S.logFile = log_open_with_record("LLloops.txt", " Cannot open results file LLloops.txt\n\n");
+    if (S.logFile == nullptr) return 0;
     FILE* log = S.logFile;
     current_date_text(S.dateText, sizeof(S.dateText));
     fprintf(log, " ********************************************************\n\n");

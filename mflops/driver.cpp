@@ -1,6 +1,5 @@
 #include "mflops/driver.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -96,21 +95,8 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
     ClockSample.mhz_form = build.mhz_form;
     collect_system_info();
 
-    MflopsRun.log = log_open(build.log_name);
-    if (MflopsRun.log == nullptr) {
-        const int error = errno;
-        printf(" Cannot open results file \n\n");
-        log_report_open_failure(build.log_name, error);
-        prompt_and_wait_key(" Press any key\n");
-        return 0;
-    }
-    if (!run_record_begin(build.log_name)) {
-        fclose(MflopsRun.log);
-        MflopsRun.log = nullptr;
-        printf("%s\n\n", run_record_open_message);
-        prompt_and_wait_key(" Press any key\n");
-        return 0;
-    }
+    MflopsRun.log = log_open_with_record(build.log_name, " Cannot open results file \n\n");
+    if (MflopsRun.log == nullptr) return 0;
     mflops_record_start(MflopsRun);
 
     fputs(mflops_console_banner(build.title, MflopsRun.date_text).c_str(), stdout);

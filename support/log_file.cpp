@@ -1,9 +1,12 @@
 #include "support/log_file.h"
 
+#include <errno.h>
 #include <string.h>
 
 #include "platform/file_access.h"
 #include "platform/paths.h"
+#include "support/key_prompt.h"
+#include "support/run_record.h"
 
 FILE* log_open(const char* name) {
     FILE* log = file_open_append(name);
@@ -56,4 +59,22 @@ std::string log_appended_text(const std::string& path) {
 
 void log_report_appended(const char* name) {
     fputs(log_appended_text(path_in_working_directory(name)).c_str(), stdout);
+}
+
+FILE* log_open_with_record(const char* name, const char* cannot_open_text) {
+    FILE* log = log_open(name);
+    if (log == nullptr) {
+        const int error = errno;
+        fputs(cannot_open_text, stdout);
+        log_report_open_failure(name, error);
+        prompt_and_wait_key(" Press any key\n");
+        return nullptr;
+    }
+    if (!run_record_begin(name)) {
+        fclose(log);
+        printf("%s\n\n", run_record_open_message);
+        prompt_and_wait_key(" Press any key\n");
+        return nullptr;
+    }
+    return log;
 }

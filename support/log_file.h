@@ -38,6 +38,14 @@ std::string log_open_failure_reason(const char* name, int error);
 // text: " PATH: REASON\n\n" for `name` in the working directory.
 void log_report_open_failure(const char* name, int error);
 
+// The console programs' start of a run: opens the log `name` (log_open) and
+// then the run record (run_record_begin) and returns the log. When either
+// cannot be opened it says so on the console (`cannot_open_text`, the
+// program's own fixed text, then log_report_open_failure; or the run
+// record's message), waits for the closing key as every failure does, and
+// returns nullptr with nothing left open.
+FILE* log_open_with_record(const char* name, const char* cannot_open_text);
+
 // " Results appended to PATH\n": the last line of a run that appended to
 // its log, so the user knows which file holds the block.
 std::string log_appended_text(const std::string& path);
