@@ -415,6 +415,17 @@ void panel_run_tests_cb(Fl_Widget* widget, void* data) {
 
 // ------------------------------------------------------------ building
 
+// A framed group with its caption inside the frame, top left: the
+// "Results" and "Notes" areas of a page.
+Fl_Group* framed_group(int x, int y, int w, int h, const char* caption) {
+    Fl_Group* group = new Fl_Group(x, y, w, h, caption);
+    group->box(FL_ENGRAVED_FRAME);
+    group->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
+    group->labelfont(text_font);
+    group->labelsize(text_size);
+    return group;
+}
+
 PageRecord build_page(int x, int y, int w, int h, const char* title, int with_buttons) {
     PageRecord page;
     page.window = new Fl_Window(x, y, w, h);
@@ -430,11 +441,7 @@ PageRecord build_page(int x, int y, int w, int h, const char* title, int with_bu
     int results_y = caption_height + margin;
     int results_h = h - results_y - margin - notes_height - margin -
                     (with_buttons ? button_row_height : 0);
-    Fl_Group* results_group = new Fl_Group(margin, results_y, w - 2 * margin, results_h, " Results");
-    results_group->box(FL_ENGRAVED_FRAME);
-    results_group->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-    results_group->labelfont(text_font);
-    results_group->labelsize(text_size);
+    Fl_Group* results_group = framed_group(margin, results_y, w - 2 * margin, results_h, " Results");
     page.results = new ResultsBrowser(2 * margin, results_y + group_label_height, w - 4 * margin,
                                       results_h - group_label_height - margin);
     page.results->textfont(list_font);
@@ -446,11 +453,7 @@ PageRecord build_page(int x, int y, int w, int h, const char* title, int with_bu
     results_group->end();
 
     int notes_y = results_y + results_h + margin;
-    Fl_Group* notes_group = new Fl_Group(margin, notes_y, w - 2 * margin, notes_height, " Notes");
-    notes_group->box(FL_ENGRAVED_FRAME);
-    notes_group->align(FL_ALIGN_TOP_LEFT | FL_ALIGN_INSIDE);
-    notes_group->labelfont(text_font);
-    notes_group->labelsize(text_size);
+    Fl_Group* notes_group = framed_group(margin, notes_y, w - 2 * margin, notes_height, " Notes");
     page.notes = new Fl_Browser(2 * margin, notes_y + group_label_height, w - 4 * margin,
                                 notes_height - group_label_height - margin);
     page.notes->textfont(text_font);
@@ -626,6 +629,14 @@ int window_cancel_requested() {
     return Gui.escape_pressed || escape_down != RunSettings.startup_escape_state;
 }
 
+// The main window on the screen, and the ESC state every later reading
+// of a run is compared with.
+void show_main_window() {
+    build_windows(" Test Memory");
+    Gui.main->show();
+    RunSettings.startup_escape_state = Fl::get_key(FL_Escape) ? 1 : 0;
+}
+
 }  // namespace
 
 const MemoryTestObserver WindowObserver = {
@@ -652,17 +663,13 @@ int window_open_display() {
 }
 
 void window_run_interactive() {
-    build_windows(" Test Memory");
-    Gui.main->show();
-    RunSettings.startup_escape_state = Fl::get_key(FL_Escape) ? 1 : 0;
+    show_main_window();
     show_test_panel();
     while (!AppState.quit) Fl::wait();
 }
 
 void window_show_for_batch() {
-    build_windows(" Test Memory");
-    Gui.main->show();
-    RunSettings.startup_escape_state = Fl::get_key(FL_Escape) ? 1 : 0;
+    show_main_window();
     Fl::check();
 }
 
