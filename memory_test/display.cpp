@@ -24,6 +24,13 @@ void log_flush() {
     if (ResultLog.file != nullptr) fflush(ResultLog.file);
 }
 
+// One fixed piece of the log, flushed; nothing while no log is open.
+void log_write(const char* text) {
+    if (ResultLog.file == nullptr) return;
+    fputs(text, ResultLog.file);
+    log_flush();
+}
+
 }  // namespace
 
 void format_results_heading(int index, const char* version_text, double min_seconds, char* out) {
@@ -97,37 +104,25 @@ void WriteLogHeader(const char* start_text) {
 }
 
 void WriteLogAllocationFailure() {
-    if (ResultLog.file == nullptr) return;
-    fprintf(ResultLog.file, "Cannot allocate memory\n\n");
-    log_flush();
+    log_write("Cannot allocate memory\n\n");
 }
 
 void WriteLogColumnLine() {
-    if (ResultLog.file == nullptr) return;
-    fprintf(ResultLog.file,
-            "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n");
-    log_flush();
+    log_write("  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n");
 }
 
 void WriteLogUnitsLine() {
-    if (ResultLog.file == nullptr) return;
-    fprintf(ResultLog.file,
-            "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n");
-    log_flush();
+    log_write("   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n");
 }
 
 void WriteLogRow(int32_t row) {
-    if (ResultLog.file == nullptr) return;
     char text[display_text_size];
     format_log_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text);
-    fputs(text, ResultLog.file);
-    log_flush();
+    log_write(text);
 }
 
 void WriteLogDisturbance() {
-    if (ResultLog.file == nullptr) return;
-    fprintf(ResultLog.file, "  %s\n", disturbance_warning);
-    log_flush();
+    log_write((std::string("  ") + disturbance_warning + "\n").c_str());
 }
 
 void WriteLogEndTrailer(const char* end_text) {
@@ -141,9 +136,7 @@ void WriteLogEndTrailer(const char* end_text) {
 }
 
 void WriteLogCancelTrailer() {
-    if (ResultLog.file == nullptr) return;
-    fprintf(ResultLog.file, "\n\n\n");
-    log_flush();
+    log_write("\n\n\n");
 }
 
 int CloseResultLog() {
