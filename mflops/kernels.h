@@ -35,30 +35,21 @@ struct MflopsKernelSet {
     MflopsKernel kernels[mflops_kernel_count];
 };
 
+// The builds' kernel sets, each defined by its kernel file with the
+// functions kernel_2, kernel_8 and kernel_32 it holds.
 // Single-threaded, every operation rounded to single precision.
 namespace mflops_sse32 {
-void kernel_2(int32_t words, const float* constants, float* data);
-void kernel_8(int32_t words, const float* constants, float* data);
-void kernel_32(int32_t words, const float* constants, float* data);
 extern const MflopsKernelSet kernel_set;
-}  // namespace mflops_sse32
-
+}
 // OpenMP; each word's expression evaluated in double precision and rounded
 // once to single when stored.
 namespace mflops_omp32 {
-void kernel_2(int32_t words, const float* constants, float* data);
-void kernel_8(int32_t words, const float* constants, float* data);
-void kernel_32(int32_t words, const float* constants, float* data);
 extern const MflopsKernelSet kernel_set;
-}  // namespace mflops_omp32
-
+}
 // OpenMP, every operation rounded to single precision.
 namespace mflops_omp64 {
-void kernel_2(int32_t words, const float* constants, float* data);
-void kernel_8(int32_t words, const float* constants, float* data);
-void kernel_32(int32_t words, const float* constants, float* data);
 extern const MflopsKernelSet kernel_set;
-}  // namespace mflops_omp64
+}
 
 // Runs `passes` passes of kernel `kernel_select` of `set` over the array,
 // one after another, and sets MflopsRun.ops_per_word after each pass.
