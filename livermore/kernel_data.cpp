@@ -52,7 +52,7 @@ void signalFill(double* out, int count) {
 
 // A floating-point form of the minimal standard generator; one seed a part.
 void makeRandomIndices() {
-    static const double seeds[3] = {256.0, 12491249.0, 1499352848.0};
+    static const double seeds[partCount] = {256.0, 12491249.0, 1499352848.0};
     const double modulus = 2147483647.0;
     double state = seeds[RunState.part];
     for (int i = 0; i < 1001; ++i) {
