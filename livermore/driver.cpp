@@ -251,7 +251,6 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
         fputs(refusal, stdout);
         prompt_and_wait_key(" Press any key\n");
     } else {
-        const double weights[partCount] = {1.0, 2.0, 1.0};
         if (S.reliabilityMode)
             fprintf(log, " Reliability test %3.0f seconds each loop x %d x %d\n\n", S.runSeconds,
                     kernelCount, partCount);
@@ -263,7 +262,7 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
             calibratePart(kernels, multipliers[p]);
             measuredRun(kernels, multipliers[p]);
         }
-        const Ratings overall = overallSummary(weights);
+        const Ratings overall = overallSummary(overall_weights);
         if (S.reliabilityMode) reliabilityOutcome();
         writeLogTables(overall);
         if (!S.reliabilityMode) differences = verifyAll();

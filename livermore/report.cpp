@@ -6,6 +6,8 @@
 #include "livermore/run_state.h"
 #include "support/format_text.h"
 
+const double overall_weights[partCount] = {1.0, 2.0, 1.0};
+
 namespace {
 
 // The five ratings from the sums over `count` rates (over all parts, the

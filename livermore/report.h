@@ -14,6 +14,11 @@ struct Ratings {
     int doSpan;
 };
 
+// How often each part counts in the overall ratings: part 2 twice. The
+// driver passes these to the overall summary and the run record uses them
+// too, so the console, the log and the record rate the same run.
+extern const double overall_weights[partCount];
+
 // Over rates[1..kernelCount] and spans[1..kernelCount] of one part.
 Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots]);
 // Over all three parts, part p counting weights[p] times.

@@ -9,8 +9,6 @@
 
 namespace {
 
-const double part_weights[3] = {1.0, 2.0, 1.0};
-
 void record_ratings(const char* scope, const Ratings& r) {
     run_record_row("ratings");
     run_record_value_text("scope", scope);
@@ -84,7 +82,7 @@ int record_loops_run(const char* refusal, int log_complete) {
         static const char* const scopes[] = {"part 1", "part 2", "part 3"};
         for (int p = 0; p < partCount; ++p)
             record_ratings(scopes[p], partRatings(S.mflops[p], S.spanUsed[p]));
-        record_ratings("overall", overallRatings(S.mflops, S.spanUsed, part_weights));
+        record_ratings("overall", overallRatings(S.mflops, S.spanUsed, overall_weights));
     }
     const std::string verdict = loops_verdict(refusal);
     return run_record_end(verdict.c_str(), refusal != nullptr ? RUN_FAILED : RUN_COMPLETED,
