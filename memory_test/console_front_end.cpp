@@ -116,9 +116,10 @@ void format_console_heading(int index, char* out) {
     case 1:
     case 2: {
         int n = snprintf(out, console_line_size, "%7s  ", index == 1 ? "KBytes" : "Used");
-        for (int column = 0; column < 9 && n < console_line_size; ++column)
+        // Each column's type from its slot, 3 x type + operation.
+        for (int column = 0; column < result_slots && n < console_line_size; ++column)
             n += snprintf(out + n, (size_t)(console_line_size - n), "%7s",
-                          index == 1 ? types[column % 3] : "MB/S");
+                          index == 1 ? types[SlotOrder[column] / 3] : "MB/S");
         break;
     }
     default:
