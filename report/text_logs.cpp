@@ -110,9 +110,11 @@ Json& table(Json& record, const char* name) {
     return entry;
 }
 
-// The nine system lines from `index` on: the processor's brand, clock,
-// processor count and memory. Returns 1 when all nine are inside the block.
-int read_system_lines(Block& block, size_t index) {
+// The nine system lines from *at on: the processor's brand, clock,
+// processor count and memory. Returns 1 when all nine are inside the block,
+// with *at moved to the last of them.
+int read_system_lines(Block& block, size_t* at) {
+    const size_t index = *at;
     if (index + 9 > block.end) return 0;
     const std::vector<std::string>& lines = *block.lines;
     Json& record = block.record;
@@ -151,6 +153,7 @@ int read_system_lines(Block& block, size_t index) {
     Json system = Json::array();
     for (size_t i = index; i < index + 9; ++i) system.push_back(lines[i]);
     record["system_lines"] = system;
+    *at = index + 8;
     return 1;
 }
 
@@ -260,9 +263,8 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
                 unknown_line(block, i);
             }
         } else if (line == "  CPUID and RDTSC Assembly Code") {
-            system_seen = read_system_lines(block, i);
+            system_seen = read_system_lines(block, &i);
             if (!system_seen) break;
-            i += 8;
         } else {
             unknown_line(block, i);
         }
@@ -355,9 +357,8 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
                 unknown_line(block, i);
             }
         } else if (line == " Hardware  Information") {
-            system_seen = read_system_lines(block, i);
+            system_seen = read_system_lines(block, &i);
             if (!system_seen) break;
-            i += 8;
         } else if (line == " ERROR - At least one first result of 0.999999 - no calculations?") {
             no_calc = 1;
         } else if (line == " First Unexpected Results") {
@@ -407,9 +408,8 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
             ended = 1;
             record["end_time"] = iso_from_ctime(match[1]);
         } else if (line == "  CPUID and RDTSC Assembly Code") {
-            system_seen = read_system_lines(block, i);
+            system_seen = read_system_lines(block, &i);
             if (!system_seen) break;
-            i += 8;
         } else {
             // A row: KB and nine MB/s figures in the column order.
             double kb = 0;
