@@ -5,21 +5,21 @@
 #include <string>
 
 // Called after every execution of a kernel body (kernel 1 to 24, or 0 for
-// the driver's overhead measurement). Leaves callCount equal to repeat when
+// the driver's overhead measurement). Leaves call_count equal to repeat when
 // the kernel's last pass is done, and resets it to 0 between passes.
-int endOfRepetition(int kernel);
-// Sets accuracyDigits[part][kernel] from the checksum and referenceChecksum.
-void computeAccuracy(int kernel);
+int end_of_repetition(int kernel);
+// Sets accuracy_digits[part][kernel] from the checksum and reference_checksum.
+void compute_accuracy(int kernel);
 
 // Pure parts, for tests.
 // Digits in which `checksum` agrees with `reference`: 0 for opposite signs,
 // 16 when equal, else the rounded magnitude of log10 |1 - smaller / larger|.
-int accuracyDigitsOf(double reference, double checksum);
+int accuracy_digits_of(double reference, double checksum);
 // The kernel's checksum over the current KernelData, for span n.
-double kernelChecksum(int kernel, int n);
+double kernel_checksum(int kernel, int n);
 // Floating-point operations of one pass of `repeat` executions.
-double passOperations(int kernel, int n, int repeat, double flopsPerIteration);
+double pass_operations(int kernel, int n, int repeat, double flops_per_iteration);
 // The console line of one kernel's result, newline included.
-std::string resultLineText(int kernel, int baseRepeat, int passes, int ops,
+std::string result_line_text(int kernel, int base_repeat, int passes, int ops,
                            double flops, double seconds, double mflops, int span,
                            double checksum, int digits);

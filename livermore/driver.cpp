@@ -23,7 +23,7 @@
 
 // The instruction set the build is compiled for: 3 = SSE, 4 = SSE2. Both
 // builds need SSE2, the x86-64 baseline they are compiled for.
-const int requiredSimdLevel = 4;
+const int required_simd_level = 4;
 
 // Seconds each kernel of each part runs in a default run. A test-only build
 // of the program sets LOOPS_DEFAULT_RUN_SECONDS shorter: its failure-path
@@ -32,27 +32,27 @@ const int requiredSimdLevel = 4;
 #ifndef LOOPS_DEFAULT_RUN_SECONDS
 #define LOOPS_DEFAULT_RUN_SECONDS 1.0
 #endif
-const double defaultRunSeconds = LOOPS_DEFAULT_RUN_SECONDS;
+const double default_run_seconds = LOOPS_DEFAULT_RUN_SECONDS;
 
-CommandLineSettings parseCommandLine(int argc, const char* const* argv) {
-    CommandLineSettings out = {defaultRunSeconds, 0};
+CommandLineSettings parse_command_line(int argc, const char* const* argv) {
+    CommandLineSettings out = {default_run_seconds, 0};
     if (argc < 3) return out;
     // No number reads as 0, which gives the default run too.
     int64_t value = 0;
     read_decimal(argv[2], &value);
     if (value >= 1) {
-        out.reliabilityMode = 1;
-        out.runSeconds = value > 60 ? 60.0 : (double)value;
+        out.reliability_mode = 1;
+        out.run_seconds = value > 60 ? 60.0 : (double)value;
     }
     return out;
 }
 
-int nextOverheadRepeat(int repeat, double seconds, double runSeconds) {
-    return seconds < runSeconds / 50 ? repeat * 10 : repeat * 2;
+int next_overhead_repeat(int repeat, double seconds, double run_seconds) {
+    return seconds < run_seconds / 50 ? repeat * 10 : repeat * 2;
 }
 
-int measuredPasses(double runSeconds, double seconds, int passes, double ratio) {
-    return (int)(runSeconds / seconds * passes * ratio) + 1;
+int measured_passes(double run_seconds, double seconds, int passes, double ratio) {
+    return (int)(run_seconds / seconds * passes * ratio) + 1;
 }
 
 double shortest_seconds(double a, double b) {
@@ -61,7 +61,7 @@ double shortest_seconds(double a, double b) {
 
 TrialVerdict judge_trial(double* seconds, int* passes) {
     TrialVerdict verdict = trial_settled;
-    for (int k = 1; k <= kernelCount; ++k) {
+    for (int k = 1; k <= kernel_count; ++k) {
         if (seconds[k] <= 0.0) {
             // The overhead subtraction took all of the time: the trial says
             // nothing about this kernel, so its passes stay as they were.
@@ -78,24 +78,24 @@ TrialVerdict judge_trial(double* seconds, int* passes) {
 
 namespace {
 
-double secondsSince(int64_t start) {
+double seconds_since(int64_t start) {
     return timer_seconds(perf_counter_now() - start, perf_counter_frequency());
 }
 
-// One timing of `repeat` calls of endOfRepetition with the pseudo-kernel 0,
+// One timing of `repeat` calls of end_of_repetition with the pseudo-kernel 0,
 // in seconds.
 double time_overhead_calls() {
     RunStateRecord& S = RunState;
-    S.startCount = perf_counter_now();
-    S.callCount = 0;
-    S.passCount = 0;
+    S.start_count = perf_counter_now();
+    S.call_count = 0;
+    S.pass_count = 0;
     do {
-        endOfRepetition(0);
-    } while (S.callCount < S.repeat);
-    return secondsSince(S.startCount);
+        end_of_repetition(0);
+    } while (S.call_count < S.repeat);
+    return seconds_since(S.start_count);
 }
 
-void measureOverhead() {
+void measure_overhead() {
     RunStateRecord& S = RunState;
     printf("Calculating outer loop overhead\n");
     fflush(stdout);
@@ -103,13 +103,13 @@ void measureOverhead() {
     S.phase = -20;
     S.repeat = 1000;
     S.part = 0;
-    S.checkEveryPass = 0;
+    S.check_every_pass = 0;
     double seconds = 0.0;
     for (;;) {
         ++S.phase;
         seconds = time_overhead_calls();
-        S.lastSeconds = seconds;
-        S.overheadPerCall = seconds;
+        S.last_seconds = seconds;
+        S.overhead_per_call = seconds;
         printf("%10d times %6.2f seconds\n", S.repeat, seconds);
         fflush(stdout);
         if (seconds > 0.2) {
@@ -117,7 +117,7 @@ void measureOverhead() {
             break;
         }
         if (S.phase >= 0) break;
-        S.repeat = nextOverheadRepeat(S.repeat, seconds, S.runSeconds);
+        S.repeat = next_overhead_repeat(S.repeat, seconds, S.run_seconds);
     }
     // More samples at the final count, the shortest kept: a pause of the
     // process (Ctrl-Z, a suspended job or virtual machine) or a clock step
@@ -125,47 +125,47 @@ void measureOverhead() {
     // would be subtracted from every kernel time.
     for (int sample = 1; sample < overhead_samples; ++sample)
         seconds = shortest_seconds(seconds, time_overhead_calls());
-    S.overheadPerCall = seconds / S.repeat;
-    printf("Overhead for each loop %s seconds\n\n", eText(S.overheadPerCall, 12, 4).c_str());
+    S.overhead_per_call = seconds / S.repeat;
+    printf("Overhead for each loop %s seconds\n\n", e_text(S.overhead_per_call, 12, 4).c_str());
     fflush(stdout);
 }
 
-// Finds passes per kernel so that each runs about runSeconds, by running the
+// Finds passes per kernel so that each runs about run_seconds, by running the
 // kernel set with growing repeat counts until every kernel takes 1 ms.
-void calibratePart(const LoopsKernelSet& kernels, int multiplier) {
+void calibrate_part(const LoopsKernelSet& kernels, int multiplier) {
     RunStateRecord& S = RunState;
     const int p = S.part;
-    const int targetScale = 200 * multiplier;
+    const int target_scale = 200 * multiplier;
     S.phase = -20;
-    S.repeatScale = 2 * multiplier;
-    S.checkEveryPass = 0;
-    for (int k = 1; k <= kernelCount; ++k) S.passes[p][k] = 1;
-    if (S.reliabilityMode) {
-        current_date_text(S.dateText, sizeof(S.dateText));
-        fprintf(S.logFile, " Part %d of %d start at %s\n", p + 1, partCount, S.dateText);
-        fflush(S.logFile);
+    S.repeat_scale = 2 * multiplier;
+    S.check_every_pass = 0;
+    for (int k = 1; k <= kernel_count; ++k) S.passes[p][k] = 1;
+    if (S.reliability_mode) {
+        current_date_text(S.date_text, sizeof(S.date_text));
+        fprintf(S.log_file, " Part %d of %d start at %s\n", p + 1, part_count, S.date_text);
+        fflush(S.log_file);
     }
-    printf("Calibrating part %d of %d\n\n", p + 1, partCount);
+    printf("Calibrating part %d of %d\n\n", p + 1, part_count);
     fflush(stdout);
     const int64_t calibration_start = perf_counter_now();
     do {
-        S.repeatScale *= 2;
+        S.repeat_scale *= 2;
         ++S.phase;
-        S.passCount = 0;
-        for (int k = 1; k <= kernelCount; ++k) S.seconds[p][k] = 0.0;
-        S.startCount = perf_counter_now();
-        const int64_t trialStart = S.startCount;
+        S.pass_count = 0;
+        for (int k = 1; k <= kernel_count; ++k) S.seconds[p][k] = 0.0;
+        S.start_count = perf_counter_now();
+        const int64_t trial_start = S.start_count;
         kernels.run_kernels();
-        S.startCount = trialStart;
-        S.lastSeconds = secondsSince(trialStart);
+        S.start_count = trial_start;
+        S.last_seconds = seconds_since(trial_start);
         const TrialVerdict verdict = judge_trial(S.seconds[p], S.passes[p]);
-        printf("Loop count %10d %5.2f seconds\n", S.repeatScale, S.lastSeconds);
+        printf("Loop count %10d %5.2f seconds\n", S.repeat_scale, S.last_seconds);
         fflush(stdout);
         if (verdict == trial_settled) {
             S.phase = 0;
             break;
         }
-        if (S.phase < 0 && secondsSince(calibration_start) > calibration_time_limit) {
+        if (S.phase < 0 && seconds_since(calibration_start) > calibration_time_limit) {
             // The passes come from this trial's times at this trial's scale.
             printf(" Calibration stopped at its limit of %.0f seconds; passes from the last trial\n",
                    calibration_time_limit);
@@ -175,21 +175,21 @@ void calibratePart(const LoopsKernelSet& kernels, int multiplier) {
         }
         if (verdict == trial_bad) {
             // The same trial again: undo the doubling at the top of the loop.
-            S.repeatScale /= 2;
-        } else if (S.runSeconds / 5 > S.lastSeconds) {
-            S.repeatScale *= 2;
+            S.repeat_scale /= 2;
+        } else if (S.run_seconds / 5 > S.last_seconds) {
+            S.repeat_scale *= 2;
         }
     } while (S.phase < 0);
 
-    const double ratio = (double)S.repeatScale / targetScale;
-    for (int k = 1; k <= kernelCount; ++k) {
-        S.passes[p][k] = measuredPasses(S.runSeconds, S.seconds[p][k], S.passes[p][k], ratio);
+    const double ratio = (double)S.repeat_scale / target_scale;
+    for (int k = 1; k <= kernel_count; ++k) {
+        S.passes[p][k] = measured_passes(S.run_seconds, S.seconds[p][k], S.passes[p][k], ratio);
         S.seconds[p][k] = 0.0;
     }
-    S.repeatScale = targetScale;
+    S.repeat_scale = target_scale;
 }
 
-void measuredRun(const LoopsKernelSet& kernels, int multiplier) {
+void measured_run(const LoopsKernelSet& kernels, int multiplier) {
     RunStateRecord& S = RunState;
     printf("\nLoops  200 x %2d x Passes\n\n", multiplier);
     printf("Kernel       Floating Pt ops\n");
@@ -197,29 +197,29 @@ void measuredRun(const LoopsKernelSet& kernels, int multiplier) {
     printf("------------ -- ------------- ----- ------- ---- ---------------------- --\n");
     fflush(stdout);
     S.phase = 1;
-    S.passCount = 0;
-    if (S.reliabilityMode) S.checkEveryPass = 1;
+    S.pass_count = 0;
+    if (S.reliability_mode) S.check_every_pass = 1;
     kernels.run_kernels();
-    partSummary();
+    part_summary();
 }
 
-void writeSystemLines(FILE* log) {
+void write_system_lines(FILE* log) {
     for (int i = 0; i < system_info_line_count; ++i) fprintf(log, "%s\n", SystemInfo.lines[i]);
     fprintf(log, "\n");
 }
 
 }  // namespace
 
-int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
+int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
     RunStateRecord& S = RunState;
-    const int multipliers[partCount] = {1, 2, 8};
+    const int multipliers[part_count] = {1, 2, 8};
     int differences = 0;
     console_ignore_broken_output();
     collect_system_info();
 
-    const CommandLineSettings settings = parseCommandLine(argc, argv);
-    S.runSeconds = settings.runSeconds;
-    S.reliabilityMode = settings.reliabilityMode;
+    const CommandLineSettings settings = parse_command_line(argc, argv);
+    S.run_seconds = settings.run_seconds;
+    S.reliability_mode = settings.reliability_mode;
 
     printf(" L.L.N.L. 'C' KERNELS: MFLOPS   P.C.  VERSION 4.1\n\n");
     // The OpenMP build says how many threads run and why, under the compiler.
@@ -231,41 +231,41 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
     printf("\n");
     fflush(stdout);
 
-    S.logFile = log_open_with_record("LLloops.txt", " Cannot open results file LLloops.txt\n\n");
-    if (S.logFile == nullptr) return 0;
-    FILE* log = S.logFile;
-    current_date_text(S.dateText, sizeof(S.dateText));
+    S.log_file = log_open_with_record("LLloops.txt", " Cannot open results file LLloops.txt\n\n");
+    if (S.log_file == nullptr) return 0;
+    FILE* log = S.log_file;
+    current_date_text(S.date_text, sizeof(S.date_text));
     fprintf(log, " ********************************************************\n\n");
-    fprintf(log, " %s %s\n", kernels.name, S.dateText);
+    fprintf(log, " %s %s\n", kernels.name, S.date_text);
     fprintf(log, " %s\n", compiler_text());
     if (!team.empty()) fprintf(log, " %s\n", team.c_str());
     fprintf(log, "\n");
 
     const char* refusal = nullptr;
-    if (requiredSimdLevel == 3 && !SystemInfo.has_sse)
+    if (required_simd_level == 3 && !SystemInfo.has_sse)
         refusal = " Cannot run SSE Instructions Not Available\n\n";
-    else if (requiredSimdLevel == 4 && !SystemInfo.has_sse2)
+    else if (required_simd_level == 4 && !SystemInfo.has_sse2)
         refusal = " Cannot run SSE2 Instructions Not Available\n\n";
     if (refusal != nullptr) {
         fputs(refusal, log);
         fputs(refusal, stdout);
         prompt_and_wait_key(" Press any key\n");
     } else {
-        if (S.reliabilityMode)
-            fprintf(log, " Reliability test %3.0f seconds each loop x %d x %d\n\n", S.runSeconds,
-                    kernelCount, partCount);
+        if (S.reliability_mode)
+            fprintf(log, " Reliability test %3.0f seconds each loop x %d x %d\n\n", S.run_seconds,
+                    kernel_count, part_count);
         fflush(log);
 
-        measureOverhead();
-        for (int p = 0; p < partCount; ++p) {
+        measure_overhead();
+        for (int p = 0; p < part_count; ++p) {
             S.part = p;
-            calibratePart(kernels, multipliers[p]);
-            measuredRun(kernels, multipliers[p]);
+            calibrate_part(kernels, multipliers[p]);
+            measured_run(kernels, multipliers[p]);
         }
-        const Ratings overall = overallSummary(overall_weights);
-        if (S.reliabilityMode) reliabilityOutcome();
-        writeLogTables(overall);
-        if (!S.reliabilityMode) differences = verifyAll();
+        const Ratings overall = overall_summary(overall_weights);
+        if (S.reliability_mode) reliability_outcome();
+        write_log_tables(overall);
+        if (!S.reliability_mode) differences = verify_all();
         // Figures taken while other programs held processors the team
         // needed are not the machine's; the run says so.
         if (openmp_watch_disturbed()) {
@@ -273,15 +273,15 @@ int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv) {
             fprintf(log, " %s\n", disturbance_warning);
         }
     }
-    writeSystemLines(log);
+    write_system_lines(log);
     const int log_complete = log_close_checked(log);
     if (!log_complete) log_report_write_error("LLloops.txt");
-    S.logFile = nullptr;
+    S.log_file = nullptr;
     if (!record_loops_run(refusal, log_complete)) printf("%s\n\n", run_record_write_message);
     // The log's outcome line and where the log is, for a user who reads only
     // the end of the console.
     if (refusal == nullptr)
-        fputs(loops_verdict_text(S.reliabilityMode, differences, S.errorCount, S.nonStandardSeen)
+        fputs(loops_verdict_text(S.reliability_mode, differences, S.error_count, S.non_standard_seen)
                   .c_str(),
               stdout);
     log_report_appended("LLloops.txt");

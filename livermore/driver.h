@@ -6,21 +6,21 @@
 #include "livermore/kernels.h"
 
 struct CommandLineSettings {
-    double runSeconds;    // seconds per kernel and part
-    int reliabilityMode;  // 1 when a run time was given
+    double run_seconds;    // seconds per kernel and part
+    int reliability_mode;  // 1 when a run time was given
 };
 
 // Two or more arguments: the second is a run time of 1 to 60 seconds (more
 // is taken as 60) that switches on the reliability mode. Anything else,
 // including a value below 1 or text that is not a number, gives the default
 // run of 1 second.
-CommandLineSettings parseCommandLine(int argc, const char* const* argv);
+CommandLineSettings parse_command_line(int argc, const char* const* argv);
 // The overhead measurement's next call count: x10 while a trial is short
 // against the run time, x2 once it is near the 0.2 s it aims at.
-int nextOverheadRepeat(int repeat, double seconds, double runSeconds);
+int next_overhead_repeat(int repeat, double seconds, double run_seconds);
 // Passes of the measured run from a calibration trial of `passes` passes
-// lasting `seconds` at repeatScale = ratio x the measured run's scale.
-int measuredPasses(double runSeconds, double seconds, int passes, double ratio);
+// lasting `seconds` at repeat_scale = ratio x the measured run's scale.
+int measured_passes(double run_seconds, double seconds, int passes, double ratio);
 
 // Samples of the overhead measurement at its final call count; the shortest
 // is taken.
@@ -45,4 +45,4 @@ TrialVerdict judge_trial(double* seconds, int* passes);
 // The whole program with the kernel set a deliverable's main passes; the
 // set's name is the log title ("Livermore Loops Benchmark"). Returns the
 // exit status, always 0.
-int loopsMain(const LoopsKernelSet& kernels, int argc, char** argv);
+int loops_main(const LoopsKernelSet& kernels, int argc, char** argv);

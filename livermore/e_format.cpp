@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-std::string eText(double value, int width, int precision) {
+std::string e_text(double value, int width, int precision) {
     char raw[64];
     snprintf(raw, sizeof(raw), "%.*e", precision, value);
     std::string text = raw;

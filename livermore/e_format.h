@@ -7,4 +7,4 @@
 
 // `value` as "%<width>.<precision>e" would print it with a three-digit
 // exponent, right-aligned in `width` characters (wider when it must be).
-std::string eText(double value, int width, int precision);
+std::string e_text(double value, int width, int precision);

@@ -11,7 +11,7 @@
 KernelDataRecord KernelData;
 
 // Loop length n of every kernel in each part.
-const int spanTable[partCount][kernelSlots] = {
+const int span_table[part_count][kernel_slots] = {
     {0, 1001, 101, 1001, 1001, 1001, 64, 995, 100, 101, 101, 1001, 1000,
      64, 1001, 101, 75, 101, 100, 101, 1000, 101, 101, 100, 1001},
     {0, 101, 101, 101, 101, 101, 32, 101, 100, 101, 101, 101, 100,
@@ -22,7 +22,7 @@ const int spanTable[partCount][kernelSlots] = {
 
 // Repetitions per pass before the calibrated scale is applied; chosen so
 // that every kernel does a similar amount of work per pass.
-const int baseRepeatTable[partCount][kernelSlots] = {
+const int base_repeat_table[part_count][kernel_slots] = {
     {0, 7, 67, 9, 14, 10, 3, 4, 10, 36, 34, 11, 12,
      36, 2, 1, 25, 35, 2, 39, 1, 1, 11, 8, 5},
     {0, 40, 40, 53, 70, 55, 7, 22, 6, 21, 19, 64, 68,
@@ -32,12 +32,12 @@ const int baseRepeatTable[partCount][kernelSlots] = {
 };
 
 // Floating-point operations of one inner iteration, the same in every part.
-const double opsTable[kernelSlots] = {
+const double ops_table[kernel_slots] = {
     0, 5, 4, 2, 2, 2, 2, 16, 36, 17, 9, 1, 1,
     7, 11, 33, 10, 9, 44, 6, 26, 2, 17, 11, 1,
 };
 
-void signalFill(double* out, int count) {
+void signal_fill(double* out, int count) {
     // Each operation rounds to double on its own: the reference checksums
     // depend on the last bits of these values.
     double fuzz = 0.0012345;
@@ -51,8 +51,8 @@ void signalFill(double* out, int count) {
 }
 
 // A floating-point form of the minimal standard generator; one seed a part.
-void makeRandomIndices() {
-    static const double seeds[partCount] = {256.0, 12491249.0, 1499352848.0};
+void make_random_indices() {
+    static const double seeds[part_count] = {256.0, 12491249.0, 1499352848.0};
     const double modulus = 2147483647.0;
     double state = seeds[RunState.part];
     for (int i = 0; i < 1001; ++i) {
@@ -64,30 +64,30 @@ void makeRandomIndices() {
     }
 }
 
-static void fillScalars() {
-    double s[scalarCount];
-    signalFill(s, scalarCount);
+static void fill_scalars() {
+    double s[scalar_count];
+    signal_fill(s, scalar_count);
     KernelDataRecord& k = KernelData;
-    double* const fields[scalarCount] = {
+    double* const fields[scalar_count] = {
         &k.a11, &k.a12, &k.a13, &k.a21, &k.a22, &k.a23, &k.a31, &k.a32,
         &k.a33, &k.ar, &k.br, &k.c0, &k.cr, &k.di, &k.dk, &k.dm22,
         &k.dm23, &k.dm24, &k.dm25, &k.dm26, &k.dm27, &k.dm28, &k.dn, &k.e3,
         &k.e6, &k.expmax, &k.flx, &k.q, &k.qa, &k.r, &k.ri, &k.s,
         &k.scale, &k.sig, &k.stb5, &k.t, &k.xnc, &k.xnei, &k.xnm,
     };
-    for (int i = 0; i < scalarCount; ++i) *fields[i] = s[i];
+    for (int i = 0; i < scalar_count; ++i) *fields[i] = s[i];
 }
 
-void initKernelData(int kernel) {
+void init_kernel_data(int kernel) {
     using namespace kd;
     KernelDataRecord& K = KernelData;
     const int n = RunState.span;
 
     // Three fresh runs of the generator: members u..sb, members p..u3, and
     // the scalars. The second and third therefore start with u[0]'s value.
-    signalFill(K.block, firstFillCount);
-    signalFill(K.block + kd_offset::p, secondFillCount);
-    fillScalars();
+    signal_fill(K.block, first_fill_count);
+    signal_fill(K.block + kd_offset::p, second_fill_count);
+    fill_scalars();
 
     double value = 1.0;
     for (int j = 0; j < 4; ++j) {
@@ -100,7 +100,7 @@ void initKernelData(int kernel) {
         K.e[i] = 1;
         K.f[i] = 1;
     }
-    makeRandomIndices();
+    make_random_indices();
     for (int k = 0; k < 1001; ++k) {
         dex[k] = dex[k] * -100.0;
         grd[k] = (double)K.ix[k];
@@ -112,7 +112,7 @@ void initKernelData(int kernel) {
 
     // Kernel 16's search tables, built for its own span whichever kernel is
     // being set up; zone[2m] = m is the entry that ends every search.
-    const int m = RunState.kernel16Span;
+    const int m = RunState.kernel16_span;
     const double dm = d[m - 1];
     for (int r = 0; r < 4; ++r) {
         for (int k = 1; k <= m; ++k) {
@@ -148,24 +148,24 @@ void initKernelData(int kernel) {
     memcpy(K.zv0, zv, sizeof(K.zv0));
     memcpy(K.zz0, zz, sizeof(K.zz0));
     memcpy(K.za0, za, sizeof(K.za0));
-    K.stb5Saved = K.stb5;
-    K.xxFirstSaved = xx[0];
+    K.stb5_saved = K.stb5;
+    K.xx_first_saved = xx[0];
 }
 
-int kernelSetup(int kernel) {
+int kernel_setup(int kernel) {
     RunStateRecord& S = RunState;
     const int part = S.part;
-    S.span = spanTable[part][kernel];
-    S.spanUsed[part][kernel] = S.span;
-    S.kernel16Span = spanTable[part][16];
-    S.flopsPerIteration = opsTable[kernel];
-    S.opsPerIteration[kernel] = (int)opsTable[kernel];
-    S.baseRepeat[part][kernel] = baseRepeatTable[part][kernel];
-    S.repeat = baseRepeatTable[part][kernel] * S.repeatScale;
-    S.referenceChecksum = referenceTable[part][kernel];
-    S.callCount = 0;
-    initKernelData(kernel);
+    S.span = span_table[part][kernel];
+    S.span_used[part][kernel] = S.span;
+    S.kernel16_span = span_table[part][16];
+    S.flops_per_iteration = ops_table[kernel];
+    S.ops_per_iteration[kernel] = (int)ops_table[kernel];
+    S.base_repeat[part][kernel] = base_repeat_table[part][kernel];
+    S.repeat = base_repeat_table[part][kernel] * S.repeat_scale;
+    S.reference_checksum = reference_table[part][kernel];
+    S.call_count = 0;
+    init_kernel_data(kernel);
     // Started after the data generation, which is thus outside the timing.
-    if (S.passCount == 0) S.startCount = perf_counter_now();
+    if (S.pass_count == 0) S.start_count = perf_counter_now();
     return 0;
 }

@@ -68,15 +68,15 @@ constexpr int u3 = u2 + 1010;
 constexpr int end = u3 + 1010;
 }  // namespace kd_offset
 
-const int valueBlockSize = 54109;
-const int firstFillCount = kd_offset::p;                 // members u .. sb
-const int secondFillCount = valueBlockSize - kd_offset::p;  // members p .. u3
-static_assert(kd_offset::end == valueBlockSize, "value block layout");
-static_assert(firstFillCount == 19977, "first fill run");
-const int scalarCount = 39;
+const int value_block_size = 54109;
+const int first_fill_count = kd_offset::p;                 // members u .. sb
+const int second_fill_count = value_block_size - kd_offset::p;  // members p .. u3
+static_assert(kd_offset::end == value_block_size, "value block layout");
+static_assert(first_fill_count == 19977, "first fill run");
+const int scalar_count = 39;
 
 struct KernelDataRecord {
-    double block[valueBlockSize];
+    double block[value_block_size];
 
     // The scalars, in the order the third generator run fills them. Only
     // some are read by kernels; the others hold their place in that order.
@@ -106,8 +106,8 @@ struct KernelDataRecord {
     double rh0[2048];
     double vxne0[101];
     double zr0[707], zu0[707], zv0[707], zz0[707], za0[707];
-    double stb5Saved;
-    double xxFirstSaved;
+    double stb5_saved;
+    double xx_first_saved;
 };
 extern KernelDataRecord KernelData;
 
@@ -172,17 +172,17 @@ inline constexpr double* u3 = KernelData.block + kd_offset::u3;
 }  // namespace kd
 
 // Per-kernel constants, indexed [part][kernel] (kernel 0 = 0).
-extern const int spanTable[partCount][kernelSlots];
-extern const int baseRepeatTable[partCount][kernelSlots];
-extern const double opsTable[kernelSlots];
+extern const int span_table[part_count][kernel_slots];
+extern const int base_repeat_table[part_count][kernel_slots];
+extern const double ops_table[kernel_slots];
 
 // Chooses span and repeat of `kernel` for the current part, loads its
 // constants into RunState, regenerates KernelData and, on the first pass,
 // starts the kernel's clock. Always returns 0.
-int kernelSetup(int kernel);
+int kernel_setup(int kernel);
 // Regenerates the value block, scalars, integer tables and saved copies.
-void initKernelData(int kernel);
+void init_kernel_data(int kernel);
 // Fills KernelData.ix from the current part's seed.
-void makeRandomIndices();
+void make_random_indices();
 // Writes `count` values of a freshly started generator to `out`.
-void signalFill(double* out, int count);
+void signal_fill(double* out, int count);

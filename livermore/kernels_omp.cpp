@@ -22,10 +22,10 @@
 #ifdef LOOPS_COUNT_REGIONS
 // Test builds only: parallel regions entered, counted once per region by the
 // team's thread 0. The program's build has no counter in its timed loops.
-int kernelRegionCount = 0;
+int kernel_region_count = 0;
 #define REGION_ENTERED()                              \
     do {                                              \
-        if (omp_get_thread_num() == 0) ++kernelRegionCount; \
+        if (omp_get_thread_num() == 0) ++kernel_region_count; \
     } while (0)
 #else
 #define REGION_ENTERED() ((void)0)
@@ -534,12 +534,12 @@ struct FirstMinimum {
     int index;
 };
 
-inline FirstMinimum earlierMinimum(FirstMinimum a, FirstMinimum b) {
+inline FirstMinimum earlier_minimum(FirstMinimum a, FirstMinimum b) {
     if (b.value < a.value || (b.value == a.value && b.index < a.index)) return b;
     return a;
 }
 
-#pragma omp declare reduction(firstMinimum : FirstMinimum : omp_out = earlierMinimum(omp_out, omp_in)) \
+#pragma omp declare reduction(first_minimum : FirstMinimum : omp_out = earlier_minimum(omp_out, omp_in)) \
     initializer(omp_priv = FirstMinimum{HUGE_VAL, INT_MAX})
 
 void kernel24() {
@@ -549,7 +549,7 @@ void kernel24() {
 #pragma omp parallel
     {
         REGION_ENTERED();
-#pragma omp for schedule(static) reduction(firstMinimum : best)
+#pragma omp for schedule(static) reduction(first_minimum : best)
         for (int k = 1; k < n; ++k)
             if (x[k] < best.value) best = FirstMinimum{x[k], k};
     }

@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
     openmp_team_start();
     run_record_set_program("LoopsOMP", read_openmp_team, argc, argv);
     omp_team_start();
-    return loopsMain(kernels, argc, argv);
+    return loops_main(kernels, argc, argv);
 }

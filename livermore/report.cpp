@@ -6,68 +6,68 @@
 #include "livermore/run_state.h"
 #include "support/format_text.h"
 
-const double overall_weights[partCount] = {1.0, 2.0, 1.0};
+const double overall_weights[part_count] = {1.0, 2.0, 1.0};
 
 namespace {
 
 // The five ratings from the sums over `count` rates (over all parts, the
 // weighted count), and the average span as the caller formed it.
 Ratings ratings_from_sums(double maximum, double minimum, double sum, double reciprocals,
-                          double logs, double count, int doSpan) {
+                          double logs, double count, int do_span) {
     Ratings out;
     out.maximum = maximum;
     out.average = sum / count;
     out.harmonic = count / reciprocals;
     out.geometric = exp(logs / count);
     out.minimum = minimum;
-    out.doSpan = doSpan;
+    out.do_span = do_span;
     return out;
 }
 
 }  // namespace
 
-Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots]) {
+Ratings part_ratings(const double rates[kernel_slots], const int spans[kernel_slots]) {
     double maximum = 0.0, minimum = rates[1];
     double sum = 0.0, reciprocals = 0.0, logs = 0.0;
-    int spanSum = 0;
-    for (int k = 1; k <= kernelCount; ++k) {
+    int span_sum = 0;
+    for (int k = 1; k <= kernel_count; ++k) {
         const double r = rates[k];
         sum += r;
         reciprocals += 1.0 / r;
         logs += log(r);
-        spanSum += spans[k];
+        span_sum += spans[k];
         if (minimum > r) minimum = r;
         if (r > maximum) maximum = r;
     }
-    return ratings_from_sums(maximum, minimum, sum, reciprocals, logs, kernelCount,
-                             spanSum / kernelCount);
+    return ratings_from_sums(maximum, minimum, sum, reciprocals, logs, kernel_count,
+                             span_sum / kernel_count);
 }
 
-Ratings overallRatings(const double rates[partCount][kernelSlots],
-                       const int spans[partCount][kernelSlots], const double weights[partCount]) {
+Ratings overall_ratings(const double rates[part_count][kernel_slots],
+                       const int spans[part_count][kernel_slots], const double weights[part_count]) {
     double maximum = 0.0, minimum = rates[0][1];
-    double sum = 0.0, reciprocals = 0.0, logs = 0.0, weightTotal = 0.0;
-    int spanSum = 0;
-    for (int p = 0; p < partCount; ++p) {
+    double sum = 0.0, reciprocals = 0.0, logs = 0.0, weight_total = 0.0;
+    int span_sum = 0;
+    for (int p = 0; p < part_count; ++p) {
         const double w = weights[p];
-        const int wholeWeight = (int)w;
-        for (int k = 1; k <= kernelCount; ++k) {
+        const int whole_weight = (int)w;
+        for (int k = 1; k <= kernel_count; ++k) {
             const double r = rates[p][k];
             sum += w * r;
             reciprocals += w / r;
             logs += log(r) * w;
-            spanSum += spans[p][k] * wholeWeight;
+            span_sum += spans[p][k] * whole_weight;
             if (minimum > r) minimum = r;
             if (r > maximum) maximum = r;
         }
-        weightTotal += w;
+        weight_total += w;
     }
-    const double total = weightTotal * kernelCount;
+    const double total = weight_total * kernel_count;
     return ratings_from_sums(maximum, minimum, sum, reciprocals, logs, total,
-                             (int)(spanSum / total));
+                             (int)(span_sum / total));
 }
 
-std::string ratingsText(const Ratings& r) {
+std::string ratings_text(const Ratings& r) {
     char text[600];
     snprintf(text, sizeof(text),
              "                     Maximum   Rate%8.2f \n"
@@ -76,29 +76,29 @@ std::string ratingsText(const Ratings& r) {
              "                     Harmonic  Mean%8.2f \n"
              "                     Minimum   Rate%8.2f \n\n"
              "                     Do Span   %4d\n\n",
-             r.maximum, r.average, r.geometric, r.harmonic, r.minimum, r.doSpan);
+             r.maximum, r.average, r.geometric, r.harmonic, r.minimum, r.do_span);
     return text;
 }
 
-std::string partText(const Ratings& r) { return "\n" + ratingsText(r); }
+std::string part_text(const Ratings& r) { return "\n" + ratings_text(r); }
 
-std::string overallText(const Ratings& r, const double weights[partCount]) {
+std::string overall_text(const Ratings& r, const double weights[part_count]) {
     std::string text = "                Overall\n\n";
     char line[64];
-    for (int p = 0; p < partCount; ++p) {
+    for (int p = 0; p < part_count; ++p) {
         // Whole weights, as the weighted span sum counts them.
         snprintf(line, sizeof(line), "                Part %d weight %d\n", p + 1, (int)weights[p]);
         text += line;
     }
-    return text + "\n" + ratingsText(r);
+    return text + "\n" + ratings_text(r);
 }
 
-std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& overall) {
-    std::string text = format_text(" MFLOPS for %d loops\n", kernelCount);
-    for (int k = 1; k <= kernelCount; ++k) {
-        const double r = part1Rates[k];
+std::string log_tables_text(const double part1_rates[kernel_slots], const Ratings& overall) {
+    std::string text = format_text(" MFLOPS for %d loops\n", kernel_count);
+    for (int k = 1; k <= kernel_count; ++k) {
+        const double r = part1_rates[k];
         text += format_text(r < 10000.0 ? "%7.1f" : "%7.0f", r);
-        if (k == kernelCount / 2) text += "\n";   // two lines of twelve
+        if (k == kernel_count / 2) text += "\n";   // two lines of twelve
     }
     text += "\n\n Overall Ratings\n Maximum Average Geomean Harmean Minimum\n";
     char line[128];
@@ -107,20 +107,20 @@ std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& o
     return text + line;
 }
 
-void partSummary() {
+void part_summary() {
     if (RunState.phase <= 0) return;
     const int p = RunState.part;
-    fputs(partText(partRatings(RunState.mflops[p], RunState.spanUsed[p])).c_str(), stdout);
+    fputs(part_text(part_ratings(RunState.mflops[p], RunState.span_used[p])).c_str(), stdout);
     fflush(stdout);
 }
 
-Ratings overallSummary(const double weights[partCount]) {
-    const Ratings r = overallRatings(RunState.mflops, RunState.spanUsed, weights);
-    fputs(overallText(r, weights).c_str(), stdout);
+Ratings overall_summary(const double weights[part_count]) {
+    const Ratings r = overall_ratings(RunState.mflops, RunState.span_used, weights);
+    fputs(overall_text(r, weights).c_str(), stdout);
     fflush(stdout);
     return r;
 }
 
-void writeLogTables(const Ratings& overall) {
-    fputs(logTablesText(RunState.mflops[0], overall).c_str(), RunState.logFile);
+void write_log_tables(const Ratings& overall) {
+    fputs(log_tables_text(RunState.mflops[0], overall).c_str(), RunState.log_file);
 }

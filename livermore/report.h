@@ -11,34 +11,34 @@ struct Ratings {
     double geometric;
     double harmonic;
     double minimum;
-    int doSpan;
+    int do_span;
 };
 
 // How often each part counts in the overall ratings: part 2 twice. The
 // driver passes these to the overall summary and the run record uses them
 // too, so the console, the log and the record rate the same run.
-extern const double overall_weights[partCount];
+extern const double overall_weights[part_count];
 
-// Over rates[1..kernelCount] and spans[1..kernelCount] of one part.
-Ratings partRatings(const double rates[kernelSlots], const int spans[kernelSlots]);
+// Over rates[1..kernel_count] and spans[1..kernel_count] of one part.
+Ratings part_ratings(const double rates[kernel_slots], const int spans[kernel_slots]);
 // Over all three parts, part p counting weights[p] times.
-Ratings overallRatings(const double rates[partCount][kernelSlots],
-                       const int spans[partCount][kernelSlots], const double weights[partCount]);
+Ratings overall_ratings(const double rates[part_count][kernel_slots],
+                       const int spans[part_count][kernel_slots], const double weights[part_count]);
 
 // The five rating lines and the Do Span line.
-std::string ratingsText(const Ratings& ratings);
-// A part's summary: an empty line, then ratingsText.
-std::string partText(const Ratings& ratings);
+std::string ratings_text(const Ratings& ratings);
+// A part's summary: an empty line, then ratings_text.
+std::string part_text(const Ratings& ratings);
 // The overall heading with each part's weight as the driver passes it, an
-// empty line, then ratingsText.
-std::string overallText(const Ratings& ratings, const double weights[partCount]);
+// empty line, then ratings_text.
+std::string overall_text(const Ratings& ratings, const double weights[part_count]);
 // The log's MFLOPS table of part 1 and the overall ratings.
-std::string logTablesText(const double part1Rates[kernelSlots], const Ratings& overall);
+std::string log_tables_text(const double part1_rates[kernel_slots], const Ratings& overall);
 
 // Prints the ratings of the current part after its measured run (only when
 // phase > 0).
-void partSummary();
+void part_summary();
 // Prints the weighted overall ratings and returns them for the log.
-Ratings overallSummary(const double weights[partCount]);
+Ratings overall_summary(const double weights[part_count]);
 // Writes the MFLOPS table and the overall ratings to the log.
-void writeLogTables(const Ratings& overall);
+void write_log_tables(const Ratings& overall);

@@ -17,7 +17,7 @@ void record_ratings(const char* scope, const Ratings& r) {
     run_record_value_number("geometric", r.geometric);
     run_record_value_number("harmonic", r.harmonic);
     run_record_value_number("minimum", r.minimum);
-    run_record_value_int("do_span", r.doSpan);
+    run_record_value_int("do_span", r.do_span);
 }
 
 void record_units() {
@@ -43,15 +43,15 @@ std::string loops_verdict(const char* refusal) {
         while (!text.empty() && text.back() == '\n') text.pop_back();
         return text;
     }
-    if (S.reliabilityMode) {
-        if (S.errorCount != 0) return "ERRORS";
-        if (S.nonStandardSeen) return "Numeric results were consistent with first";
+    if (S.reliability_mode) {
+        if (S.error_count != 0) return "ERRORS";
+        if (S.non_standard_seen) return "Numeric results were consistent with first";
         return "Numeric results were as expected";
     }
     int differences = 0;
-    for (int p = 0; p < partCount; ++p)
-        for (int k = 1; k <= kernelCount; ++k)
-            if (!checksumAgrees(S.checksum[p][k], p, k)) ++differences;
+    for (int p = 0; p < part_count; ++p)
+        for (int k = 1; k <= kernel_count; ++k)
+            if (!checksum_agrees(S.checksum[p][k], p, k)) ++differences;
     if (differences == 0) return "Numeric results were as expected";
     char text[64];
     snprintf(text, sizeof(text), "%d Non-standard results", differences);
@@ -60,12 +60,12 @@ std::string loops_verdict(const char* refusal) {
 
 int record_loops_run(const char* refusal, int log_complete) {
     const RunStateRecord& S = RunState;
-    run_record_setting_number("run_seconds", S.runSeconds);
-    run_record_setting_int("reliability_mode", S.reliabilityMode);
+    run_record_setting_number("run_seconds", S.run_seconds);
+    run_record_setting_int("reliability_mode", S.reliability_mode);
     if (refusal == nullptr) {
         record_units();
-        for (int p = 0; p < partCount; ++p) {
-            for (int k = 1; k <= kernelCount; ++k) {
+        for (int p = 0; p < part_count; ++p) {
+            for (int k = 1; k <= kernel_count; ++k) {
                 run_record_row("kernels");
                 run_record_value_int("part", p + 1);
                 run_record_value_int("kernel", k);
@@ -73,16 +73,16 @@ int record_loops_run(const char* refusal, int log_complete) {
                 run_record_value_number("flops", S.flops[p][k]);
                 run_record_value_number("seconds", S.seconds[p][k]);
                 run_record_value_number("mflops", S.mflops[p][k]);
-                run_record_value_int("span", S.spanUsed[p][k]);
-                run_record_value_text("checksum", checksumText(S.checksum[p][k]).c_str());
-                run_record_value_int("accuracy_digits", S.accuracyDigits[p][k]);
-                run_record_value_flag("agrees", checksumAgrees(S.checksum[p][k], p, k));
+                run_record_value_int("span", S.span_used[p][k]);
+                run_record_value_text("checksum", checksum_text(S.checksum[p][k]).c_str());
+                run_record_value_int("accuracy_digits", S.accuracy_digits[p][k]);
+                run_record_value_flag("agrees", checksum_agrees(S.checksum[p][k], p, k));
             }
         }
         static const char* const scopes[] = {"part 1", "part 2", "part 3"};
-        for (int p = 0; p < partCount; ++p)
-            record_ratings(scopes[p], partRatings(S.mflops[p], S.spanUsed[p]));
-        record_ratings("overall", overallRatings(S.mflops, S.spanUsed, overall_weights));
+        for (int p = 0; p < part_count; ++p)
+            record_ratings(scopes[p], part_ratings(S.mflops[p], S.span_used[p]));
+        record_ratings("overall", overall_ratings(S.mflops, S.span_used, overall_weights));
     }
     const std::string verdict = loops_verdict(refusal);
     return run_record_end(verdict.c_str(), refusal != nullptr ? RUN_FAILED : RUN_COMPLETED,

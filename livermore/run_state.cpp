@@ -3,10 +3,10 @@
 #include <string.h>
 
 // Zero-initialised at load, so no code runs before main; the driver sets
-// runSeconds (default 1.0) from the command line before anything reads it.
+// run_seconds (default 1.0) from the command line before anything reads it.
 RunStateRecord RunState = {};
 
-void resetRunState() {
+void reset_run_state() {
     memset(&RunState, 0, sizeof(RunState));
-    RunState.runSeconds = 1.0;
+    RunState.run_seconds = 1.0;
 }

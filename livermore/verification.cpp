@@ -7,7 +7,7 @@
 #include "support/key_prompt.h"
 
 // Each decimal form converts to exactly the stored double.
-const double expectedChecksum[partCount][kernelSlots] = {
+const double expected_checksum[part_count][kernel_slots] = {
     {0.0,  // part 1
      51146.52693224671, 1539.721811668385, 10.00742883066364, 0.5999250595473891,
      4548.871642387267, 4375.116344729986, 61042.51075174761, 150126.8005625795,
@@ -34,7 +34,7 @@ const double expectedChecksum[partCount][kernelSlots] = {
     },
 };
 
-const double referenceTable[partCount][kernelSlots] = {
+const double reference_table[part_count][kernel_slots] = {
     {0.0,  // part 1
      51146.52693224671, 1539.721811668385, 10.00742883066363, 0.5999250595473891,
      4548.871642387267, 4375.116344729986, 61042.51075174761, 150126.8005625798,
@@ -61,7 +61,7 @@ const double referenceTable[partCount][kernelSlots] = {
     },
 };
 
-std::string checksumText(double value) { return eText(value, 22, 15); }
+std::string checksum_text(double value) { return e_text(value, 22, 15); }
 
 // Checksums are compared as their 16-digit texts, never as numbers, so a
 // difference beyond the 16th significant digit is not an error.
@@ -75,7 +75,7 @@ std::string checksumText(double value) { return eText(value, 22, 15); }
 // the expected ones in the 16th digit too, but there the expected text is
 // what a correct run gives: accepting their reference text as well would let
 // a result one digit off pass, so the rule is limited to the seven.
-int referenceTextAccepted(int part, int kernel) {
+int reference_text_accepted(int part, int kernel) {
     struct Entry {
         int part, kernel;
     };
@@ -89,62 +89,62 @@ int referenceTextAccepted(int part, int kernel) {
     return 0;
 }
 
-int checksumAgrees(double value, int part, int kernel) {
-    const std::string text = checksumText(value);
-    return text == checksumText(expectedChecksum[part][kernel]) ||
-           (referenceTextAccepted(part, kernel) &&
-            text == checksumText(referenceTable[part][kernel]));
+int checksum_agrees(double value, int part, int kernel) {
+    const std::string text = checksum_text(value);
+    return text == checksum_text(expected_checksum[part][kernel]) ||
+           (reference_text_accepted(part, kernel) &&
+            text == checksum_text(reference_table[part][kernel]));
 }
 
-void verifyPass(int kernel) {
+void verify_pass(int kernel) {
     RunStateRecord& S = RunState;
     const int p = S.part;
-    FILE* log = S.logFile;
-    const std::string got = checksumText(S.checksum[p][kernel]);
-    if (S.passCount == 1) {
-        S.loopErrors = 0;
-        const double expected = expectedChecksum[p][kernel];
-        if (got == checksumText(expected)) {
-            S.firstChecksum[p][kernel] = expected;
-        } else if (referenceTextAccepted(p, kernel) &&
-                   got == checksumText(referenceTable[p][kernel])) {
+    FILE* log = S.log_file;
+    const std::string got = checksum_text(S.checksum[p][kernel]);
+    if (S.pass_count == 1) {
+        S.loop_errors = 0;
+        const double expected = expected_checksum[p][kernel];
+        if (got == checksum_text(expected)) {
+            S.first_checksum[p][kernel] = expected;
+        } else if (reference_text_accepted(p, kernel) &&
+                   got == checksum_text(reference_table[p][kernel])) {
             // Agrees by the reference text; later passes must reproduce it.
-            S.firstChecksum[p][kernel] = referenceTable[p][kernel];
+            S.first_checksum[p][kernel] = reference_table[p][kernel];
         } else {
-            S.firstChecksum[p][kernel] = S.checksum[p][kernel];
-            S.nonStandardSeen = 1;
+            S.first_checksum[p][kernel] = S.checksum[p][kernel];
+            S.non_standard_seen = 1;
             fprintf(log,
                     " Section %d Test %2d pass %5d Non-standard result was %s "
                     "expected %s\n",
-                    p + 1, kernel, S.passCount, got.c_str(),
-                    checksumText(expected).c_str());
+                    p + 1, kernel, S.pass_count, got.c_str(),
+                    checksum_text(expected).c_str());
         }
         return;
     }
-    const std::string first = checksumText(S.firstChecksum[p][kernel]);
+    const std::string first = checksum_text(S.first_checksum[p][kernel]);
     if (got == first) return;
-    ++S.errorCount;
-    ++S.loopErrors;
-    if (S.errorCount == 1) fprintf(log, " ERRORS - maximum of 5 reported per loop\n");
-    if (S.loopErrors <= 5) {
+    ++S.error_count;
+    ++S.loop_errors;
+    if (S.error_count == 1) fprintf(log, " ERRORS - maximum of 5 reported per loop\n");
+    if (S.loop_errors <= 5) {
         fprintf(log,
                 " Section %d Test %2d pass %5d Different result was %s expected %s\n",
-                p + 1, kernel, S.passCount, got.c_str(), first.c_str());
+                p + 1, kernel, S.pass_count, got.c_str(), first.c_str());
         fflush(log);
     }
 }
 
-int verifyAll() {
-    FILE* log = RunState.logFile;
+int verify_all() {
+    FILE* log = RunState.log_file;
     int differences = 0;
-    for (int p = 0; p < partCount; ++p) {
-        for (int k = 1; k <= kernelCount; ++k) {
+    for (int p = 0; p < part_count; ++p) {
+        for (int k = 1; k <= kernel_count; ++k) {
             const double value = RunState.checksum[p][k];
-            if (checksumAgrees(value, p, k)) continue;
+            if (checksum_agrees(value, p, k)) continue;
             ++differences;
             fprintf(log, " Section %d Test %2d Non-standard result was %s expected %s\n",
-                    p + 1, k, checksumText(value).c_str(),
-                    checksumText(expectedChecksum[p][k]).c_str());
+                    p + 1, k, checksum_text(value).c_str(),
+                    checksum_text(expected_checksum[p][k]).c_str());
         }
     }
     if (differences == 0) fprintf(log, " Numeric results were as expected\n");
@@ -152,13 +152,13 @@ int verifyAll() {
     return differences;
 }
 
-void reliabilityOutcome() {
-    FILE* log = RunState.logFile;
-    if (RunState.errorCount != 0) {
+void reliability_outcome() {
+    FILE* log = RunState.log_file;
+    if (RunState.error_count != 0) {
         printf("\n ERRORS have occurred - see log file\n");
         prompt_and_wait_key("\n Press any key\n");
         fprintf(log, "\n");
-    } else if (RunState.nonStandardSeen) {
+    } else if (RunState.non_standard_seen) {
         fprintf(log, "\n Numeric results were consistent with first\n\n");
     } else {
         fprintf(log, " Numeric results were as expected\n\n");

@@ -27,7 +27,7 @@ void end_line_in_place() {
 void console_run_started() {
     Console = ConsoleRecord();
     char text[display_text_size];
-    format_results_heading(0, MemoryTestVersionText, RunSettings.min_seconds, text);
+    format_results_heading(0, memory_test_version_text, RunSettings.min_seconds, text);
     printf("%s\n", text);
     if (console_stdin_is_terminal())
         printf(" Press ESC to cancel and exit program. It might take some time.\n");
@@ -100,7 +100,7 @@ int console_cancel_requested() {
 
 }  // namespace
 
-const MemoryTestObserver ConsoleObserver = {
+const MemoryTestObserver console_observer = {
     console_run_started,   console_tests_starting, nullptr,
     console_test_measured, console_suspicious_result, console_row_done,
     console_run_ended,     console_cancel_requested,
@@ -119,7 +119,7 @@ void format_console_heading(int index, char* out) {
         // Each column's type from its slot, 3 x type + operation.
         for (int column = 0; column < result_slots && n < console_line_size; ++column)
             n += snprintf(out + n, (size_t)(console_line_size - n), "%7s",
-                          index == 1 ? types[SlotOrder[column] / 3] : "MB/S");
+                          index == 1 ? types[slot_order[column] / 3] : "MB/S");
         break;
     }
     default:

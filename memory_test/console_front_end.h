@@ -14,7 +14,7 @@ const int console_line_size = 128;
 void format_console_heading(int index, char* out);
 
 // The observer the engine reports to in batch mode.
-extern const MemoryTestObserver ConsoleObserver;
+extern const MemoryTestObserver console_observer;
 
 // Gives the terminal back its settings after a run that polled ESC.
 void console_front_end_close();

@@ -10,7 +10,7 @@
 #include "support/system_info.h"
 #include "support/team_size.h"
 
-const char ResultLogName[] = "XferMBPS.txt";
+const char result_log_name[] = "XferMBPS.txt";
 
 namespace {
 
@@ -67,13 +67,13 @@ void format_results_row(int32_t kb, const double* slots, char* out) {
     int n = snprintf(out, display_text_size, "%6d ", kb);
     for (int column = 0; column < result_slots && n < display_text_size; ++column)
         n += snprintf(out + n, (size_t)(display_text_size - n), column == 0 ? "\t%7.0f" : " \t%7.0f",
-                      slots[SlotOrder[column]]);
+                      slots[slot_order[column]]);
 }
 
 void format_fixed_row(int32_t kb, const double* slots, char* out, int out_size) {
     int n = snprintf(out, (size_t)out_size, "%7d  ", kb);
     for (int column = 0; column < result_slots && n < out_size; ++column)
-        n += snprintf(out + n, (size_t)(out_size - n), "%7.0f", slots[SlotOrder[column]]);
+        n += snprintf(out + n, (size_t)(out_size - n), "%7.0f", slots[slot_order[column]]);
 }
 
 void format_log_row(int32_t kb, const double* slots, char* out) {
@@ -81,15 +81,15 @@ void format_log_row(int32_t kb, const double* slots, char* out) {
     strcat(out, "\n");
 }
 
-int OpenResultLog() {
-    ResultLog.file = log_open(ResultLogName);
+int open_result_log() {
+    ResultLog.file = log_open(result_log_name);
     return ResultLog.file != nullptr ? 1 : 0;
 }
 
-void WriteLogHeader(const char* start_text) {
+void write_log_header(const char* start_text) {
     if (ResultLog.file == nullptr) return;
     fprintf(ResultLog.file, "\n      Memory Reading Speed Test %s by Tarnwick\n",
-            MemoryTestVersionText);
+            memory_test_version_text);
     if (OpenMpTeam.chosen) {
         const std::string team = team_line(OpenMpTeam.choice);
         fprintf(ResultLog.file, "  %s\n", team.c_str());
@@ -103,29 +103,29 @@ void WriteLogHeader(const char* start_text) {
     log_flush();
 }
 
-void WriteLogAllocationFailure() {
+void write_log_allocation_failure() {
     log_write("Cannot allocate memory\n\n");
 }
 
-void WriteLogColumnLine() {
+void write_log_column_line() {
     log_write("  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n");
 }
 
-void WriteLogUnitsLine() {
+void write_log_units_line() {
     log_write("   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n");
 }
 
-void WriteLogRow(int32_t row) {
+void write_log_row(int32_t row) {
     char text[display_text_size];
     format_log_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text);
     log_write(text);
 }
 
-void WriteLogDisturbance() {
+void write_log_disturbance() {
     log_write((std::string("  ") + disturbance_warning + "\n").c_str());
 }
 
-void WriteLogEndTrailer(const char* end_text) {
+void write_log_end_trailer(const char* end_text) {
     if (ResultLog.file == nullptr) return;
     fprintf(ResultLog.file, "\n                End of test %s", end_text);
     fprintf(ResultLog.file, "\n\n");
@@ -135,11 +135,11 @@ void WriteLogEndTrailer(const char* end_text) {
     log_flush();
 }
 
-void WriteLogCancelTrailer() {
+void write_log_cancel_trailer() {
     log_write("\n\n\n");
 }
 
-int CloseResultLog() {
+int close_result_log() {
     if (ResultLog.file == nullptr) return 1;
     int written = log_close_checked(ResultLog.file);
     ResultLog.file = nullptr;

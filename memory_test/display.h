@@ -7,13 +7,13 @@ const int display_text_size = 256;
 const int results_heading_lines = 6;
 
 // The file every run appends its block to, in the working directory.
-extern const char ResultLogName[];
+extern const char result_log_name[];
 
 // Pure formatters: one line each into `out` (display_text_size bytes).
 // Heading lines 0 to 5 of the results list (version text and T in line 0).
 void format_results_heading(int index, const char* version_text, double min_seconds, char* out);
 // Every results line shows KB, then the row's slots in the column order
-// SlotOrder (memory_test/state.h).
+// slot_order (memory_test/state.h).
 // Results list line of `row`: KB, then TAB and value nine times.
 void format_results_row(int32_t kb, const double* slots, char* out);
 // The fixed-width row of the log file and the console table, without a
@@ -25,17 +25,17 @@ void format_log_row(int32_t kb, const double* slots, char* out);
 // The log writer. Each step flushes, so every finished line is in the file.
 // In RamXferOMP the header's title line is followed by the team line
 // (support/team_size), which also goes to standard output.
-int OpenResultLog();
-void WriteLogHeader(const char* start_text);
-void WriteLogAllocationFailure();
-void WriteLogColumnLine();
-void WriteLogUnitsLine();
-void WriteLogRow(int32_t row);
+int open_result_log();
+void write_log_header(const char* start_text);
+void write_log_allocation_failure();
+void write_log_column_line();
+void write_log_units_line();
+void write_log_row(int32_t row);
 // The warning of a run that other programs disturbed (support/team_size),
 // after the last row. (Standard output gets it from the program's entry,
 // after the running log's last row.)
-void WriteLogDisturbance();
-void WriteLogEndTrailer(const char* end_text);
-void WriteLogCancelTrailer();
+void write_log_disturbance();
+void write_log_end_trailer(const char* end_text);
+void write_log_cancel_trailer();
 // Returns 0 when any write to the log failed (the log is incomplete).
-int CloseResultLog();
+int close_result_log();

@@ -145,7 +145,7 @@ void notify_run_ended(const MemoryTestObserver* o, RunOutcome outcome, const cha
 }  // namespace
 
 // In column order: the three types under each operation.
-const MemoryTestEntry MemoryTests[9] = {
+const MemoryTestEntry memory_tests[9] = {
     {TYPE_DBLE, OPERATION_SCALED_ADD, 1, 16, init_scaled_add_double, passes_scaled_add_double,
      check_scaled_add_double},
     {TYPE_SNGL, OPERATION_SCALED_ADD, 2, 8, init_scaled_add_float, passes_scaled_add_float,
@@ -182,14 +182,14 @@ double megabytes_per_second(int64_t bytes_per_pass, int32_t passes, double secon
 }
 
 int64_t bytes_counted(int test, int32_t size_index) {
-    const MemoryTestEntry& entry = MemoryTests[test];
+    const MemoryTestEntry& entry = memory_tests[test];
     int64_t count = (int64_t)entry.elements_per_double * SizeTable.elements[size_index];
     return (int64_t)entry.bytes_per_element * count;
 }
 
-double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* passes,
+double measure_test(int test, int32_t size_index, void* x, void* y, int32_t* passes,
                    double* seconds, int (*cancel_requested)(), int* cancelled) {
-    const MemoryTestEntry& entry = MemoryTests[test];
+    const MemoryTestEntry& entry = memory_tests[test];
     int32_t count = entry.elements_per_double * SizeTable.elements[size_index];
     int32_t g = SizeTable.initial_passes[size_index];
     double t = 0.0;
@@ -232,7 +232,7 @@ double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* pass
 
 // The run itself; *outcome says how it ended, for the run record, and
 // *error_text what went wrong when it failed. The front ends hear of the
-// end from RunMemoryTests, once the record is written too.
+// end from run_memory_tests, once the record is written too.
 static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome,
                          const char** error_text) {
     int (*cancel_requested)() = observer != nullptr ? observer->cancel_requested : nullptr;
@@ -241,10 +241,10 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     memset(ResultTable.mbps, 0, sizeof(ResultTable.mbps));
     notify_run_started(observer);
     ResultTable.log_appended = 0;
-    if (!OpenResultLog()) {
+    if (!open_result_log()) {
         // The fixed text, then the log's full path and the system's reason.
         static char open_failure_text[display_text_size + 4096];
-        const std::string reason = log_open_failure_reason(ResultLogName, errno);
+        const std::string reason = log_open_failure_reason(result_log_name, errno);
         snprintf(open_failure_text, sizeof(open_failure_text), "Cannot open results file %s",
                  reason.c_str());
         AppState.quit = 1;
@@ -252,32 +252,32 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
         return 0;
     }
     if (!memory_record_begin()) {
-        CloseResultLog();
+        close_result_log();
         AppState.quit = 1;
         *error_text = run_record_open_message + 1;
         return 0;
     }
     char start_text[32];
     current_date_text(start_text, (int)sizeof(start_text));
-    WriteLogHeader(start_text);
+    write_log_header(start_text);
     ResultTable.log_appended = 1;
     openmp_watch_start();
 
     TestArrays arrays;
     if (!commit_test_arrays(RunSettings.size_count, &arrays)) {
-        WriteLogAllocationFailure();
-        CloseResultLog();
+        write_log_allocation_failure();
+        close_result_log();
         AppState.quit = 1;
         *error_text = "Cannot allocate memory";
         return 0;
     }
     void* x = arrays.x;
     void* y = arrays.y;
-    WriteLogColumnLine();
+    write_log_column_line();
     ResultTable.results_available = 1;
     ResultTable.rows_done = 0;
     notify_tests_starting(observer);
-    WriteLogUnitsLine();
+    write_log_units_line();
 
     for (int32_t i = 1; i <= RunSettings.size_count; ++i) {
         int32_t row = i - 1;
@@ -287,37 +287,37 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
             int32_t passes = 0;
             double seconds = 0.0;
             int cancelled = 0;
-            double mbps = MeasureTest(test, i, x, y, &passes, &seconds, cancel_requested,
+            double mbps = measure_test(test, i, x, y, &passes, &seconds, cancel_requested,
                                       &cancelled);
-            int slot = SlotOrder[test];
+            int slot = slot_order[test];
             ResultTable.mbps[row][slot] = mbps;
             ResultTable.passes[row][slot] = passes;
             ResultTable.seconds[row][slot] = seconds;
             if (test == 0) ResultTable.rows_done = i;
             notify_test_measured(observer, row, slot, mbps);
-            int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[i];
-            if (MemoryTests[test].result_suspicious(x, count))
+            int32_t count = memory_tests[test].elements_per_double * SizeTable.elements[i];
+            if (memory_tests[test].result_suspicious(x, count))
                 notify_suspicious_result(observer, row, slot);
             if (cancelled || (cancel_requested != nullptr && cancel_requested())) {
                 *outcome = RUN_CANCELLED;
-                WriteLogCancelTrailer();
+                write_log_cancel_trailer();
                 release_test_arrays(&arrays);
-                CloseResultLog();
+                close_result_log();
                 AppState.quit = 1;
                 return 0;
             }
         }
         notify_row_done(observer, row);
-        WriteLogRow(row);
+        write_log_row(row);
     }
 
     char end_text[32];
     current_date_text(end_text, (int)sizeof(end_text));
     collect_system_info();
-    if (openmp_watch_disturbed()) WriteLogDisturbance();
-    WriteLogEndTrailer(end_text);
+    if (openmp_watch_disturbed()) write_log_disturbance();
+    write_log_end_trailer(end_text);
     // A full disk must not pass for a complete run: the log lacks lines.
-    int log_written = CloseResultLog();
+    int log_written = close_result_log();
     *outcome = RUN_COMPLETED;
     release_test_arrays(&arrays);
     AppState.running = 0;
@@ -329,7 +329,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     return 1;
 }
 
-int RunMemoryTests(const MemoryTestObserver* observer) {
+int run_memory_tests(const MemoryTestObserver* observer) {
     RunOutcome outcome = RUN_FAILED;
     const char* error_text = nullptr;
     int completed = run_all_sizes(observer, &outcome, &error_text);

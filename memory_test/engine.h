@@ -11,7 +11,7 @@ enum { TYPE_DBLE = 0, TYPE_SNGL = 1, TYPE_INT = 2 };
 enum { OPERATION_SCALED_ADD = 0, OPERATION_ADD = 1, OPERATION_COPY = 2 };
 
 // One of the nine tests, in the order they run, which is the column order:
-// test t fills slot SlotOrder[t] (memory_test/state.h), 3 x type + operation.
+// test t fills slot slot_order[t] (memory_test/state.h), 3 x type + operation.
 struct MemoryTestEntry {
     int type;                       // TYPE_*
     int operation;                  // OPERATION_*
@@ -23,7 +23,7 @@ struct MemoryTestEntry {
     // normal run never produces.
     int (*result_suspicious)(const void* x, int32_t count);
 };
-extern const MemoryTestEntry MemoryTests[9];
+extern const MemoryTestEntry memory_tests[9];
 
 // The calibration rule for one timing attempt of g passes that took t
 // seconds against the minimum T: returns 1 to accept, or 0 with the next
@@ -51,11 +51,11 @@ int64_t bytes_counted(int test, int32_t size_index);
 // time in *passes and *seconds. cancel_requested (null: never) is asked
 // after every timed attempt; when it answers 1 the calibration stops there,
 // *cancelled (when given) is set and that attempt's figure is returned.
-double MeasureTest(int test, int32_t size_index, void* x, void* y, int32_t* passes,
+double measure_test(int test, int32_t size_index, void* x, void* y, int32_t* passes,
                    double* seconds, int (*cancel_requested)() = nullptr,
                    int* cancelled = nullptr);
 
 // Runs sizes 1 to n, reporting to `observer` (may be null). 1 after a
 // complete run; 0 after an error or a cancel, with the quit flag of AppState
 // set. Errors reach the front ends as run_ended(RUN_FAILED, text).
-int RunMemoryTests(const MemoryTestObserver* observer);
+int run_memory_tests(const MemoryTestObserver* observer);

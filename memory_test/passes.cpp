@@ -5,11 +5,11 @@
 #include "memory_test/state.h"
 #include "support/barrier.h"
 
-const char MemoryTestVersionText[version_text_size] = "Version 4.0";
-const char MemoryTestProgramName[] = "RamXfer";
-const OpenmpTeamReader MemoryTestTeamReader = nullptr;
+const char memory_test_version_text[version_text_size] = "Version 4.0";
+const char memory_test_program_name[] = "RamXfer";
+const OpenmpTeamReader memory_test_team_reader = nullptr;
 
-void MemoryTestTeamStart() {}
+void memory_test_team_start() {}
 void passes_start_team() {}
 
 // One sweep per pass; clobber_memory after each pass makes every pass's

@@ -11,11 +11,11 @@
 #include "support/team_start.h"
 #include "support/omp_team.h"
 
-const char MemoryTestVersionText[version_text_size] = "OpenMP Version 4.0";
-const char MemoryTestProgramName[] = "RamXferOMP";
-const OpenmpTeamReader MemoryTestTeamReader = read_openmp_team;
+const char memory_test_version_text[version_text_size] = "OpenMP Version 4.0";
+const char memory_test_program_name[] = "RamXferOMP";
+const OpenmpTeamReader memory_test_team_reader = read_openmp_team;
 
-void MemoryTestTeamStart() { openmp_team_start(); }
+void memory_test_team_start() { openmp_team_start(); }
 void passes_start_team() {
     omp_team_start();
 }

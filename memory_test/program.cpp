@@ -21,36 +21,36 @@ struct BatchFrontEndsRecord {
 BatchFrontEndsRecord BatchFrontEnds;
 
 void batch_run_started() {
-    ConsoleObserver.run_started();
+    console_observer.run_started();
     if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->run_started();
 }
 void batch_tests_starting() {
-    ConsoleObserver.tests_starting();
+    console_observer.tests_starting();
     if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->tests_starting();
 }
 void batch_test_measured(int32_t row, int slot, double mbps) {
-    ConsoleObserver.test_measured(row, slot, mbps);
+    console_observer.test_measured(row, slot, mbps);
     if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->test_measured(row, slot, mbps);
 }
 void batch_suspicious_result(int32_t row, int slot) {
-    ConsoleObserver.suspicious_result(row, slot);
+    console_observer.suspicious_result(row, slot);
     if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->suspicious_result(row, slot);
 }
 void batch_row_done(int32_t row) {
-    ConsoleObserver.row_done(row);
+    console_observer.row_done(row);
     if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->row_done(row);
 }
 void batch_run_ended(RunOutcome outcome, const char* error_text) {
-    ConsoleObserver.run_ended(outcome, error_text);
+    console_observer.run_ended(outcome, error_text);
     if (BatchFrontEnds.window != nullptr) BatchFrontEnds.window->run_ended(outcome, error_text);
 }
 int batch_cancel_requested() {
-    int cancel = ConsoleObserver.cancel_requested();
+    int cancel = console_observer.cancel_requested();
     if (BatchFrontEnds.window != nullptr && BatchFrontEnds.window->cancel_requested()) cancel = 1;
     return cancel;
 }
 
-const MemoryTestObserver BatchObserver = {
+const MemoryTestObserver batch_observer = {
     batch_run_started,   batch_tests_starting,    nullptr,
     batch_test_measured, batch_suspicious_result, batch_row_done,
     batch_run_ended,     batch_cancel_requested,
@@ -65,21 +65,21 @@ int memory_test_program(const char* command_line) {
         // printed either way, so the results stay on the terminal.
         int with_window = window_open_display();
         if (with_window) window_show_for_batch();
-        BatchFrontEnds.window = with_window ? &WindowObserver : nullptr;
-        int completed = RunMemoryTests(&BatchObserver);
+        BatchFrontEnds.window = with_window ? &window_observer : nullptr;
+        int completed = run_memory_tests(&batch_observer);
         AppState.quit = 1;
         window_close_display();
         return completed ? 0 : 1;
     }
     if (!window_built_in()) {
-        fprintf(stderr, "%s: built without a window; use Auto\n", MemoryTestProgramName);
+        fprintf(stderr, "%s: built without a window; use Auto\n", memory_test_program_name);
         return 0;
     }
     if (!window_open_display()) {
         fprintf(stderr,
                 "%s: the window needs a display and none could be opened; the Auto parameter "
                 "runs the test without one (%s Auto)\n",
-                MemoryTestProgramName, MemoryTestProgramName);
+                memory_test_program_name, memory_test_program_name);
         return 0;
     }
     window_run_interactive();

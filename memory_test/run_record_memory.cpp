@@ -12,7 +12,7 @@ const char* const operation_names[3] = {"scaled_add", "add", "copy"};
 }  // namespace
 
 int memory_record_begin() {
-    if (!run_record_begin(ResultLogName)) return 0;
+    if (!run_record_begin(result_log_name)) return 0;
     run_record_setting_number("min_seconds", RunSettings.min_seconds);
     run_record_setting_int("size_count", RunSettings.size_count);
     run_record_setting_int("max_kb", RunSettings.max_kb);
@@ -40,8 +40,8 @@ int memory_record_end(RunOutcome outcome, int log_complete) {
     const int rows = memory_record_rows(outcome, ResultTable.rows_done);
     for (int row = 0; row < rows; ++row) {
         for (int test = 0; test < 9; ++test) {
-            const MemoryTestEntry& entry = MemoryTests[test];
-            const int slot = SlotOrder[test];
+            const MemoryTestEntry& entry = memory_tests[test];
+            const int slot = slot_order[test];
             run_record_row("transfers");
             run_record_value_int("kb_used", ResultTable.bytes_used[row] / 1000);
             run_record_value_text("operation", operation_names[entry.operation]);

@@ -130,7 +130,7 @@ int format_unknown_ram_note(const RunSettingsRecord& settings, char* out, int ou
 
 void derive_run_settings(const char* command_line) {
     collect_system_info();
-    BuildSizeTable();
+    build_size_table();
     // Held at the 32-bit end beyond 2 TB of RAM, which only means "19 sizes".
     int64_t ram_kb = (int64_t)SystemInfo.ram_mb * 1024;
     apply_command_line(command_line, held_to_int32(ram_kb), &RunSettings);

@@ -5,9 +5,9 @@ AppStateRecord AppState;
 SizeTableRecord SizeTable;
 ResultTableRecord ResultTable;
 
-const int SlotOrder[result_slots] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
+const int slot_order[result_slots] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
 
-void BuildSizeTable() {
+void build_size_table() {
     int32_t u = 250;
     for (int i = 1; i <= max_sizes; ++i) {
         SizeTable.elements[i] = u;

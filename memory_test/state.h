@@ -52,16 +52,16 @@ extern ResultTableRecord ResultTable;
 
 // The build's version text ("Version 4.0" or "OpenMP Version 4.0") and its
 // program name, defined by the pass file the build links.
-extern const char MemoryTestVersionText[version_text_size];
-extern const char MemoryTestProgramName[];
+extern const char memory_test_version_text[version_text_size];
+extern const char memory_test_program_name[];
 // The OpenMP team reader of the run record; nullptr in the single-threaded build.
-extern const OpenmpTeamReader MemoryTestTeamReader;
+extern const OpenmpTeamReader memory_test_team_reader;
 // The build's start of its thread team, also from the pass file: RamXferOMP
 // chooses the team's size (support/team_start), RamXfer has none to start.
-void MemoryTestTeamStart();
+void memory_test_team_start();
 
 // Fills SizeTable.
-void BuildSizeTable();
+void build_size_table();
 // KB shown for size i: B(i) / 1000.
 int32_t size_kb(int32_t size_index);
 // Array bytes for a run of n sizes: A(n) = 2048 x 2^(n-1).
@@ -70,4 +70,4 @@ int64_t array_bytes(int32_t size_count);
 // results line (the console table, the window's lists, the log) and filled
 // by test c, which is also the order the tests run: Dble, Sngl, Int under
 // the scaled add, then under the add, then under the copy.
-extern const int SlotOrder[result_slots];
+extern const int slot_order[result_slots];

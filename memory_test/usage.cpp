@@ -29,7 +29,7 @@ std::string memory_test_usage_text(const char* program, int openmp) {
             "ends the program.\n"
             "Example: " + p + " auto kb 100 msecs 50 takes a few seconds; a default run\n"
             "of 19 sizes takes about 80 seconds.\n\n";
-    text += usage_log_lines(ResultLogName);
+    text += usage_log_lines(result_log_name);
     text += "Exit status: in batch mode 0 when the run completed, 1 when it failed (log or\n"
             "memory) or was cancelled; 0 after the window and when no display is there.\n\n"
             "Environment:\n"
@@ -50,6 +50,6 @@ std::string memory_run_verdict_text(int outcome) {
 }
 
 void report_log_appended() {
-    if (ResultTable.log_appended) log_report_appended(ResultLogName);
+    if (ResultTable.log_appended) log_report_appended(result_log_name);
     fflush(stdout);
 }

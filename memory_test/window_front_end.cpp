@@ -296,7 +296,7 @@ void fill_results(ResultsBrowser* list, int select_rows) {
     char text[display_text_size];
     list->clear();
     for (int i = 0; i < results_heading_lines; ++i) {
-        format_results_heading(i, MemoryTestVersionText, RunSettings.min_seconds, text);
+        format_results_heading(i, memory_test_version_text, RunSettings.min_seconds, text);
         list->add(text);
     }
     for (int32_t row = 0; row < ResultTable.rows_done && row < result_rows; ++row) {
@@ -340,7 +340,7 @@ void show_test_panel() {
     snprintf(text, sizeof(text), "RAM size from GlobalMemoryStatus %d KB", RunSettings.ram_kb);
     panel.notes->add(text);
     snprintf(text, sizeof(text), "After running, results should be in file %s and above",
-             ResultLogName);
+             result_log_name);
     panel.notes->add(text);
     if (ResultTable.results_available) {
         fill_results(panel.results, 0);
@@ -376,7 +376,7 @@ void run_tests_cb(Fl_Widget*, void*) {
     Gui.escape_pressed = 0;
     Gui.close_requested = 0;
     show_test_panel();   // hides the panel while the flag is set
-    RunMemoryTests(&WindowObserver);
+    run_memory_tests(&window_observer);
 }
 
 void display_results_cb(Fl_Widget*, void*) {
@@ -562,7 +562,7 @@ void fatal_error(const char* format, ...) {
     va_list args;
     va_start(args, format);
     fflush(stdout);
-    fprintf(stderr, "%s: the window failed: ", MemoryTestProgramName);
+    fprintf(stderr, "%s: the window failed: ", memory_test_program_name);
     vfprintf(stderr, format, args);
     fputc('\n', stderr);
     va_end(args);
@@ -639,7 +639,7 @@ void show_main_window() {
 
 }  // namespace
 
-const MemoryTestObserver WindowObserver = {
+const MemoryTestObserver window_observer = {
     window_run_started,   window_tests_starting,    nullptr,
     window_test_measured, window_suspicious_result, window_row_done,
     window_run_ended,     window_cancel_requested,

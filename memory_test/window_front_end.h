@@ -22,7 +22,7 @@ void window_show_for_batch();
 
 // The window as the engine's observer: the status text, the running log
 // updated in place, the message boxes and the ESC / close poll.
-extern const MemoryTestObserver WindowObserver;
+extern const MemoryTestObserver window_observer;
 
 // Closes the windows and the display.
 void window_close_display();

@@ -13,6 +13,6 @@ void window_run_interactive() {}
 
 void window_show_for_batch() {}
 
-const MemoryTestObserver WindowObserver = {};
+const MemoryTestObserver window_observer = {};
 
 void window_close_display() {}

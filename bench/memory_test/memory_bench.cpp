@@ -32,7 +32,7 @@ struct BenchOperation {
     PassLoop reference;
 };
 
-// In the order of MemoryTests, the column order (SlotOrder).
+// In the order of memory_tests, the column order (slot_order).
 const BenchOperation operations[9] = {
     {"sDble", reference_scaled_add_double}, {"sSngl", reference_scaled_add_float},
     {"sInt", reference_scaled_add_int},     {"aDble", reference_add_double},
@@ -51,7 +51,7 @@ double median(double* values, int count) {
 }
 
 double time_passes(PassLoop loop, int test, void* x, void* y, int32_t count, int32_t passes) {
-    MemoryTests[test].initialise(x, y, count);
+    memory_tests[test].initialise(x, y, count);
     timer_start();
     loop(x, y, count, passes);
     timer_stop();
@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     if (repeats < 1) repeats = 1;
     if (repeats > max_repeats) repeats = max_repeats;
 
-    BuildSizeTable();
+    build_size_table();
     RunSettings.min_seconds = seconds;
     TestArrays arrays;
     if (!commit_test_arrays(largest, &arrays)) {
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     int likwid = have_likwid();
 
     printf("Memory test engine (%s, %d thread%s), largest size %d KB%s, %.3f s per test\n",
-           ReferenceFlavour, threads, threads == 1 ? "" : "s", size_kb(largest),
+           reference_flavour, threads, threads == 1 ? "" : "s", size_kb(largest),
            largest == default_largest ? " (this machine's default)" : "", seconds);
     printf("Engine / reference speed, median of %d interleaved pairs; the reference is a\n"
            "textbook loop on arrays allocated separately for each size, same pass count\n\n",
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         for (int test = 0; test < 9; ++test) {
-            int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[i];
+            int32_t count = memory_tests[test].elements_per_double * SizeTable.elements[i];
             double me[max_repeats], mr[max_repeats], ratio[max_repeats];
             int32_t g = 0;
             for (int r = 0; r < repeats; ++r) {
@@ -145,9 +145,9 @@ int main(int argc, char** argv) {
                 if (r % 2 == 1) {
                     reference_seconds = time_passes(operations[test].reference, test, xr, yr,
                                                     count, reference_passes);
-                    me[r] = MeasureTest(test, i, arrays.x, arrays.y, &g, &t);
+                    me[r] = measure_test(test, i, arrays.x, arrays.y, &g, &t);
                 } else {
-                    me[r] = MeasureTest(test, i, arrays.x, arrays.y, &g, &t);
+                    me[r] = measure_test(test, i, arrays.x, arrays.y, &g, &t);
                     reference_passes = g;
                     reference_seconds = time_passes(operations[test].reference, test, xr, yr,
                                                     count, reference_passes);
@@ -207,10 +207,10 @@ int main(int argc, char** argv) {
             for (int r = 0; r < repeats; ++r) {
                 int32_t g = 0;
                 double t = 0.0;
-                e_add[r] = MeasureTest(test_scaled_add_double, i, arrays.x, arrays.y, &g, &t);
+                e_add[r] = measure_test(test_scaled_add_double, i, arrays.x, arrays.y, &g, &t);
                 l_add[r] = likwid_mbps("daxpy_sse", kb, threads);
                 l_copy[r] = likwid_mbps("copy_sse", kb, threads);
-                e_copy[r] = MeasureTest(test_copy_double, i, arrays.x, arrays.y, &g, &t);
+                e_copy[r] = measure_test(test_copy_double, i, arrays.x, arrays.y, &g, &t);
                 r_add[r] = l_add[r] > 0 ? e_add[r] / l_add[r] : 0.0;
                 r_copy[r] = l_copy[r] > 0 ? e_copy[r] / l_copy[r] : 0.0;
             }
@@ -229,14 +229,14 @@ int main(int argc, char** argv) {
     int32_t big = largest < 15 ? largest : 15;
     printf("\nTime of 2g passes / time of g passes at %d KB (expect 2.00):\n", size_kb(big));
     for (int test = 0; test < 9; ++test) {
-        int32_t count = MemoryTests[test].elements_per_double * SizeTable.elements[big];
+        int32_t count = memory_tests[test].elements_per_double * SizeTable.elements[big];
         int32_t g = 0;
         double t = 0.0;
-        MeasureTest(test, big, arrays.x, arrays.y, &g, &t);
+        measure_test(test, big, arrays.x, arrays.y, &g, &t);
         double single[max_repeats], twice[max_repeats];
         for (int r = 0; r < repeats; ++r) {
-            single[r] = time_passes(MemoryTests[test].passes, test, arrays.x, arrays.y, count, g);
-            twice[r] = time_passes(MemoryTests[test].passes, test, arrays.x, arrays.y, count, 2 * g);
+            single[r] = time_passes(memory_tests[test].passes, test, arrays.x, arrays.y, count, g);
+            twice[r] = time_passes(memory_tests[test].passes, test, arrays.x, arrays.y, count, 2 * g);
         }
         // The fastest of the repeats is the least disturbed by other work
         // on the machine; the medians are shown beside it.

@@ -14,6 +14,6 @@ void reference_copy_float(void* x, const void* y, int32_t count, int32_t passes)
 void reference_copy_int(void* x, const void* y, int32_t count, int32_t passes);
 
 // Which pass loops this program measures: "single-threaded" or "OpenMP".
-extern const char ReferenceFlavour[];
+extern const char reference_flavour[];
 // Threads each reference pass runs on: 1, or the OpenMP team's size.
 int reference_thread_count();

@@ -8,7 +8,7 @@
 
 int reference_thread_count() { return omp_get_max_threads(); }
 
-const char ReferenceFlavour[] = "OpenMP";
+const char reference_flavour[] = "OpenMP";
 
 #define REFERENCE(NAME, TYPE, STATEMENT)                                                \
     void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) {    \

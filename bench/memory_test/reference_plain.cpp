@@ -6,7 +6,7 @@
 
 int reference_thread_count() { return 1; }
 
-const char ReferenceFlavour[] = "single-threaded";
+const char reference_flavour[] = "single-threaded";
 
 #define REFERENCE(NAME, TYPE, STATEMENT)                                                \
     void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) {    \

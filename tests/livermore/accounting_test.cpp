@@ -15,16 +15,16 @@
 TEST(Accounting, LastPassChecksumIsIndependentOfThePassCount) {
     for (int part : {2, 0}) {
         double single[25];
-        freshRun(part, 4);
+        fresh_run(part, 4);
         loops_serial::run_kernels();
-        for (int k = 1; k <= kernelCount; ++k) single[k] = RunState.checksum[part][k];
+        for (int k = 1; k <= kernel_count; ++k) single[k] = RunState.checksum[part][k];
 
-        freshRun(part, 4);
-        for (int k = 1; k <= kernelCount; ++k) RunState.passes[part][k] = 3;
+        fresh_run(part, 4);
+        for (int k = 1; k <= kernel_count; ++k) RunState.passes[part][k] = 3;
         loops_serial::run_kernels();
-        for (int k = 1; k <= kernelCount; ++k) {
+        for (int k = 1; k <= kernel_count; ++k) {
             EXPECT_EQ(RunState.checksum[part][k], single[k]) << "part " << part + 1 << " kernel " << k;
-            EXPECT_EQ(RunState.passCount, 0);
+            EXPECT_EQ(RunState.pass_count, 0);
         }
     }
 }
@@ -34,21 +34,21 @@ TEST(Accounting, LastPassChecksumIsIndependentOfThePassCount) {
 // the tables (part 3 includes three kernels that agree by the reference text).
 TEST(Accounting, ReliabilityModeChecksEveryPass) {
     struct Case {
-        int repeatScale;
-        bool asTables;
+        int repeat_scale;
+        bool as_tables;
     };
     for (const Case c : {Case{1600, true}, Case{16, false}}) {
-        freshRun(2, c.repeatScale);
-        RunState.logFile = tmpfile();
-        RunState.checkEveryPass = 1;
-        RunState.reliabilityMode = 1;
-        for (int k = 1; k <= kernelCount; ++k) RunState.passes[2][k] = 3;
+        fresh_run(2, c.repeat_scale);
+        RunState.log_file = tmpfile();
+        RunState.check_every_pass = 1;
+        RunState.reliability_mode = 1;
+        for (int k = 1; k <= kernel_count; ++k) RunState.passes[2][k] = 3;
         loops_serial::run_kernels();
-        const std::string log = fileText(RunState.logFile);
-        fclose(RunState.logFile);
-        EXPECT_EQ(RunState.errorCount, 0) << log;
-        EXPECT_EQ(RunState.nonStandardSeen, c.asTables ? 0 : 1);
-        if (c.asTables) {
+        const std::string log = file_text(RunState.log_file);
+        fclose(RunState.log_file);
+        EXPECT_EQ(RunState.error_count, 0) << log;
+        EXPECT_EQ(RunState.non_standard_seen, c.as_tables ? 0 : 1);
+        if (c.as_tables) {
             EXPECT_EQ(log, "");
         } else {
             // Kernels that feed on their own results differ from the tables at
@@ -61,53 +61,53 @@ TEST(Accounting, ReliabilityModeChecksEveryPass) {
 }
 
 TEST(Accounting, OnlyTheLastPassIsChecksummedInNormalMode) {
-    freshRun(2, 1);
+    fresh_run(2, 1);
     RunState.passes[2][1] = 2;
     RunState.checksum[2][1] = 0.0;
-    kernelSetup(1);
+    kernel_setup(1);
     RunState.repeat = 3;
-    for (int call = 0; call < 3; ++call) endOfRepetition(1);  // first pass ends
+    for (int call = 0; call < 3; ++call) end_of_repetition(1);  // first pass ends
     EXPECT_EQ(RunState.checksum[2][1], 0.0);
-    EXPECT_EQ(RunState.callCount, 0);  // reset for the next pass
-    EXPECT_EQ(RunState.passCount, 1);
-    for (int call = 0; call < 3; ++call) endOfRepetition(1);
+    EXPECT_EQ(RunState.call_count, 0);  // reset for the next pass
+    EXPECT_EQ(RunState.pass_count, 1);
+    for (int call = 0; call < 3; ++call) end_of_repetition(1);
     EXPECT_NE(RunState.checksum[2][1], 0.0);
-    EXPECT_EQ(RunState.callCount, 3);  // the caller's loop ends
-    EXPECT_EQ(RunState.passCount, 0);
+    EXPECT_EQ(RunState.call_count, 3);  // the caller's loop ends
+    EXPECT_EQ(RunState.pass_count, 0);
 }
 
 TEST(Accounting, RestoreResetsTheCommonStateBetweenPasses) {
-    freshRun(0, 1);
+    fresh_run(0, 1);
     RunState.passes[0][16] = 2;
-    kernelSetup(16);
+    kernel_setup(16);
     RunState.repeat = 1;
     KernelData.k2 = 11;
     KernelData.k3 = 12;
     KernelData.stb5 = 99.0;
     kd::xx[0] = 98.0;
-    endOfRepetition(16);  // end of the first of two passes
+    end_of_repetition(16);  // end of the first of two passes
     EXPECT_EQ(KernelData.k2, 0);
     EXPECT_EQ(KernelData.k3, 0);
-    EXPECT_EQ(KernelData.stb5, KernelData.stb5Saved);
-    EXPECT_EQ(kd::xx[0], KernelData.xxFirstSaved);
+    EXPECT_EQ(KernelData.stb5, KernelData.stb5_saved);
+    EXPECT_EQ(kd::xx[0], KernelData.xx_first_saved);
 }
 
 TEST(Accounting, TimesRatesAndOverhead) {
-    freshRun(1, 8);
+    fresh_run(1, 8);
     RunState.passes[1][7] = 3;
-    RunState.overheadPerCall = 1.0e-9;
+    RunState.overhead_per_call = 1.0e-9;
     loops_serial::run_kernel(7);
     const double calls = 3.0 * RunState.repeat;
-    EXPECT_EQ(RunState.seconds[1][7], RunState.lastSeconds - calls * 1.0e-9);
-    EXPECT_EQ(RunState.flops[1][7], 3 * passOperations(7, 101, RunState.repeat, 16.0));
+    EXPECT_EQ(RunState.seconds[1][7], RunState.last_seconds - calls * 1.0e-9);
+    EXPECT_EQ(RunState.flops[1][7], 3 * pass_operations(7, 101, RunState.repeat, 16.0));
     EXPECT_EQ(RunState.mflops[1][7], RunState.flops[1][7] / 1.0e6 / RunState.seconds[1][7]);
-    EXPECT_GT(RunState.lastSeconds, 0.0);
+    EXPECT_GT(RunState.last_seconds, 0.0);
 }
 
 TEST(Accounting, OperationsOfOnePass) {
     struct Case {
         int kernel, n, repeat;
-        double flopsPerIteration, operations;
+        double flops_per_iteration, operations;
     };
     const Case cases[] = {
         {1, 1001, 1400, 5, 1001.0 * 1400 * 5},
@@ -122,11 +122,11 @@ TEST(Accounting, OperationsOfOnePass) {
         {0, 50, 1000, 0, 0.0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(passOperations(c.kernel, c.n, c.repeat, c.flopsPerIteration), c.operations)
+        EXPECT_EQ(pass_operations(c.kernel, c.n, c.repeat, c.flops_per_iteration), c.operations)
             << c.kernel;
     KernelData.k2 = 75;
     KernelData.k3 = 38;
-    EXPECT_EQ(passOperations(16, 75, 1000, 10.0), 2.0 * (75 + 5 * 38));  // its own counts only
+    EXPECT_EQ(pass_operations(16, 75, 1000, 10.0), 2.0 * (75 + 5 * 38));  // its own counts only
 }
 
 TEST(Accounting, AccuracyDigits) {
@@ -147,23 +147,23 @@ TEST(Accounting, AccuracyDigits) {
         {4.0, 0.0, 0},                   // no common digit
     };
     for (const Case& c : cases)
-        EXPECT_EQ(accuracyDigitsOf(c.reference, c.checksum), c.digits)
+        EXPECT_EQ(accuracy_digits_of(c.reference, c.checksum), c.digits)
             << c.reference << " " << c.checksum;
 }
 
 TEST(Accounting, OverheadPseudoKernelPassesThroughSilently) {
-    freshRun(0, 1);
+    fresh_run(0, 1);
     RunState.phase = -5;
     RunState.repeat = 10;
-    RunState.callCount = 0;
-    RunState.passCount = 0;
+    RunState.call_count = 0;
+    RunState.pass_count = 0;
     testing::internal::CaptureStdout();
     do {
-        endOfRepetition(0);
-    } while (RunState.callCount < RunState.repeat);
+        end_of_repetition(0);
+    } while (RunState.call_count < RunState.repeat);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(RunState.callCount, 10);
-    EXPECT_EQ(RunState.passCount, 0);
+    EXPECT_EQ(RunState.call_count, 10);
+    EXPECT_EQ(RunState.pass_count, 0);
     EXPECT_EQ(RunState.checksum[0][0], 0.0);
     EXPECT_EQ(RunState.flops[0][0], 0.0);
 }
@@ -171,27 +171,27 @@ TEST(Accounting, OverheadPseudoKernelPassesThroughSilently) {
 TEST(Accounting, ResultLineLayout) {
     // A positive value fills "%13.6e" and "%22.15e" with a three-digit
     // exponent, so the fields line up under the header's dash groups.
-    EXPECT_EQ(resultLineText(1, 7, 962, 5, 6.740734e9, 0.86, 7810.43, 1001,
+    EXPECT_EQ(result_line_text(1, 7, 962, 5, 6.740734e9, 0.86, 7810.43, 1001,
                              51146.52693224671, 16),
               " 1   7 x 962  5 6.740734e+009  0.86 7810.43 1001 5.114652693224671e+004 16\n");
-    EXPECT_EQ(resultLineText(12, 48, 1106, 1, 2.6544e9, 1.09, 2440.15, 26,
+    EXPECT_EQ(result_line_text(12, 48, 1106, 1, 2.6544e9, 1.09, 2440.15, 26,
                              1.943435981130448e-06, 15),
               "12  48 x1106  1 2.654400e+009  1.09 2440.15   26 1.943435981130448e-006 15\n");
     const char* header = "------------ -- ------------- ----- ------- ---- ---------------------- --\n";
-    EXPECT_EQ(resultLineText(1, 7, 962, 5, 6.7e9, 0.86, 7810.43, 1001, 5.1e4, 16).size(),
+    EXPECT_EQ(result_line_text(1, 7, 962, 5, 6.7e9, 0.86, 7810.43, 1001, 5.1e4, 16).size(),
               strlen(header));
 }
 
 TEST(Accounting, ResultLinesOnlyWhenMeasuringAndErrorsNoteAfterThem) {
-    freshRun(2, 1);
+    fresh_run(2, 1);
     RunState.phase = 0;
     testing::internal::CaptureStdout();
     loops_serial::run_kernel(12);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     RunState.phase = 1;
-    RunState.reliabilityMode = 1;
-    RunState.errorCount = 1;
+    RunState.reliability_mode = 1;
+    RunState.error_count = 1;
     testing::internal::CaptureStdout();
     loops_serial::run_kernel(12);
     const std::string out = testing::internal::GetCapturedStdout();

@@ -8,7 +8,7 @@
 TEST(Driver, CommandLine) {
     struct Case {
         std::vector<const char*> args;
-        double runSeconds;
+        double run_seconds;
         int reliability;
     };
     const Case cases[] = {
@@ -29,30 +29,30 @@ TEST(Driver, CommandLine) {
         {{"Loops", "x", "5", "extra"}, 5.0, 1},
     };
     for (const Case& c : cases) {
-        const CommandLineSettings s = parseCommandLine((int)c.args.size(), c.args.data());
+        const CommandLineSettings s = parse_command_line((int)c.args.size(), c.args.data());
         const char* shown = c.args.size() > 2 ? c.args[2] : "(none)";
-        EXPECT_EQ(s.runSeconds, c.runSeconds) << shown;
-        EXPECT_EQ(s.reliabilityMode, c.reliability) << shown;
+        EXPECT_EQ(s.run_seconds, c.run_seconds) << shown;
+        EXPECT_EQ(s.reliability_mode, c.reliability) << shown;
     }
 }
 
 TEST(Driver, OverheadGrowth) {
-    EXPECT_EQ(nextOverheadRepeat(1000, 0.001, 1.0), 10000);   // below runSeconds / 50
-    EXPECT_EQ(nextOverheadRepeat(1000, 0.02, 1.0), 2000);
-    EXPECT_EQ(nextOverheadRepeat(1000, 0.19, 10.0), 10000);   // 0.2 s threshold scales
+    EXPECT_EQ(next_overhead_repeat(1000, 0.001, 1.0), 10000);   // below run_seconds / 50
+    EXPECT_EQ(next_overhead_repeat(1000, 0.02, 1.0), 2000);
+    EXPECT_EQ(next_overhead_repeat(1000, 0.19, 10.0), 10000);   // 0.2 s threshold scales
 }
 
 TEST(Driver, MeasuredPasses) {
     // A kernel replaced by 0.8 ms after doubling its passes twice.
-    EXPECT_EQ(measuredPasses(1.0, 0.0008, 4, 1.0), 5001);
-    // A trial at repeatScale 64 against the measured 200: ratio 0.32.
-    EXPECT_EQ(measuredPasses(1.0, 0.05, 1, 64.0 / 200), 7);
-    EXPECT_EQ(measuredPasses(10.0, 0.5, 2, 0.5), 21);
+    EXPECT_EQ(measured_passes(1.0, 0.0008, 4, 1.0), 5001);
+    // A trial at repeat_scale 64 against the measured 200: ratio 0.32.
+    EXPECT_EQ(measured_passes(1.0, 0.05, 1, 64.0 / 200), 7);
+    EXPECT_EQ(measured_passes(10.0, 0.5, 2, 0.5), 21);
 }
 
 TEST(Driver, ConsoleVerdict) {
     struct Case {
-        int reliability, differences, errors, nonStandard;
+        int reliability, differences, errors, non_standard;
         const char* expected;
     };
     const Case cases[] = {
@@ -65,7 +65,7 @@ TEST(Driver, ConsoleVerdict) {
         {1, 0, 8, 1, " ERRORS have occurred - see log file\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(loops_verdict_text(c.reliability, c.differences, c.errors, c.nonStandard),
+        EXPECT_EQ(loops_verdict_text(c.reliability, c.differences, c.errors, c.non_standard),
                   c.expected);
 }
 
@@ -89,9 +89,9 @@ TEST(Driver, CalibrationTrialVerdict) {
         {"a short kernel beside a bad one: still short", -0.002, 0.0002, trial_short, 0.0008, 4},
     };
     for (const Case& c : cases) {
-        double seconds[kernelSlots];
-        int passes[kernelSlots];
-        for (int k = 0; k < kernelSlots; ++k) {
+        double seconds[kernel_slots];
+        int passes[kernel_slots];
+        for (int k = 0; k < kernel_slots; ++k) {
             seconds[k] = 0.25;
             passes[k] = 4;
         }

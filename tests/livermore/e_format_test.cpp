@@ -24,6 +24,6 @@ TEST(EFormat, ThreeExponentDigits) {
         {1.0e-300, 22, 15, "1.000000000000000e-300"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(eText(c.value, c.width, c.precision), c.text)
+        EXPECT_EQ(e_text(c.value, c.width, c.precision), c.text)
             << c.value << " as " << c.width << "." << c.precision;
 }

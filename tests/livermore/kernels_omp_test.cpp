@@ -12,7 +12,7 @@ namespace {
 
 struct Snapshot {
     double checksum;
-    double block[valueBlockSize];
+    double block[value_block_size];
     int ix[1001], ir[1001];
 };
 
@@ -27,17 +27,17 @@ void take(Snapshot& s, int part, int kernel) {
 // data the kernel leaves behind are bit-identical to the single-threaded run.
 // A short repeat count keeps the forks few (kernel 21 enters 625 regions per
 // execution); which thread computes which element does not depend on it.
-const int threadTestScale = 8;
+const int thread_test_scale = 8;
 TEST(KernelsOmp, BitIdenticalToSingleThreadedWithOneToFourThreads) {
     static Snapshot serial, parallel;
     for (int part = 0; part < 3; ++part) {
-        for (int k = 1; k <= kernelCount; ++k) {
-            freshRun(part, threadTestScale);
+        for (int k = 1; k <= kernel_count; ++k) {
+            fresh_run(part, thread_test_scale);
             loops_serial::run_kernel(k);
             take(serial, part, k);
             for (int threads = 1; threads <= 4; ++threads) {
                 omp_set_num_threads(threads);
-                freshRun(part, threadTestScale);
+                fresh_run(part, thread_test_scale);
                 loops_omp::run_kernel(k);
                 take(parallel, part, k);
                 SCOPED_TRACE("part " + std::to_string(part + 1) + " kernel " +
@@ -57,11 +57,11 @@ TEST(KernelsOmp, BitIdenticalToSingleThreadedWithOneToFourThreads) {
 TEST(KernelsOmp, MoreThreadsThanIterations) {
     static Snapshot serial, parallel;
     for (int k : {4, 24, 2}) {
-        freshRun(2, 16);
+        fresh_run(2, 16);
         loops_serial::run_kernel(k);
         take(serial, 2, k);
         omp_set_num_threads(16);
-        freshRun(2, 16);
+        fresh_run(2, 16);
         loops_omp::run_kernel(k);
         take(parallel, 2, k);
         EXPECT_EQ(0, memcmp(&serial, &parallel, sizeof(serial))) << k;

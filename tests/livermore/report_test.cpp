@@ -17,8 +17,8 @@ TEST(Ratings, EqualRatesGiveThatRateEverywhere) {
     int spans[25] = {};
     fill(rates, 123.45);
     for (int k = 1; k <= 24; ++k) spans[k] = 101;
-    const Ratings r = partRatings(rates, spans);
-    EXPECT_EQ(partText(r),
+    const Ratings r = part_ratings(rates, spans);
+    EXPECT_EQ(part_text(r),
               "\n"
               "                     Maximum   Rate  123.45 \n"
               "                     Average   Rate  123.45 \n"
@@ -35,13 +35,13 @@ TEST(Ratings, PartRatingsAndTruncatedSpan) {
     rates[3] = 1000.0;
     rates[17] = 0.5;
     for (int k = 1; k <= 24; ++k) spans[k] = k;  // sum 300, mean 12.5
-    const Ratings r = partRatings(rates, spans);
+    const Ratings r = part_ratings(rates, spans);
     EXPECT_EQ(r.maximum, 1000.0);
     EXPECT_EQ(r.minimum, 0.5);
     EXPECT_DOUBLE_EQ(r.average, (22 * 10.0 + 1000.0 + 0.5) / 24);
     EXPECT_DOUBLE_EQ(r.harmonic, 24 / (22 / 10.0 + 1 / 1000.0 + 1 / 0.5));
     EXPECT_NEAR(r.geometric, exp((22 * log(10.0) + log(1000.0) + log(0.5)) / 24), 1e-12);
-    EXPECT_EQ(r.doSpan, 12);
+    EXPECT_EQ(r.do_span, 12);
 }
 
 TEST(Ratings, OverallWeightsPart2Twice) {
@@ -51,16 +51,16 @@ TEST(Ratings, OverallWeightsPart2Twice) {
     fill(rates[0], 100.0);
     fill(rates[1], 200.0);
     fill(rates[2], 300.0);
-    const int partSpan[3] = {10, 11, 13};
+    const int part_span[3] = {10, 11, 13};
     for (int p = 0; p < 3; ++p)
-        for (int k = 1; k <= 24; ++k) spans[p][k] = partSpan[p];
-    const Ratings r = overallRatings(rates, spans, weights);
+        for (int k = 1; k <= 24; ++k) spans[p][k] = part_span[p];
+    const Ratings r = overall_ratings(rates, spans, weights);
     EXPECT_EQ(r.average, 200.0);  // (100 + 400 + 300) / 4
     EXPECT_EQ(r.maximum, 300.0);
     EXPECT_EQ(r.minimum, 100.0);
     EXPECT_DOUBLE_EQ(r.harmonic, 4 / (1 / 100.0 + 2 / 200.0 + 1 / 300.0));
     EXPECT_NEAR(r.geometric, exp((log(100.0) + 2 * log(200.0) + log(300.0)) / 4), 1e-9);
-    EXPECT_EQ(r.doSpan, 11);  // (10 + 22 + 13) / 4 = 11.25
+    EXPECT_EQ(r.do_span, 11);  // (10 + 22 + 13) / 4 = 11.25
 }
 
 // The heading names each part's weight from the array it is given, and one
@@ -74,7 +74,7 @@ TEST(Ratings, OverallTextShowsTheWeightsItIsGiven) {
         "                     Harmonic  Mean  163.64 \n"
         "                     Minimum   Rate  100.00 \n\n"
         "                     Do Span     11\n\n";
-    EXPECT_EQ(ratingsText(r), ratings);
+    EXPECT_EQ(ratings_text(r), ratings);
     // The usual weights, and others.
     const double weight_sets[2][3] = {{1.0, 2.0, 1.0}, {3.0, 1.0, 2.0}};
     for (const double* weights : weight_sets) {
@@ -82,7 +82,7 @@ TEST(Ratings, OverallTextShowsTheWeightsItIsGiven) {
         for (int part = 0; part < 3; ++part)
             heading += "                Part " + std::to_string(part + 1) + " weight " +
                        std::to_string((int)weights[part]) + "\n";
-        EXPECT_EQ(overallText(r, weights), heading + "\n" + ratings) << weights[0];
+        EXPECT_EQ(overall_text(r, weights), heading + "\n" + ratings) << weights[0];
     }
 }
 
@@ -94,7 +94,7 @@ TEST(LogTables, RatesOfTenThousandAndMoreLoseTheirDecimal) {
     rates[3] = 123456.0;
     rates[13] = 0.04;
     Ratings overall = {5000.5, 2000.25, 1500.0, 1000.0, 0.04, 7};
-    EXPECT_EQ(logTablesText(rates, overall),
+    EXPECT_EQ(log_tables_text(rates, overall),
               " MFLOPS for 24 loops\n"
               " 9999.9  10000 123456    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2\n"
               "    0.0    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2\n"

@@ -50,7 +50,7 @@ TEST(MemoryArrays, CommitGivesBothArraysWhole) {
 double measure_16kb(const TestArrays& arrays) {
     int32_t passes = 0;
     double seconds = 0.0;
-    return MeasureTest(0, 3, arrays.x, arrays.y, &passes, &seconds);
+    return measure_test(0, 3, arrays.x, arrays.y, &passes, &seconds);
 }
 
 // The 16 KB scaled add in arrays for 17 or 19 sizes against arrays for 5,
@@ -72,7 +72,7 @@ TEST(MemoryArrays, SixteenKilobytesDoNotDependOnTheLargestSize) {
     GTEST_SKIP() << "instrumented loops measure the sanitizer's shadow memory too";
 #endif
 #endif
-    BuildSizeTable();
+    build_size_table();
     RunSettings.min_seconds = 0.01;
     TestArrays few;
     ASSERT_EQ(commit_test_arrays(5, &few), 1);

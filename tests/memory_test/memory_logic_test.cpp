@@ -85,7 +85,7 @@ TEST(MemorySizes, NumberOfSizesFromRamAndFromALimit) {
 }
 
 TEST(MemorySizes, SizeTable) {
-    BuildSizeTable();
+    build_size_table();
     const int32_t kb[19] = {4,    8,     16,    32,    64,     128,    256,    512,    1024,  2048,
                             4096, 8192,  16384, 32768, 65536,  131072, 262144, 524288, 1048576};
     const int32_t v[19] = {25600, 12800, 6400, 3200, 1600, 800, 400, 200, 100, 50,
@@ -162,7 +162,7 @@ TEST(MemoryCalibration, StartFromTheTableOrFromOnePass) {
 }
 
 TEST(MemoryCalibration, MegabytesPerSecondCountBytesRead) {
-    BuildSizeTable();
+    build_size_table();
     EXPECT_DOUBLE_EQ(megabytes_per_second(4000, 25600, 0.1), 1024.0);
     // Two operands read by the adds, the source alone by the copies; 16u and
     // 8u bytes at every size, whatever the element type.
@@ -173,8 +173,8 @@ TEST(MemoryCalibration, MegabytesPerSecondCountBytesRead) {
     }
     const int slots[9] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
     for (int test = 0; test < 9; ++test) {
-        EXPECT_EQ(SlotOrder[test], slots[test]);
-        EXPECT_EQ(SlotOrder[test], 3 * MemoryTests[test].type + MemoryTests[test].operation);
+        EXPECT_EQ(slot_order[test], slots[test]);
+        EXPECT_EQ(slot_order[test], 3 * memory_tests[test].type + memory_tests[test].operation);
     }
 }
 

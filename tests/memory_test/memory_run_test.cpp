@@ -23,7 +23,7 @@
 namespace {
 
 std::string read_log() {
-    std::ifstream in(ResultLogName, std::ios::binary);
+    std::ifstream in(result_log_name, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -73,7 +73,7 @@ int watch_cancel_requested() {
     return row > 0 && ResultTable.rows_done == row && ResultTable.mbps[row - 1][4] != 0;
 }
 
-const MemoryTestObserver WatchObserver = {
+const MemoryTestObserver watch_observer = {
     watch_run_started,   watch_tests_starting, watch_row_started, watch_test_measured,
     nullptr,             watch_row_done,       watch_run_ended,   watch_cancel_requested,
 };
@@ -179,7 +179,7 @@ TEST_F(MemoryRun, CompleteRunTwiceAppendsTwoBlocks) {
     ASSERT_EQ(RunSettings.batch, 1);
     for (int run = 0; run < 2; ++run) {
         Watch.calls.clear();
-        ASSERT_EQ(RunMemoryTests(&WatchObserver), 1);
+        ASSERT_EQ(run_memory_tests(&watch_observer), 1);
         EXPECT_EQ(AppState.quit, 0);
         EXPECT_EQ(Watch.outcome, RUN_COMPLETED);
         EXPECT_EQ(ResultTable.rows_done, 3);
@@ -226,7 +226,7 @@ TEST_F(MemoryRun, CompleteRunTwiceAppendsTwoBlocks) {
 TEST_F(MemoryRun, EscapeDuringTestFiveOfTheThirdSize) {
     start();
     Watch.cancel_at_rows_done = 3;
-    EXPECT_EQ(RunMemoryTests(&WatchObserver), 0);
+    EXPECT_EQ(run_memory_tests(&watch_observer), 0);
     EXPECT_EQ(AppState.quit, 1);
     EXPECT_EQ(Watch.outcome, RUN_CANCELLED);
     EXPECT_EQ(ResultTable.rows_done, 3);
@@ -255,7 +255,7 @@ TEST_F(MemoryRun, EscapeDuringTestFiveOfTheThirdSize) {
 TEST_F(MemoryRun, EscapeDuringTheCalibrationOfALongTest) {
     start("auto kb 20 msecs 100000");
     Watch.cancel_at_poll = 1;
-    EXPECT_EQ(RunMemoryTests(&WatchObserver), 0);
+    EXPECT_EQ(run_memory_tests(&watch_observer), 0);
     EXPECT_EQ(Watch.outcome, RUN_CANCELLED);
     EXPECT_EQ(Watch.polls, 1);
     EXPECT_EQ(ResultTable.rows_done, 1);
@@ -270,12 +270,12 @@ TEST_F(MemoryRun, EscapeDuringTheCalibrationOfALongTest) {
 
 TEST_F(MemoryRun, LogThatCannotBeOpened) {
     start();
-    std::filesystem::create_directory(ResultLogName);   // works even for root
-    EXPECT_EQ(RunMemoryTests(&WatchObserver), 0);
+    std::filesystem::create_directory(result_log_name);   // works even for root
+    EXPECT_EQ(run_memory_tests(&watch_observer), 0);
     EXPECT_EQ(Watch.outcome, RUN_FAILED);
     // The fixed text, then where the log is and why it could not be opened.
     EXPECT_EQ(Watch.error_text, "Cannot open results file " +
-                                    std::filesystem::absolute(ResultLogName).string() +
+                                    std::filesystem::absolute(result_log_name).string() +
                                     ": Is a directory");
     EXPECT_EQ(ResultTable.log_appended, 0);   // so no log path is shown
     EXPECT_EQ((std::vector<std::string>{"started", "ended"}), Watch.calls);
@@ -289,7 +289,7 @@ TEST_F(MemoryRun, LogThatCannotBeOpened) {
 TEST_F(MemoryRun, ConsoleTable) {
     start();
     testing::internal::CaptureStdout();
-    ASSERT_EQ(RunMemoryTests(&ConsoleObserver), 1);
+    ASSERT_EQ(run_memory_tests(&console_observer), 1);
     std::string out = testing::internal::GetCapturedStdout();
     std::vector<std::string> lines;
     std::stringstream stream(out);
@@ -298,7 +298,7 @@ TEST_F(MemoryRun, ConsoleTable) {
     ASSERT_EQ(lines.size(), 11u) << out;
     EXPECT_EQ(lines[9], " Run complete");
     EXPECT_EQ(lines[10], " Results appended to " +
-                             std::filesystem::absolute(ResultLogName).string());
+                             std::filesystem::absolute(result_log_name).string());
     lines.resize(9);
     EXPECT_EQ(lines[0], " Veltra Test Version 4.0 by Tarnwick     0.001 seconds minimum per test");
     EXPECT_EQ(lines[1], "");
@@ -322,27 +322,27 @@ TEST_F(MemoryRun, ConsoleTable) {
 
     // A cancel: the rows done, then the word.
     Watch.cancel_at_poll = 1;
-    MemoryTestObserver cancelling = ConsoleObserver;
+    MemoryTestObserver cancelling = console_observer;
     cancelling.cancel_requested = watch_cancel_requested;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(RunMemoryTests(&cancelling), 0);
+    EXPECT_EQ(run_memory_tests(&cancelling), 0);
     out = testing::internal::GetCapturedStdout();
     const std::string path_line =
-        " Results appended to " + std::filesystem::absolute(ResultLogName).string() + "\n";
+        " Results appended to " + std::filesystem::absolute(result_log_name).string() + "\n";
     EXPECT_EQ(out.substr(out.size() - 12 - path_line.size()), "\n Cancelled\n" + path_line) << out;
 
     // An error: one line on standard error, as a script sees it.
-    std::filesystem::remove(ResultLogName);
-    std::filesystem::create_directory(ResultLogName);
+    std::filesystem::remove(result_log_name);
+    std::filesystem::create_directory(result_log_name);
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    EXPECT_EQ(RunMemoryTests(&ConsoleObserver), 0);
+    EXPECT_EQ(run_memory_tests(&console_observer), 0);
     out = testing::internal::GetCapturedStdout();
     const std::string verdict = "\n Run failed\n";   // and no log to name
     EXPECT_EQ(out.substr(out.size() - verdict.size()), verdict) << out;
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR WILL EXIT: Cannot open results file " +
-                  std::filesystem::absolute(ResultLogName).string() + ": Is a directory\n");
+                  std::filesystem::absolute(result_log_name).string() + ": Is a directory\n");
 }
 
 }  // namespace

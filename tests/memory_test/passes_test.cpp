@@ -15,7 +15,7 @@ TEST(MemoryPasses, WhatThePassesLeave) {
     const int32_t passes = 3;
     std::vector<double> xs(count + 8), ys(count + 8);   // 8-byte elements, room for all types
     for (int test = 0; test < 9; ++test) {
-        const MemoryTestEntry& entry = MemoryTests[test];
+        const MemoryTestEntry& entry = memory_tests[test];
         entry.initialise(xs.data(), ys.data(), count);
         entry.passes(xs.data(), ys.data(), count, passes);
         const double* xd = xs.data();
@@ -66,9 +66,9 @@ TEST(MemoryPasses, LastGroupReachesPastTheCount) {
 TEST(MemoryPasses, ResultCheckSpotsTheSentinel) {
     std::vector<double> x(64, 0.0);
     x[23] = 99999.99;
-    EXPECT_TRUE(MemoryTests[0].result_suspicious(x.data(), 32));
+    EXPECT_TRUE(memory_tests[0].result_suspicious(x.data(), 32));
     reinterpret_cast<int32_t*>(x.data())[31] = 9999998;   // copy Int: x[2u-1] + 1
-    EXPECT_TRUE(MemoryTests[8].result_suspicious(x.data(), 32));
+    EXPECT_TRUE(memory_tests[8].result_suspicious(x.data(), 32));
 }
 
 }  // namespace

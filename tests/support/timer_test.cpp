@@ -65,7 +65,7 @@ TEST(ClockSample, BestOfTenIsTheLargestRoundedSample) {
         double seconds[clock_sample_count];
         int32_t mhz;
     };
-    const double tenMs[clock_sample_count] = {0.01, 0.01, 0.01, 0.01, 0.01,
+    const double ten_ms[clock_sample_count] = {0.01, 0.01, 0.01, 0.01, 0.01,
                                               0.01, 0.01, 0.01, 0.01, 0.01};
     Case cases[] = {
         {"the largest, not the mean",
@@ -80,7 +80,7 @@ TEST(ClockSample, BestOfTenIsTheLargestRoundedSample) {
         {"no cycles at all", {}, {}, 0},
     };
     for (Case& c : cases) {
-        for (int i = 0; i < clock_sample_count; ++i) c.seconds[i] = tenMs[i];
+        for (int i = 0; i < clock_sample_count; ++i) c.seconds[i] = ten_ms[i];
         EXPECT_EQ(clock_best_mhz(c.cycles, c.seconds, 0), c.mhz) << c.what;
         EXPECT_EQ(clock_best_mhz(c.cycles, c.seconds, 1), c.mhz) << c.what;
     }
