@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text[size] = '\0';
 
     RunSettingsRecord settings;
-    memset(&settings, 0x5A, sizeof(settings));   // stale bytes must not leak through
+    memset(&settings, 0x5A, sizeof(settings));  // stale bytes must not leak through
     apply_command_line(text, ram_kb, &settings);
     FUZZ_CHECK_RANGE("size_count", settings.size_count, 1, max_sizes);
     FUZZ_CHECK_RANGE("max_kb", settings.max_kb, max_kb_for_sizes(settings.size_count),

@@ -28,7 +28,7 @@ double weighted_pair(double sum, const double* a, const double* b, int count) {
 }
 
 double checksum_none(int) { return 0.0; }
-double checksum_first_n(int n) { return weighted(0.0, x, n); }          // 1, 7
+double checksum_first_n(int n) { return weighted(0.0, x, n); }  // 1, 7
 double checksum2(int n) { return weighted(0.0, x, 2 * n); }
 double checksum3(int) { return KernelData.q; }
 double checksum4(int) { return weighted(0.0, v, 3); }
@@ -43,7 +43,7 @@ double checksum8(int n) {
     }
     return sum;
 }
-double checksum_px15(int n) { return weighted(0.0, px, 15 * n); }      // 9, 10
+double checksum_px15(int n) { return weighted(0.0, px, 15 * n); }  // 9, 10
 double checksum12(int n) { return weighted(0.0, x, n - 1); }
 double checksum13(int n) { return weighted(weighted(0.0, p, 8 * n), h, 64 * (n / 8)); }
 double checksum14(int n) { return weighted(weighted_pair(0.0, vx, xx, n), rh, 67); }
@@ -121,31 +121,31 @@ struct KernelAccountingRecord {
 };
 
 const KernelAccountingRecord accounting_table[kernel_slots] = {
-    {checksum_none, ops_factor_none, restore_none},    // 0: overhead measurement
-    {checksum_first_n, ops_n, restore_none},           // 1
-    {checksum2, ops2, restore_x_first_n},             // 2
-    {checksum3, ops_n, restore_none},                // 3
-    {checksum4, ops4, restore4},                   // 4
+    {checksum_none, ops_factor_none, restore_none},       // 0: overhead measurement
+    {checksum_first_n, ops_n, restore_none},              // 1
+    {checksum2, ops2, restore_x_first_n},                 // 2
+    {checksum3, ops_n, restore_none},                     // 3
+    {checksum4, ops4, restore4},                          // 4
     {checksum_x_from1, ops_n_minus1, restore_x_first_n},  // 5
-    {checksum6, ops6, restore6},                   // 6
-    {checksum_first_n, ops_n, restore_none},           // 7
-    {checksum8, ops8, restore_none},                // 8
-    {checksum_px15, ops_n, restore_none},             // 9
-    {checksum_px15, ops_n, restore10},               // 10
-    {checksum_x_from1, ops_n_minus1, restore_none},     // 11
-    {checksum12, ops_n, restore_none},               // 12
-    {checksum13, ops_n, restore13},                 // 13
-    {checksum14, ops_n, restore14},                 // 14
-    {checksum15, ops_five_rows, restore_none},        // 15
-    {checksum16, ops_factor_none, restore_none},      // 16: counts its own operations
-    {checksum17, ops_n, restore17},                 // 17
-    {checksum18, ops_five_rows, restore18},          // 18
-    {checksum19, ops_n, restore_none},               // 19
-    {checksum20, ops_n, restore_none},               // 20
-    {checksum21, ops21, restore21},                // 21
-    {checksum22, ops_n, restore_none},               // 22
-    {checksum23, ops_five_rows, restore23},          // 23
-    {checksum24, ops_n_minus1, restore_none},         // 24
+    {checksum6, ops6, restore6},                          // 6
+    {checksum_first_n, ops_n, restore_none},              // 7
+    {checksum8, ops8, restore_none},                      // 8
+    {checksum_px15, ops_n, restore_none},                 // 9
+    {checksum_px15, ops_n, restore10},                    // 10
+    {checksum_x_from1, ops_n_minus1, restore_none},       // 11
+    {checksum12, ops_n, restore_none},                    // 12
+    {checksum13, ops_n, restore13},                       // 13
+    {checksum14, ops_n, restore14},                       // 14
+    {checksum15, ops_five_rows, restore_none},            // 15
+    {checksum16, ops_factor_none, restore_none},          // 16: counts its own operations
+    {checksum17, ops_n, restore17},                       // 17
+    {checksum18, ops_five_rows, restore18},               // 18
+    {checksum19, ops_n, restore_none},                    // 19
+    {checksum20, ops_n, restore_none},                    // 20
+    {checksum21, ops21, restore21},                       // 21
+    {checksum22, ops_n, restore_none},                    // 22
+    {checksum23, ops_five_rows, restore23},               // 23
+    {checksum24, ops_n_minus1, restore_none},             // 24
 };
 
 // Everything after the last call of a pass: kept out of end_of_repetition so
@@ -174,10 +174,9 @@ int pass_ended(int kernel) {
         if (S.phase > 0) {
             compute_accuracy(kernel);
             const std::string line = result_line_text(
-                kernel, S.base_repeat[p][kernel], S.passes[p][kernel],
-                S.ops_per_iteration[kernel], S.flops[p][kernel], S.seconds[p][kernel],
-                S.mflops[p][kernel], S.span_used[p][kernel], S.checksum[p][kernel],
-                S.accuracy_digits[p][kernel]);
+                kernel, S.base_repeat[p][kernel], S.passes[p][kernel], S.ops_per_iteration[kernel],
+                S.flops[p][kernel], S.seconds[p][kernel], S.mflops[p][kernel],
+                S.span_used[p][kernel], S.checksum[p][kernel], S.accuracy_digits[p][kernel]);
             fputs(line.c_str(), stdout);
             if (S.reliability_mode && S.error_count != 0)
                 printf(" ERRORS have occurred - see log file\n");
@@ -229,12 +228,11 @@ void compute_accuracy(int kernel) {
         accuracy_digits_of(S.reference_checksum, S.checksum[S.part][kernel]);
 }
 
-std::string result_line_text(int kernel, int base_repeat, int passes, int ops,
-                           double flops, double seconds, double mflops, int span,
-                           double checksum, int digits) {
+std::string result_line_text(int kernel, int base_repeat, int passes, int ops, double flops,
+                             double seconds, double mflops, int span, double checksum, int digits) {
     char line[200];
-    snprintf(line, sizeof(line), "%2d %3d x%4d %2d %s %5.2f%8.2f %4d %s %2d\n", kernel,
-             base_repeat, passes, ops, e_text(flops, 13, 6).c_str(), seconds, mflops, span,
+    snprintf(line, sizeof(line), "%2d %3d x%4d %2d %s %5.2f%8.2f %4d %s %2d\n", kernel, base_repeat,
+             passes, ops, e_text(flops, 13, 6).c_str(), seconds, mflops, span,
              e_text(checksum, 22, 15).c_str(), digits);
     return line;
 }

@@ -20,6 +20,5 @@ double kernel_checksum(int kernel, int n);
 // Floating-point operations of one pass of `repeat` executions.
 double pass_operations(int kernel, int n, int repeat, double flops_per_iteration);
 // The console line of one kernel's result, newline included.
-std::string result_line_text(int kernel, int base_repeat, int passes, int ops,
-                           double flops, double seconds, double mflops, int span,
-                           double checksum, int digits);
+std::string result_line_text(int kernel, int base_repeat, int passes, int ops, double flops,
+                             double seconds, double mflops, int span, double checksum, int digits);

@@ -55,9 +55,7 @@ int measured_passes(double run_seconds, double seconds, int passes, double ratio
     return (int)(run_seconds / seconds * passes * ratio) + 1;
 }
 
-double shortest_seconds(double a, double b) {
-    return b < a ? b : a;
-}
+double shortest_seconds(double a, double b) { return b < a ? b : a; }
 
 TrialVerdict judge_trial(double* seconds, int* passes) {
     TrialVerdict verdict = trial_settled;
@@ -167,8 +165,9 @@ void calibrate_part(const LoopsKernelSet& kernels, int multiplier) {
         }
         if (S.phase < 0 && seconds_since(calibration_start) > calibration_time_limit) {
             // The passes come from this trial's times at this trial's scale.
-            printf(" Calibration stopped at its limit of %.0f seconds; passes from the last trial\n",
-                   calibration_time_limit);
+            printf(
+                " Calibration stopped at its limit of %.0f seconds; passes from the last trial\n",
+                calibration_time_limit);
             fflush(stdout);
             S.phase = 0;
             break;
@@ -281,9 +280,10 @@ int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
     // The log's outcome line and where the log is, for a user who reads only
     // the end of the console.
     if (refusal == nullptr)
-        fputs(loops_verdict_text(S.reliability_mode, differences, S.error_count, S.non_standard_seen)
-                  .c_str(),
-              stdout);
+        fputs(
+            loops_verdict_text(S.reliability_mode, differences, S.error_count, S.non_standard_seen)
+                .c_str(),
+            stdout);
     log_report_appended("LLloops.txt");
     fflush(stdout);
     return 0;

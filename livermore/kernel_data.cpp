@@ -12,29 +12,25 @@ KernelDataRecord KernelData;
 
 // Loop length n of every kernel in each part.
 const int span_table[part_count][kernel_slots] = {
-    {0, 1001, 101, 1001, 1001, 1001, 64, 995, 100, 101, 101, 1001, 1000,
-     64, 1001, 101, 75, 101, 100, 101, 1000, 101, 101, 100, 1001},
-    {0, 101, 101, 101, 101, 101, 32, 101, 100, 101, 101, 101, 100,
-     32, 101, 101, 40, 101, 100, 101, 100, 50, 101, 100, 101},
-    {0, 27, 15, 27, 27, 27, 8, 21, 14, 15, 15, 27, 26,
+    {0,  1001, 101, 1001, 1001, 1001, 64,  995,  100, 101, 101, 1001, 1000,
+     64, 1001, 101, 75,   101,  100,  101, 1000, 101, 101, 100, 1001},
+    {0,  101, 101, 101, 101, 101, 32,  101, 100, 101, 101, 101, 100,
+     32, 101, 101, 40,  101, 100, 101, 100, 50,  101, 100, 101},
+    {0, 27, 15, 27, 27, 27, 8,  21, 14, 15, 15, 27, 26,
      8, 27, 15, 15, 15, 14, 15, 26, 20, 15, 14, 27},
 };
 
 // Repetitions per pass before the calibrated scale is applied; chosen so
 // that every kernel does a similar amount of work per pass.
 const int base_repeat_table[part_count][kernel_slots] = {
-    {0, 7, 67, 9, 14, 10, 3, 4, 10, 36, 34, 11, 12,
-     36, 2, 1, 25, 35, 2, 39, 1, 1, 11, 8, 5},
-    {0, 40, 40, 53, 70, 55, 7, 22, 6, 21, 19, 64, 68,
-     41, 10, 1, 27, 20, 1, 23, 8, 1, 7, 5, 31},
-    {0, 28, 46, 37, 38, 40, 21, 20, 9, 26, 25, 46, 48,
-     31, 8, 1, 14, 26, 2, 28, 7, 1, 8, 7, 23},
+    {0, 7, 67, 9, 14, 10, 3, 4, 10, 36, 34, 11, 12, 36, 2, 1, 25, 35, 2, 39, 1, 1, 11, 8, 5},
+    {0, 40, 40, 53, 70, 55, 7, 22, 6, 21, 19, 64, 68, 41, 10, 1, 27, 20, 1, 23, 8, 1, 7, 5, 31},
+    {0, 28, 46, 37, 38, 40, 21, 20, 9, 26, 25, 46, 48, 31, 8, 1, 14, 26, 2, 28, 7, 1, 8, 7, 23},
 };
 
 // Floating-point operations of one inner iteration, the same in every part.
 const double ops_table[kernel_slots] = {
-    0, 5, 4, 2, 2, 2, 2, 16, 36, 17, 9, 1, 1,
-    7, 11, 33, 10, 9, 44, 6, 26, 2, 17, 11, 1,
+    0, 5, 4, 2, 2, 2, 2, 16, 36, 17, 9, 1, 1, 7, 11, 33, 10, 9, 44, 6, 26, 2, 17, 11, 1,
 };
 
 void signal_fill(double* out, int count) {
@@ -69,11 +65,10 @@ static void fill_scalars() {
     signal_fill(s, scalar_count);
     KernelDataRecord& k = KernelData;
     double* const fields[scalar_count] = {
-        &k.a11, &k.a12, &k.a13, &k.a21, &k.a22, &k.a23, &k.a31, &k.a32,
-        &k.a33, &k.ar, &k.br, &k.c0, &k.cr, &k.di, &k.dk, &k.dm22,
-        &k.dm23, &k.dm24, &k.dm25, &k.dm26, &k.dm27, &k.dm28, &k.dn, &k.e3,
-        &k.e6, &k.expmax, &k.flx, &k.q, &k.qa, &k.r, &k.ri, &k.s,
-        &k.scale, &k.sig, &k.stb5, &k.t, &k.xnc, &k.xnei, &k.xnm,
+        &k.a11,  &k.a12,  &k.a13,   &k.a21, &k.a22,  &k.a23,    &k.a31,  &k.a32,  &k.a33,  &k.ar,
+        &k.br,   &k.c0,   &k.cr,    &k.di,  &k.dk,   &k.dm22,   &k.dm23, &k.dm24, &k.dm25, &k.dm26,
+        &k.dm27, &k.dm28, &k.dn,    &k.e3,  &k.e6,   &k.expmax, &k.flx,  &k.q,    &k.qa,   &k.r,
+        &k.ri,   &k.s,    &k.scale, &k.sig, &k.stb5, &k.t,      &k.xnc,  &k.xnei, &k.xnm,
     };
     for (int i = 0; i < scalar_count; ++i) *fields[i] = s[i];
 }

@@ -42,11 +42,11 @@ constexpr int plan = b5 + 101;
 constexpr int d = plan + 300;
 constexpr int sa = d + 300;
 constexpr int sb = sa + 101;
-constexpr int p = sb + 101;            // [512][4]; first of the second fill run
-constexpr int px = p + 512 * 4;        // [101][25]
-constexpr int cx = px + 101 * 25;      // [101][25]
-constexpr int vy = cx + 101 * 25;      // [25][101]
-constexpr int vh = vy + 25 * 101;      // [7][101] each from here to zz
+constexpr int p = sb + 101;        // [512][4]; first of the second fill run
+constexpr int px = p + 512 * 4;    // [101][25]
+constexpr int cx = px + 101 * 25;  // [101][25]
+constexpr int vy = cx + 101 * 25;  // [25][101]
+constexpr int vh = vy + 25 * 101;  // [7][101] each from here to zz
 constexpr int vf = vh + 707;
 constexpr int vg = vf + 707;
 constexpr int vs = vg + 707;
@@ -59,17 +59,17 @@ constexpr int zb = zm + 707;
 constexpr int zu = zb + 707;
 constexpr int zv = zu + 707;
 constexpr int zz = zv + 707;
-constexpr int b = zz + 707;            // [64][64] each: b, c, h
+constexpr int b = zz + 707;  // [64][64] each: b, c, h
 constexpr int c = b + 4096;
 constexpr int h = c + 4096;
-constexpr int u1 = h + 4096;           // [2][101][5] each: u1, u2, u3
+constexpr int u1 = h + 4096;  // [2][101][5] each: u1, u2, u3
 constexpr int u2 = u1 + 1010;
 constexpr int u3 = u2 + 1010;
 constexpr int end = u3 + 1010;
 }  // namespace kd_offset
 
 const int value_block_size = 54109;
-const int first_fill_count = kd_offset::p;                 // members u .. sb
+const int first_fill_count = kd_offset::p;                      // members u .. sb
 const int second_fill_count = value_block_size - kd_offset::p;  // members p .. u3
 static_assert(kd_offset::end == value_block_size, "value block layout");
 static_assert(first_fill_count == 19977, "first fill run");
@@ -88,13 +88,13 @@ struct KernelDataRecord {
 
     int e[96];
     int f[96];
-    int ix[1001];     // random indices (kernel 14 also rewrites them)
-    int ir[1001];     // bins of kernel 14; not rebuilt by the setup
-    int zone[301];    // kernel 16's search table
+    int ix[1001];   // random indices (kernel 14 also rewrites them)
+    int ir[1001];   // bins of kernel 14; not rebuilt by the setup
+    int zone[301];  // kernel 16's search table
 
     // Integer results of the search kernels, read by their checksums.
-    int k2, k3, m16, j5;   // kernel 16
-    int m24;               // kernel 24
+    int k2, k3, m16, j5;  // kernel 16
+    int m24;              // kernel 24
 
     // Saved copies of what kernels overwrite, taken after every setup and
     // read only by the restore between passes.

@@ -91,38 +91,37 @@ inline int at8(int l, int k, int j) { return 505 * l + 5 * k + j; }
 void kernel8() {
     const int n = RunState.span;
     const int nl1 = 0, nl2 = 1;
-    const double a11 = K.a11, a12 = K.a12, a13 = K.a13, a21 = K.a21, a22 = K.a22,
-                 a23 = K.a23, a31 = K.a31, a32 = K.a32, a33 = K.a33, sig = K.sig;
+    const double a11 = K.a11, a12 = K.a12, a13 = K.a13, a21 = K.a21, a22 = K.a22, a23 = K.a23,
+                 a31 = K.a31, a32 = K.a32, a33 = K.a33, sig = K.sig;
     for (int kx = 1; kx < 3; ++kx) {
         for (int ky = 1; ky < n; ++ky) {
             du1[ky] = u1[at8(nl1, ky + 1, kx)] - u1[at8(nl1, ky - 1, kx)];
             du2[ky] = u2[at8(nl1, ky + 1, kx)] - u2[at8(nl1, ky - 1, kx)];
             du3[ky] = u3[at8(nl1, ky + 1, kx)] - u3[at8(nl1, ky - 1, kx)];
-            u1[at8(nl2, ky, kx)] =
-                u1[at8(nl1, ky, kx)] + a11 * du1[ky] + a12 * du2[ky] + a13 * du3[ky] +
-                sig * (u1[at8(nl1, ky, kx + 1)] - 2.0 * u1[at8(nl1, ky, kx)] +
-                       u1[at8(nl1, ky, kx - 1)]);
-            u2[at8(nl2, ky, kx)] =
-                u2[at8(nl1, ky, kx)] + a21 * du1[ky] + a22 * du2[ky] + a23 * du3[ky] +
-                sig * (u2[at8(nl1, ky, kx + 1)] - 2.0 * u2[at8(nl1, ky, kx)] +
-                       u2[at8(nl1, ky, kx - 1)]);
-            u3[at8(nl2, ky, kx)] =
-                u3[at8(nl1, ky, kx)] + a31 * du1[ky] + a32 * du2[ky] + a33 * du3[ky] +
-                sig * (u3[at8(nl1, ky, kx + 1)] - 2.0 * u3[at8(nl1, ky, kx)] +
-                       u3[at8(nl1, ky, kx - 1)]);
+            u1[at8(nl2, ky, kx)] = u1[at8(nl1, ky, kx)] + a11 * du1[ky] + a12 * du2[ky] +
+                                   a13 * du3[ky] +
+                                   sig * (u1[at8(nl1, ky, kx + 1)] - 2.0 * u1[at8(nl1, ky, kx)] +
+                                          u1[at8(nl1, ky, kx - 1)]);
+            u2[at8(nl2, ky, kx)] = u2[at8(nl1, ky, kx)] + a21 * du1[ky] + a22 * du2[ky] +
+                                   a23 * du3[ky] +
+                                   sig * (u2[at8(nl1, ky, kx + 1)] - 2.0 * u2[at8(nl1, ky, kx)] +
+                                          u2[at8(nl1, ky, kx - 1)]);
+            u3[at8(nl2, ky, kx)] = u3[at8(nl1, ky, kx)] + a31 * du1[ky] + a32 * du2[ky] +
+                                   a33 * du3[ky] +
+                                   sig * (u3[at8(nl1, ky, kx + 1)] - 2.0 * u3[at8(nl1, ky, kx)] +
+                                          u3[at8(nl1, ky, kx - 1)]);
         }
     }
 }
 
 void kernel9() {
     const int n = RunState.span;
-    const double dm22 = K.dm22, dm23 = K.dm23, dm24 = K.dm24, dm25 = K.dm25,
-                 dm26 = K.dm26, dm27 = K.dm27, dm28 = K.dm28, c0 = K.c0;
+    const double dm22 = K.dm22, dm23 = K.dm23, dm24 = K.dm24, dm25 = K.dm25, dm26 = K.dm26,
+                 dm27 = K.dm27, dm28 = K.dm28, c0 = K.c0;
     for (int i = 0; i < n; ++i) {
         double* row = px + 25 * i;
-        row[0] = dm28 * row[12] + dm27 * row[11] + dm26 * row[10] + dm25 * row[9] +
-                 dm24 * row[8] + dm23 * row[7] + dm22 * row[6] + c0 * (row[4] + row[5]) +
-                 row[2];
+        row[0] = dm28 * row[12] + dm27 * row[11] + dm26 * row[10] + dm25 * row[9] + dm24 * row[8] +
+                 dm23 * row[7] + dm22 * row[6] + c0 * (row[4] + row[5]) + row[2];
     }
 }
 
@@ -262,21 +261,21 @@ void kernel18() {
             const int kj = 101 * k + j;
             za[kj] = (zp[kj + 101 - 1] + zq[kj + 101 - 1] - zp[kj - 1] - zq[kj - 1]) *
                      (zr[kj] + zr[kj - 1]) / (zm[kj - 1] + zm[kj + 101 - 1]);
-            zb[kj] = (zp[kj - 1] + zq[kj - 1] - zp[kj] - zq[kj]) *
-                     (zr[kj] + zr[kj - 101]) / (zm[kj] + zm[kj - 1]);
+            zb[kj] = (zp[kj - 1] + zq[kj - 1] - zp[kj] - zq[kj]) * (zr[kj] + zr[kj - 101]) /
+                     (zm[kj] + zm[kj - 1]);
         }
     }
     for (int k = 1; k < 6; ++k) {
         for (int j = 1; j < n; ++j) {
             const int kj = 101 * k + j;
-            zu[kj] = zu[kj] + s * (za[kj] * (zz[kj] - zz[kj + 1]) -
-                                   za[kj - 1] * (zz[kj] - zz[kj - 1]) -
-                                   zb[kj] * (zz[kj] - zz[kj - 101]) +
-                                   zb[kj + 101] * (zz[kj] - zz[kj + 101]));
-            zv[kj] = zv[kj] + s * (za[kj] * (zr[kj] - zr[kj + 1]) -
-                                   za[kj - 1] * (zr[kj] - zr[kj - 1]) -
-                                   zb[kj] * (zr[kj] - zr[kj - 101]) +
-                                   zb[kj + 101] * (zr[kj] - zr[kj + 101]));
+            zu[kj] =
+                zu[kj] +
+                s * (za[kj] * (zz[kj] - zz[kj + 1]) - za[kj - 1] * (zz[kj] - zz[kj - 1]) -
+                     zb[kj] * (zz[kj] - zz[kj - 101]) + zb[kj + 101] * (zz[kj] - zz[kj + 101]));
+            zv[kj] =
+                zv[kj] +
+                s * (za[kj] * (zr[kj] - zr[kj + 1]) - za[kj - 1] * (zr[kj] - zr[kj - 1]) -
+                     zb[kj] * (zr[kj] - zr[kj - 101]) + zb[kj + 101] * (zr[kj] - zr[kj + 101]));
         }
     }
     for (int k = 1; k < 6; ++k) {
@@ -342,8 +341,8 @@ void kernel23() {
         for (int k = 1; k < n; ++k) {
             const int jk = 101 * j + k;
             // In place: the point reads za[j][k-1] as already relaxed.
-            const double qa = za[jk + 101] * zr[jk] + za[jk - 101] * zb[jk] +
-                              za[jk + 1] * zu[jk] + za[jk - 1] * zv[jk] + zz[jk];
+            const double qa = za[jk + 101] * zr[jk] + za[jk - 101] * zb[jk] + za[jk + 1] * zu[jk] +
+                              za[jk - 1] * zv[jk] + zz[jk];
             za[jk] = za[jk] + 0.175 * (qa - za[jk]);
         }
     }

@@ -5,9 +5,9 @@
 #pragma once
 
 struct LoopsKernelSet {
-    const char* name;               // the title of the log block
-    void (*run_kernels)();          // checksum[part][0..24] zeroed, then kernels 1 to 24
-    void (*run_kernel)(int kernel); // one kernel: its setup, then every pass
+    const char* name;                // the title of the log block
+    void (*run_kernels)();           // checksum[part][0..24] zeroed, then kernels 1 to 24
+    void (*run_kernel)(int kernel);  // one kernel: its setup, then every pass
 };
 
 namespace loops_serial {

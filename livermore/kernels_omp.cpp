@@ -23,8 +23,8 @@
 // Test builds only: parallel regions entered, counted once per region by the
 // team's thread 0. The program's build has no counter in its timed loops.
 int kernel_region_count = 0;
-#define REGION_ENTERED()                              \
-    do {                                              \
+#define REGION_ENTERED()                                      \
+    do {                                                      \
         if (omp_get_thread_num() == 0) ++kernel_region_count; \
     } while (0)
 #else
@@ -156,8 +156,8 @@ inline int at8(int l, int k, int j) { return 505 * l + 5 * k + j; }
 void kernel8() {
     const int n = RunState.span;
     const int nl1 = 0, nl2 = 1;
-    const double a11 = K.a11, a12 = K.a12, a13 = K.a13, a21 = K.a21, a22 = K.a22,
-                 a23 = K.a23, a31 = K.a31, a32 = K.a32, a33 = K.a33, sig = K.sig;
+    const double a11 = K.a11, a12 = K.a12, a13 = K.a13, a21 = K.a21, a22 = K.a22, a23 = K.a23,
+                 a31 = K.a31, a32 = K.a32, a33 = K.a33, sig = K.sig;
     for (int kx = 1; kx < 3; ++kx) {
 #pragma omp parallel
         {
@@ -186,8 +186,8 @@ void kernel8() {
 
 void kernel9() {
     const int n = RunState.span;
-    const double dm22 = K.dm22, dm23 = K.dm23, dm24 = K.dm24, dm25 = K.dm25,
-                 dm26 = K.dm26, dm27 = K.dm27, dm28 = K.dm28, c0 = K.c0;
+    const double dm22 = K.dm22, dm23 = K.dm23, dm24 = K.dm24, dm25 = K.dm25, dm26 = K.dm26,
+                 dm27 = K.dm27, dm28 = K.dm28, c0 = K.c0;
 #pragma omp parallel
     {
         REGION_ENTERED();
@@ -195,8 +195,8 @@ void kernel9() {
         for (int i = 0; i < n; ++i) {
             double* row = px + 25 * i;
             row[0] = dm28 * row[12] + dm27 * row[11] + dm26 * row[10] + dm25 * row[9] +
-                     dm24 * row[8] + dm23 * row[7] + dm22 * row[6] +
-                     c0 * (row[4] + row[5]) + row[2];
+                     dm24 * row[8] + dm23 * row[7] + dm22 * row[6] + c0 * (row[4] + row[5]) +
+                     row[2];
         }
     }
 }
@@ -388,8 +388,8 @@ void kernel18() {
                 const int kj = 101 * k + j;
                 za[kj] = (zp[kj + 101 - 1] + zq[kj + 101 - 1] - zp[kj - 1] - zq[kj - 1]) *
                          (zr[kj] + zr[kj - 1]) / (zm[kj - 1] + zm[kj + 101 - 1]);
-                zb[kj] = (zp[kj - 1] + zq[kj - 1] - zp[kj] - zq[kj]) *
-                         (zr[kj] + zr[kj - 101]) / (zm[kj] + zm[kj - 1]);
+                zb[kj] = (zp[kj - 1] + zq[kj - 1] - zp[kj] - zq[kj]) * (zr[kj] + zr[kj - 101]) /
+                         (zm[kj] + zm[kj - 1]);
             }
         }
     }
@@ -400,14 +400,14 @@ void kernel18() {
 #pragma omp for schedule(static) nowait
             for (int j = 1; j < n; ++j) {
                 const int kj = 101 * k + j;
-                zu[kj] = zu[kj] + s * (za[kj] * (zz[kj] - zz[kj + 1]) -
-                                       za[kj - 1] * (zz[kj] - zz[kj - 1]) -
-                                       zb[kj] * (zz[kj] - zz[kj - 101]) +
-                                       zb[kj + 101] * (zz[kj] - zz[kj + 101]));
-                zv[kj] = zv[kj] + s * (za[kj] * (zr[kj] - zr[kj + 1]) -
-                                       za[kj - 1] * (zr[kj] - zr[kj - 1]) -
-                                       zb[kj] * (zr[kj] - zr[kj - 101]) +
-                                       zb[kj + 101] * (zr[kj] - zr[kj + 101]));
+                zu[kj] =
+                    zu[kj] +
+                    s * (za[kj] * (zz[kj] - zz[kj + 1]) - za[kj - 1] * (zz[kj] - zz[kj - 1]) -
+                         zb[kj] * (zz[kj] - zz[kj - 101]) + zb[kj + 101] * (zz[kj] - zz[kj + 101]));
+                zv[kj] =
+                    zv[kj] +
+                    s * (za[kj] * (zr[kj] - zr[kj + 1]) - za[kj - 1] * (zr[kj] - zr[kj - 1]) -
+                         zb[kj] * (zr[kj] - zr[kj - 101]) + zb[kj + 101] * (zr[kj] - zr[kj + 101]));
             }
         }
     }
@@ -539,7 +539,8 @@ inline FirstMinimum earlier_minimum(FirstMinimum a, FirstMinimum b) {
     return a;
 }
 
-#pragma omp declare reduction(first_minimum : FirstMinimum : omp_out = earlier_minimum(omp_out, omp_in)) \
+#pragma omp declare reduction(first_minimum:FirstMinimum                    \
+                              : omp_out = earlier_minimum(omp_out, omp_in)) \
     initializer(omp_priv = FirstMinimum{HUGE_VAL, INT_MAX})
 
 void kernel24() {

@@ -44,7 +44,8 @@ Ratings part_ratings(const double rates[kernel_slots], const int spans[kernel_sl
 }
 
 Ratings overall_ratings(const double rates[part_count][kernel_slots],
-                       const int spans[part_count][kernel_slots], const double weights[part_count]) {
+                        const int spans[part_count][kernel_slots],
+                        const double weights[part_count]) {
     double maximum = 0.0, minimum = rates[0][1];
     double sum = 0.0, reciprocals = 0.0, logs = 0.0, weight_total = 0.0;
     int span_sum = 0;
@@ -98,12 +99,12 @@ std::string log_tables_text(const double part1_rates[kernel_slots], const Rating
     for (int k = 1; k <= kernel_count; ++k) {
         const double r = part1_rates[k];
         text += format_text(r < 10000.0 ? "%7.1f" : "%7.0f", r);
-        if (k == kernel_count / 2) text += "\n";   // two lines of twelve
+        if (k == kernel_count / 2) text += "\n";  // two lines of twelve
     }
     text += "\n\n Overall Ratings\n Maximum Average Geomean Harmean Minimum\n";
     char line[128];
-    snprintf(line, sizeof(line), "%8.1f%8.1f%8.1f%8.1f%8.1f\n\n", overall.maximum,
-             overall.average, overall.geometric, overall.harmonic, overall.minimum);
+    snprintf(line, sizeof(line), "%8.1f%8.1f%8.1f%8.1f%8.1f\n\n", overall.maximum, overall.average,
+             overall.geometric, overall.harmonic, overall.minimum);
     return text + line;
 }
 

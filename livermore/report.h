@@ -23,7 +23,8 @@ extern const double overall_weights[part_count];
 Ratings part_ratings(const double rates[kernel_slots], const int spans[kernel_slots]);
 // Over all three parts, part p counting weights[p] times.
 Ratings overall_ratings(const double rates[part_count][kernel_slots],
-                       const int spans[part_count][kernel_slots], const double weights[part_count]);
+                        const int spans[part_count][kernel_slots],
+                        const double weights[part_count]);
 
 // The five rating lines and the Do Span line.
 std::string ratings_text(const Ratings& ratings);

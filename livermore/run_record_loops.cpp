@@ -21,14 +21,19 @@ void record_ratings(const char* scope, const Ratings& r) {
 }
 
 void record_units() {
-    static const char* const kernel_units[][2] = {
-        {"part", "1 to 3"}, {"kernel", "1 to 24"},      {"passes", "count"},
-        {"flops", "operations"}, {"seconds", "s"},       {"mflops", "MFLOPS"},
-        {"span", "iterations"}, {"checksum", "%22.15e text"}, {"accuracy_digits", "digits"},
-        {"agrees", "flag"}};
+    static const char* const kernel_units[][2] = {{"part", "1 to 3"},
+                                                  {"kernel", "1 to 24"},
+                                                  {"passes", "count"},
+                                                  {"flops", "operations"},
+                                                  {"seconds", "s"},
+                                                  {"mflops", "MFLOPS"},
+                                                  {"span", "iterations"},
+                                                  {"checksum", "%22.15e text"},
+                                                  {"accuracy_digits", "digits"},
+                                                  {"agrees", "flag"}};
     for (const auto& unit : kernel_units) run_record_unit("kernels", unit[0], unit[1]);
     static const char* const rating_columns[] = {"maximum", "average", "geometric", "harmonic",
-                                                "minimum"};
+                                                 "minimum"};
     run_record_unit("ratings", "scope", "part 1 to 3 or overall (weights 1, 2, 1)");
     for (const char* column : rating_columns) run_record_unit("ratings", column, "MFLOPS");
     run_record_unit("ratings", "do_span", "iterations");

@@ -11,22 +11,25 @@ std::string loops_usage_text(const char* program, int openmp) {
     text += "       " + p + " WORD SECONDS     reliability run\n";
     text += usage_info_line(p);
     if (openmp)
-        text += "Runs the 24 Livermore loops kernels as OpenMP parallel loops (all threads\n"
-                "together, every fork and join timed)";
+        text +=
+            "Runs the 24 Livermore loops kernels as OpenMP parallel loops (all threads\n"
+            "together, every fork and join timed)";
     else
         text += "Runs the 24 Livermore loops kernels on one thread";
-    text += " in double precision at\n"
-            "three data sizes, and reports MFLOPS per kernel, five summary ratings per size\n"
-            "and overall, and a checksum per kernel verified against built-in tables.\n\n"
-            "  (no arguments)  about 1 second per kernel and size: 60 to 80 seconds on an\n"
-            "                  idle machine\n"
-            "  WORD SECONDS    SECONDS (1 to 60; more is taken as 60) per kernel and size,\n"
-            "                  every pass checked; about 72 x SECONDS seconds. WORD is\n"
-            "                  ignored. A value below 1, a word or a single argument gives\n"
-            "                  the default run.\n\n";
+    text +=
+        " in double precision at\n"
+        "three data sizes, and reports MFLOPS per kernel, five summary ratings per size\n"
+        "and overall, and a checksum per kernel verified against built-in tables.\n\n"
+        "  (no arguments)  about 1 second per kernel and size: 60 to 80 seconds on an\n"
+        "                  idle machine\n"
+        "  WORD SECONDS    SECONDS (1 to 60; more is taken as 60) per kernel and size,\n"
+        "                  every pass checked; about 72 x SECONDS seconds. WORD is\n"
+        "                  ignored. A value below 1, a word or a single argument gives\n"
+        "                  the default run.\n\n";
     text += usage_log_lines("LLloops.txt");
-    text += "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"
-            "A key wait (after errors) happens only when standard input is a terminal.\n";
+    text +=
+        "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"
+        "A key wait (after errors) happens only when standard input is a terminal.\n";
     if (openmp) text += std::string("\nEnvironment:\n") + usage_openmp_variables;
     return text;
 }

@@ -7,6 +7,8 @@
 #include "support/key_prompt.h"
 
 // Each decimal form converts to exactly the stored double.
+// Laid out by hand: four to a row, part by part.
+// clang-format off
 const double expected_checksum[part_count][kernel_slots] = {
     {0.0,  // part 1
      51146.52693224671, 1539.721811668385, 10.00742883066364, 0.5999250595473891,
@@ -33,7 +35,9 @@ const double expected_checksum[part_count][kernel_slots] = {
      50099456.71204667, 6.109968728263972, 485.034060274997, 13.0,
     },
 };
+// clang-format on
 
+// clang-format off
 const double reference_table[part_count][kernel_slots] = {
     {0.0,  // part 1
      51146.52693224671, 1539.721811668385, 10.00742883066363, 0.5999250595473891,
@@ -60,6 +64,7 @@ const double reference_table[part_count][kernel_slots] = {
      50099456.71204667, 6.109968728263972, 485.034060274997, 13.0,
     },
 };
+// clang-format on
 
 std::string checksum_text(double value) { return e_text(value, 22, 15); }
 
@@ -80,9 +85,9 @@ int reference_text_accepted(int part, int kernel) {
         int part, kernel;
     };
     static const Entry seven[] = {
-        {0, 3}, {0, 21}, {0, 22},  // part 1
-        {1, 22},                   // part 2
-        {2, 2}, {2, 9}, {2, 19},   // part 3
+        {0, 3},  {0, 21}, {0, 22},  // part 1
+        {1, 22},                    // part 2
+        {2, 2},  {2, 9},  {2, 19},  // part 3
     };
     for (const Entry& e : seven)
         if (e.part == part && e.kernel == kernel) return 1;
@@ -116,8 +121,7 @@ void verify_pass(int kernel) {
             fprintf(log,
                     " Section %d Test %2d pass %5d Non-standard result was %s "
                     "expected %s\n",
-                    p + 1, kernel, S.pass_count, got.c_str(),
-                    checksum_text(expected).c_str());
+                    p + 1, kernel, S.pass_count, got.c_str(), checksum_text(expected).c_str());
         }
         return;
     }
@@ -127,9 +131,8 @@ void verify_pass(int kernel) {
     ++S.loop_errors;
     if (S.error_count == 1) fprintf(log, " ERRORS - maximum of 5 reported per loop\n");
     if (S.loop_errors <= 5) {
-        fprintf(log,
-                " Section %d Test %2d pass %5d Different result was %s expected %s\n",
-                p + 1, kernel, S.pass_count, got.c_str(), first.c_str());
+        fprintf(log, " Section %d Test %2d pass %5d Different result was %s expected %s\n", p + 1,
+                kernel, S.pass_count, got.c_str(), first.c_str());
         fflush(log);
     }
 }
@@ -142,9 +145,8 @@ int verify_all() {
             const double value = RunState.checksum[p][k];
             if (checksum_agrees(value, p, k)) continue;
             ++differences;
-            fprintf(log, " Section %d Test %2d Non-standard result was %s expected %s\n",
-                    p + 1, k, checksum_text(value).c_str(),
-                    checksum_text(expected_checksum[p][k]).c_str());
+            fprintf(log, " Section %d Test %2d Non-standard result was %s expected %s\n", p + 1, k,
+                    checksum_text(value).c_str(), checksum_text(expected_checksum[p][k]).c_str());
         }
     }
     if (differences == 0) fprintf(log, " Numeric results were as expected\n");

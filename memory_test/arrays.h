@@ -6,9 +6,9 @@
 #include <stdint.h>
 
 struct TestArrays {
-    void* x;                // A(n) bytes, page-aligned
-    void* y;                // A(n) bytes, 64-byte aligned, y_offset bytes after x
-    void* mapping;          // what was committed, for the release
+    void* x;        // A(n) bytes, page-aligned
+    void* y;        // A(n) bytes, 64-byte aligned, y_offset bytes after x
+    void* mapping;  // what was committed, for the release
     size_t mapping_bytes;
 };
 

@@ -12,8 +12,8 @@ namespace {
 
 // What the console has shown of the run so far.
 struct ConsoleRecord {
-    int row_in_place;         // a row in progress is on the terminal, no newline yet
-    int escape_seen;          // ESC read once: the cancel stands until the run ends
+    int row_in_place;  // a row in progress is on the terminal, no newline yet
+    int escape_seen;   // ESC read once: the cancel stands until the run ends
 };
 ConsoleRecord Console;
 
@@ -101,9 +101,8 @@ int console_cancel_requested() {
 }  // namespace
 
 const MemoryTestObserver console_observer = {
-    console_run_started,   console_tests_starting, nullptr,
-    console_test_measured, console_suspicious_result, console_row_done,
-    console_run_ended,     console_cancel_requested,
+    console_run_started,       console_tests_starting, nullptr,           console_test_measured,
+    console_suspicious_result, console_row_done,       console_run_ended, console_cancel_requested,
 };
 
 void format_console_heading(int index, char* out) {
@@ -122,12 +121,8 @@ void format_console_heading(int index, char* out) {
                           index == 1 ? types[slot_order[column] / 3] : "MB/S");
         break;
     }
-    default:
-        out[0] = 0;
-        break;
+    default: out[0] = 0; break;
     }
 }
 
-void console_front_end_close() {
-    console_end_escape_polling();
-}
+void console_front_end_close() { console_end_escape_polling(); }

@@ -43,8 +43,8 @@ void format_results_heading(int index, const char* version_text, double min_seco
         break;
     case 2:
         snprintf(out, display_text_size,
-                 "Memory%c  x[m]=x[m]+s*y[m] Int+ %c  x[m]=x[m]+y[m]%c%c  x[m]=y[m]", tab, tab,
-                 tab, tab);
+                 "Memory%c  x[m]=x[m]+s*y[m] Int+ %c  x[m]=x[m]+y[m]%c%c  x[m]=y[m]", tab, tab, tab,
+                 tab);
         break;
     case 3:
         snprintf(out, display_text_size,
@@ -56,7 +56,7 @@ void format_results_heading(int index, const char* version_text, double min_seco
                  "  Used%c MB/S%c MB/S%c MB/S%c MB/S%c MB/S%c MB/S%c MB/S%c MB/S%c MB/S", tab, tab,
                  tab, tab, tab, tab, tab, tab, tab);
         break;
-    default:   // 1 and 5: spacer lines
+    default:  // 1 and 5: spacer lines
         snprintf(out, display_text_size, " ");
         break;
     }
@@ -66,8 +66,8 @@ void format_results_row(int32_t kb, const double* slots, char* out) {
     // A blank before each TAB but the first: "%6d \t%7.0f \t%7.0f ... \t%7.0f".
     int n = snprintf(out, display_text_size, "%6d ", kb);
     for (int column = 0; column < result_slots && n < display_text_size; ++column)
-        n += snprintf(out + n, (size_t)(display_text_size - n), column == 0 ? "\t%7.0f" : " \t%7.0f",
-                      slots[slot_order[column]]);
+        n += snprintf(out + n, (size_t)(display_text_size - n),
+                      column == 0 ? "\t%7.0f" : " \t%7.0f", slots[slot_order[column]]);
 }
 
 void format_fixed_row(int32_t kb, const double* slots, char* out, int out_size) {
@@ -103,9 +103,7 @@ void write_log_header(const char* start_text) {
     log_flush();
 }
 
-void write_log_allocation_failure() {
-    log_write("Cannot allocate memory\n\n");
-}
+void write_log_allocation_failure() { log_write("Cannot allocate memory\n\n"); }
 
 void write_log_column_line() {
     log_write("  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n");
@@ -135,9 +133,7 @@ void write_log_end_trailer(const char* end_text) {
     log_flush();
 }
 
-void write_log_cancel_trailer() {
-    log_write("\n\n\n");
-}
+void write_log_cancel_trailer() { log_write("\n\n\n"); }
 
 int close_result_log() {
     if (ResultLog.file == nullptr) return 1;

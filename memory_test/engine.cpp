@@ -52,24 +52,12 @@ void init_scaled_add_int(void* x, void* y, int32_t count) {
     fill_pair<int32_t>(x, y, count, 0, 0);
     static_cast<int32_t*>(y)[count - 1] = 1;
 }
-void init_add_double(void* x, void* y, int32_t count) {
-    fill_pair<double>(x, y, count, 0.0, 1.0);
-}
-void init_add_float(void* x, void* y, int32_t count) {
-    fill_pair<float>(x, y, count, 0.0f, 1.0f);
-}
-void init_add_int(void* x, void* y, int32_t count) {
-    fill_pair<int32_t>(x, y, count, 0, 1);
-}
-void init_copy_double(void* x, void* y, int32_t count) {
-    fill_ramp<double>(x, y, count);
-}
-void init_copy_float(void* x, void* y, int32_t count) {
-    fill_ramp<float>(x, y, count);
-}
-void init_copy_int(void* x, void* y, int32_t count) {
-    fill_ramp<int32_t>(x, y, count);
-}
+void init_add_double(void* x, void* y, int32_t count) { fill_pair<double>(x, y, count, 0.0, 1.0); }
+void init_add_float(void* x, void* y, int32_t count) { fill_pair<float>(x, y, count, 0.0f, 1.0f); }
+void init_add_int(void* x, void* y, int32_t count) { fill_pair<int32_t>(x, y, count, 0, 1); }
+void init_copy_double(void* x, void* y, int32_t count) { fill_ramp<double>(x, y, count); }
+void init_copy_float(void* x, void* y, int32_t count) { fill_ramp<float>(x, y, count); }
+void init_copy_int(void* x, void* y, int32_t count) { fill_ramp<int32_t>(x, y, count); }
 
 // The read-back after each measurement. The timed passes only store into x
 // and nothing else reads it, so without a use of their result a compiler
@@ -116,7 +104,7 @@ int check_copy_float(const void* x, int32_t count) {
     return value == floating_sentinel;
 }
 int check_copy_int(const void* x, int32_t count) {
-    return (int64_t)static_cast<const int32_t*>(x)[count - 1] + 1 == int_sentinel;
+    return (int64_t) static_cast<const int32_t*>(x)[count - 1] + 1 == int_sentinel;
 }
 
 // The observer's calls, each skipped when the front end leaves it out.
@@ -188,7 +176,7 @@ int64_t bytes_counted(int test, int32_t size_index) {
 }
 
 double measure_test(int test, int32_t size_index, void* x, void* y, int32_t* passes,
-                   double* seconds, int (*cancel_requested)(), int* cancelled) {
+                    double* seconds, int (*cancel_requested)(), int* cancelled) {
     const MemoryTestEntry& entry = memory_tests[test];
     int32_t count = entry.elements_per_double * SizeTable.elements[size_index];
     int32_t g = SizeTable.initial_passes[size_index];
@@ -287,8 +275,8 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
             int32_t passes = 0;
             double seconds = 0.0;
             int cancelled = 0;
-            double mbps = measure_test(test, i, x, y, &passes, &seconds, cancel_requested,
-                                      &cancelled);
+            double mbps =
+                measure_test(test, i, x, y, &passes, &seconds, cancel_requested, &cancelled);
             int slot = slot_order[test];
             ResultTable.mbps[row][slot] = mbps;
             ResultTable.passes[row][slot] = passes;

@@ -13,10 +13,10 @@ enum { OPERATION_SCALED_ADD = 0, OPERATION_ADD = 1, OPERATION_COPY = 2 };
 // One of the nine tests, in the order they run, which is the column order:
 // test t fills slot slot_order[t] (memory_test/state.h), 3 x type + operation.
 struct MemoryTestEntry {
-    int type;                       // TYPE_*
-    int operation;                  // OPERATION_*
-    int32_t elements_per_double;    // count = this x u: 1 for Dble, 2 for Sngl and Int
-    int32_t bytes_per_element;      // bytes read per element: both operands, or the copy's source
+    int type;                     // TYPE_*
+    int operation;                // OPERATION_*
+    int32_t elements_per_double;  // count = this x u: 1 for Dble, 2 for Sngl and Int
+    int32_t bytes_per_element;    // bytes read per element: both operands, or the copy's source
     void (*initialise)(void* x, void* y, int32_t count);
     PassLoop passes;
     // 1 when the element read back after the measurement holds the value a
@@ -52,8 +52,7 @@ int64_t bytes_counted(int test, int32_t size_index);
 // after every timed attempt; when it answers 1 the calibration stops there,
 // *cancelled (when given) is set and that attempt's figure is returned.
 double measure_test(int test, int32_t size_index, void* x, void* y, int32_t* passes,
-                   double* seconds, int (*cancel_requested)() = nullptr,
-                   int* cancelled = nullptr);
+                    double* seconds, int (*cancel_requested)() = nullptr, int* cancelled = nullptr);
 
 // Runs sizes 1 to n, reporting to `observer` (may be null). 1 after a
 // complete run; 0 after an error or a cancel, with the quit flag of AppState

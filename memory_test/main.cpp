@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
     console_ignore_broken_output();
     // Before the shell: --help and --version open no window and no log. The
     // build with a team reader is the OpenMP one.
-    if (answer_info_request(argc, argv, memory_test_program_name,
-                            memory_test_usage_text(memory_test_program_name,
-                                                   memory_test_team_reader != nullptr)))
+    if (answer_info_request(
+            argc, argv, memory_test_program_name,
+            memory_test_usage_text(memory_test_program_name, memory_test_team_reader != nullptr)))
         return 0;
     memory_test_team_start();
     run_record_set_program(memory_test_program_name, memory_test_team_reader, argc, argv);

@@ -4,7 +4,7 @@
 #pragma once
 #include <stdint.h>
 
-#include "support/run_record.h"   // RunOutcome: completed, cancelled, failed
+#include "support/run_record.h"  // RunOutcome: completed, cancelled, failed
 
 struct MemoryTestObserver {
     // The run starts with the settings in RunSettings; the arrays are not

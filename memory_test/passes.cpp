@@ -21,15 +21,15 @@ void passes_start_team() {}
 // last group. Written as four statements per group, the compiler kept extra
 // address counters and the loop ran some 5 % slower in the caches than the
 // plain loop it is.
-#define MEMORY_PASSES(NAME, TYPE, OPERATION)                                        \
+#define MEMORY_PASSES(NAME, TYPE, OPERATION)                                         \
     void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) { \
-        TYPE* __restrict x = static_cast<TYPE*>(x_memory);                          \
-        const TYPE* __restrict y = static_cast<const TYPE*>(y_memory);              \
-        const intptr_t elements = 4 * (((intptr_t)count + 3) / 4);                  \
-        for (int32_t pass = 0; pass < passes; ++pass) {                             \
-            for (intptr_t j = 0; j < elements; ++j) OPERATION(j);                   \
-            clobber_memory();                                                       \
-        }                                                                           \
+        TYPE* __restrict x = static_cast<TYPE*>(x_memory);                           \
+        const TYPE* __restrict y = static_cast<const TYPE*>(y_memory);               \
+        const intptr_t elements = 4 * (((intptr_t)count + 3) / 4);                   \
+        for (int32_t pass = 0; pass < passes; ++pass) {                              \
+            for (intptr_t j = 0; j < elements; ++j) OPERATION(j);                    \
+            clobber_memory();                                                        \
+        }                                                                            \
     }
 
 DEFINE_ALL_MEMORY_PASSES()

@@ -7,40 +7,38 @@
 #include "memory_test/pass_operations.h"
 #include "memory_test/state.h"
 #include "support/barrier.h"
+#include "support/omp_team.h"
 #include "support/openmp_team.h"
 #include "support/team_start.h"
-#include "support/omp_team.h"
 
 const char memory_test_version_text[version_text_size] = "OpenMP Version 4.0";
 const char memory_test_program_name[] = "RamXferOMP";
 const OpenmpTeamReader memory_test_team_reader = read_openmp_team;
 
 void memory_test_team_start() { openmp_team_start(); }
-void passes_start_team() {
-    omp_team_start();
-}
+void passes_start_team() { omp_team_start(); }
 
 // The join at the end of each parallel loop orders all threads' stores
 // before the next pass; clobber_memory keeps the compiler from merging the
 // passes on the main thread's side. The loop counts groups (ceil(count / 4)
 // of them), the unit the threads' blocks are made of; counting m itself made
 // the compiler keep a second counter beside the address.
-#define MEMORY_PASSES(NAME, TYPE, OPERATION)                                        \
-    void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) { \
-        TYPE* __restrict x = static_cast<TYPE*>(x_memory);                          \
-        const TYPE* __restrict y = static_cast<const TYPE*>(y_memory);              \
-        const intptr_t groups = ((intptr_t)count + 3) / 4;                          \
-        for (int32_t pass = 0; pass < passes; ++pass) {                             \
-            _Pragma("omp parallel for schedule(static)")                            \
-            for (intptr_t group = 0; group < groups; ++group) {                     \
-                const intptr_t m = 4 * group;                                       \
-                OPERATION(m);                                                       \
-                OPERATION(m + 1);                                                   \
-                OPERATION(m + 2);                                                   \
-                OPERATION(m + 3);                                                   \
-            }                                                                       \
-            clobber_memory();                                                       \
-        }                                                                           \
+#define MEMORY_PASSES(NAME, TYPE, OPERATION)                                                      \
+    void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) {              \
+        TYPE* __restrict x = static_cast<TYPE*>(x_memory);                                        \
+        const TYPE* __restrict y = static_cast<const TYPE*>(y_memory);                            \
+        const intptr_t groups = ((intptr_t)count + 3) / 4;                                        \
+        for (int32_t pass = 0; pass < passes; ++pass) {                                           \
+            _Pragma("omp parallel for schedule(static)") for (intptr_t group = 0; group < groups; \
+                                                              ++group) {                          \
+                const intptr_t m = 4 * group;                                                     \
+                OPERATION(m);                                                                     \
+                OPERATION(m + 1);                                                                 \
+                OPERATION(m + 2);                                                                 \
+                OPERATION(m + 3);                                                                 \
+            }                                                                                     \
+            clobber_memory();                                                                     \
+        }                                                                                         \
     }
 
 DEFINE_ALL_MEMORY_PASSES()

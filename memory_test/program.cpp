@@ -16,7 +16,7 @@ namespace {
 // window as well: each call goes to both, and a cancel asked in either
 // counts.
 struct BatchFrontEndsRecord {
-    const MemoryTestObserver* window;   // null without a display
+    const MemoryTestObserver* window;  // null without a display
 };
 BatchFrontEndsRecord BatchFrontEnds;
 
@@ -51,9 +51,8 @@ int batch_cancel_requested() {
 }
 
 const MemoryTestObserver batch_observer = {
-    batch_run_started,   batch_tests_starting,    nullptr,
-    batch_test_measured, batch_suspicious_result, batch_row_done,
-    batch_run_ended,     batch_cancel_requested,
+    batch_run_started,       batch_tests_starting, nullptr,         batch_test_measured,
+    batch_suspicious_result, batch_row_done,       batch_run_ended, batch_cancel_requested,
 };
 
 }  // namespace

@@ -18,15 +18,13 @@ struct RamStepRecord {
     int32_t size_count;
 };
 const RamStepRecord ram_steps[] = {
-    {14000, 11},   {30000, 12},   {60000, 13},   {120000, 14},  {250000, 15},
-    {500000, 16},  {1000000, 17}, {2000000, 18}, {4000000, 19},
+    {14000, 11},  {30000, 12},   {60000, 13},   {120000, 14},  {250000, 15},
+    {500000, 16}, {1000000, 17}, {2000000, 18}, {4000000, 19},
 };
 
 const double default_min_seconds = 0.1;
 
-int is_delimiter(char c) {
-    return c == ' ' || c == ',';
-}
+int is_delimiter(char c) { return c == ' ' || c == ','; }
 
 // A value token read as "%d" reads it, held at the ends of the 32-bit range;
 // a token without a number leaves *value as it was (an earlier KB or msecs

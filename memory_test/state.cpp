@@ -19,10 +19,6 @@ void build_size_table() {
     }
 }
 
-int32_t size_kb(int32_t size_index) {
-    return SizeTable.bytes_used[size_index] / 1000;
-}
+int32_t size_kb(int32_t size_index) { return SizeTable.bytes_used[size_index] / 1000; }
 
-int64_t array_bytes(int32_t size_count) {
-    return (int64_t)2048 << (size_count - 1);
-}
+int64_t array_bytes(int32_t size_count) { return (int64_t)2048 << (size_count - 1); }

@@ -103,7 +103,7 @@ int ResultsBrowser::lay_out(const char* text, int X, int baseline, int draw) con
         x += (int)(fl_width(p, length) + 0.5);
         if (tab == nullptr) break;
         int stop = 0;
-        int next = x + (int)(fl_width(" ", 1) + 0.5);   // past the last stop: one blank
+        int next = x + (int)(fl_width(" ", 1) + 0.5);  // past the last stop: one blank
         for (int i = 0; widths != nullptr && widths[i] != 0; ++i) {
             stop += widths[i];
             if (stop > x) {
@@ -129,9 +129,7 @@ void ResultsBrowser::item_draw(void* item, int X, int Y, int W, int H) const {
     fl_pop_clip();
 }
 
-int ResultsBrowser::item_width(void* item) const {
-    return lay_out(item_text(item), 0, 0, 0) + 6;
-}
+int ResultsBrowser::item_width(void* item) const { return lay_out(item_text(item), 0, 0, 0) + 6; }
 
 // One page under the menu: the Test Panel or the running log.
 struct PageRecord {
@@ -147,8 +145,8 @@ struct GuiRecord {
     PageRecord panel;
     PageRecord running_log;
     Fl_Window* about;
-    int escape_pressed;        // an ESC key event during the run
-    int close_requested;       // the main window's close box during the run
+    int escape_pressed;   // an ESC key event during the run
+    int close_requested;  // the main window's close box during the run
 };
 GuiRecord Gui;
 
@@ -215,14 +213,13 @@ void dialog_decorations(Fl_Window* window) {
         unsigned long flags, functions, decorations;
         long input_mode;
         unsigned long status;
-    } hints = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};   // move + close; border, title, menu
+    } hints = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};  // move + close; border, title, menu
     Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(fl_display, xid, motif, motif, 32, PropModeReplace,
-                    (unsigned char*)&hints, 5);
+    XChangeProperty(fl_display, xid, motif, motif, 32, PropModeReplace, (unsigned char*)&hints, 5);
     Atom type = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False);
     Atom dialog = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace,
-                    (unsigned char*)&dialog, 1);
+    XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, (unsigned char*)&dialog,
+                    1);
     if (Gui.main != nullptr && Gui.main->shown())
         XSetTransientForHint(fl_display, xid, fl_xid(Gui.main));
     XFlush(fl_display);
@@ -315,7 +312,7 @@ void show_running_row(int32_t row) {
     ResultsBrowser* list = Gui.running_log.results;
     char text[display_text_size];
     format_results_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text);
-    int line = results_heading_lines + row + 1;   // Fl_Browser counts from 1
+    int line = results_heading_lines + row + 1;  // Fl_Browser counts from 1
     if (line <= list->size())
         list->text(line, text);
     else
@@ -375,17 +372,13 @@ void run_tests_cb(Fl_Widget*, void*) {
     AppState.running = 1;
     Gui.escape_pressed = 0;
     Gui.close_requested = 0;
-    show_test_panel();   // hides the panel while the flag is set
+    show_test_panel();  // hides the panel while the flag is set
     run_memory_tests(&window_observer);
 }
 
-void display_results_cb(Fl_Widget*, void*) {
-    show_test_panel();
-}
+void display_results_cb(Fl_Widget*, void*) { show_test_panel(); }
 
-void exit_cb(Fl_Widget*, void*) {
-    AppState.quit = 1;
-}
+void exit_cb(Fl_Widget*, void*) { AppState.quit = 1; }
 
 void about_cb(Fl_Widget*, void*) {
     Gui.panel.window->hide();
@@ -409,9 +402,7 @@ Fl_Menu_Item menu_items[] = {
     {nullptr},
 };
 
-void panel_run_tests_cb(Fl_Widget* widget, void* data) {
-    run_tests_cb(widget, data);
-}
+void panel_run_tests_cb(Fl_Widget* widget, void* data) { run_tests_cb(widget, data); }
 
 // ------------------------------------------------------------ building
 
@@ -439,14 +430,15 @@ PageRecord build_page(int x, int y, int w, int h, const char* title, int with_bu
     caption->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
 
     int results_y = caption_height + margin;
-    int results_h = h - results_y - margin - notes_height - margin -
-                    (with_buttons ? button_row_height : 0);
-    Fl_Group* results_group = framed_group(margin, results_y, w - 2 * margin, results_h, " Results");
+    int results_h =
+        h - results_y - margin - notes_height - margin - (with_buttons ? button_row_height : 0);
+    Fl_Group* results_group =
+        framed_group(margin, results_y, w - 2 * margin, results_h, " Results");
     page.results = new ResultsBrowser(2 * margin, results_y + group_label_height, w - 4 * margin,
                                       results_h - group_label_height - margin);
     page.results->textfont(list_font);
     page.results->textsize(list_size);
-    page.results->format_char(0);    // the texts are shown as they are
+    page.results->format_char(0);  // the texts are shown as they are
     page.results->column_char('\t');
     page.results->column_widths(results_column_widths);
     results_group->resizable(page.results);
@@ -583,15 +575,11 @@ void window_tests_starting() {
     Fl::check();
 }
 
-void window_test_measured(int32_t row, int slot, double mbps) {
-    show_running_row(row);
-}
+void window_test_measured(int32_t row, int slot, double mbps) { show_running_row(row); }
 
 // The read-back's alarm (memory_test/engine.cpp): the passes did not compute
 // what they should. The run waits for OK, then goes on.
-void window_suspicious_result(int32_t row, int slot) {
-    message_box("WHAT", "TIME");
-}
+void window_suspicious_result(int32_t row, int slot) { message_box("WHAT", "TIME"); }
 
 void window_row_done(int32_t row) {
     show_running_row(row);
@@ -612,7 +600,7 @@ void window_run_ended(RunOutcome outcome, const char* error_text) {
         AppState.quit = 1;
         return;
     }
-    if (outcome == RUN_CANCELLED) return;   // the running log stays until the end
+    if (outcome == RUN_CANCELLED) return;  // the running log stays until the end
     if (RunSettings.batch)
         Gui.running_log.window->hide();
     else
@@ -640,14 +628,11 @@ void show_main_window() {
 }  // namespace
 
 const MemoryTestObserver window_observer = {
-    window_run_started,   window_tests_starting,    nullptr,
-    window_test_measured, window_suspicious_result, window_row_done,
-    window_run_ended,     window_cancel_requested,
+    window_run_started,       window_tests_starting, nullptr,          window_test_measured,
+    window_suspicious_result, window_row_done,       window_run_ended, window_cancel_requested,
 };
 
-int window_built_in() {
-    return 1;
-}
+int window_built_in() { return 1; }
 
 int window_open_display() {
     if (fl_display != nullptr) return 1;

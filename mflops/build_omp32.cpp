@@ -1,9 +1,9 @@
 // MflopsOMP32: OpenMP, each word's expression evaluated in double precision
 // and rounded once to single when stored.
 #include "mflops/driver.h"
+#include "support/omp_team.h"
 #include "support/openmp_team.h"
 #include "support/team_start.h"
-#include "support/omp_team.h"
 
 namespace {
 const MflopsBuildRecord build = {

@@ -1,8 +1,8 @@
 // MflopsOMP64: OpenMP, every operation rounded to single precision.
 #include "mflops/driver.h"
+#include "support/omp_team.h"
 #include "support/openmp_team.h"
 #include "support/team_start.h"
-#include "support/omp_team.h"
 
 namespace {
 const MflopsBuildRecord build = {

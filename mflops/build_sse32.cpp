@@ -7,7 +7,7 @@ const MflopsBuildRecord build = {
     "MflopsSSE32",
     "one",
     "scalar single precision, every operation rounded to single",
-    0,    // no team: --help names no OpenMP variables
+    0,  // no team: --help names no OpenMP variables
     "32 Bit SSE MFLOPS Benchmark",
     "CPULog.txt",
     " ",  // this build's compiler text begins with a space

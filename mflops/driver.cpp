@@ -26,9 +26,7 @@ void write_both(const std::string& text) {
 
 // Bytes of an array of `words` words, a multiple of the 16-byte alignment
 // as aligned allocation requires.
-size_t array_bytes(int32_t words) {
-    return ((size_t)words * sizeof(float) + 15) / 16 * 16;
-}
+size_t array_bytes(int32_t words) { return ((size_t)words * sizeof(float) + 15) / 16 * 16; }
 
 // What became of one test, for the verdict.
 enum TestOutcome { TEST_PASSED = 0, TEST_FAILED = 1, TEST_NOT_RUN = 2 };
@@ -61,10 +59,10 @@ TestOutcome run_test(const MflopsBuildRecord& build, int32_t kernel_select, int6
     timer_stop();
 
     const double seconds = BenchTimer.elapsed_seconds;
-    const double rate = mflops_rate(MflopsRun.ops_per_word, MflopsRun.words, MflopsRun.passes,
-                                    seconds);
-    write_both(mflops_row_start(MflopsRun.words, MflopsRun.ops_per_word, MflopsRun.passes, seconds,
-                                rate));
+    const double rate =
+        mflops_rate(MflopsRun.ops_per_word, MflopsRun.words, MflopsRun.passes, seconds);
+    write_both(
+        mflops_row_start(MflopsRun.words, MflopsRun.ops_per_word, MflopsRun.passes, seconds, rate));
     const int passed = mflops_check_results(&MflopsRun, MflopsRun.data, MflopsRun.words,
                                             MflopsRun.ops_per_word, MflopsRun.passes);
     const float first = MflopsRun.data[0];

@@ -16,10 +16,9 @@ const int kernel_constant_count = 23;
 // the 2-operation kernel only. k18 (1.000018) and k21 (0.000021) break the
 // pattern on purpose: the first results depend on these exact values.
 inline constexpr float kernel_constants[kernel_constant_count] = {
-    0.99995f,  0.00002f,  0.99998f,  0.000011f, 1.000011f, 0.000012f,
-    0.999992f, 0.000013f, 1.000013f, 0.000014f, 0.999994f, 0.000015f,
-    1.000015f, 0.000016f, 0.999996f, 0.000017f, 1.000017f, 0.000018f,
-    1.000018f, 0.000019f, 1.000019f, 0.000021f, 1.000021f};
+    0.99995f,  0.00002f,  0.99998f,  0.000011f, 1.000011f, 0.000012f, 0.999992f, 0.000013f,
+    1.000013f, 0.000014f, 0.999994f, 0.000015f, 1.000015f, 0.000016f, 0.999996f, 0.000017f,
+    1.000017f, 0.000018f, 1.000018f, 0.000019f, 1.000019f, 0.000021f, 1.000021f};
 
 // One pass of a kernel over `words` words of `data`, with the constants
 // table above. A word count below 1 does nothing.

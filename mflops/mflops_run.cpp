@@ -40,12 +40,34 @@ const int last_option_argument = 6;
 }  // namespace
 
 // Constant-initialised: nothing runs before main.
-MflopsRunRecord MflopsRun = {default_start_words, default_start_passes, affinity_not_given,
-                             0, 0, 0, 0, nullptr, {0}, nullptr, 0, {}, 0};
+MflopsRunRecord MflopsRun = {default_start_words,
+                             default_start_passes,
+                             affinity_not_given,
+                             0,
+                             0,
+                             0,
+                             0,
+                             nullptr,
+                             {0},
+                             nullptr,
+                             0,
+                             {},
+                             0};
 
 MflopsRunRecord mflops_default_run() {
-    MflopsRunRecord run = {default_start_words, default_start_passes, affinity_not_given,
-                           0, 0, 0, 0, nullptr, {0}, nullptr, 0, {}, 0};
+    MflopsRunRecord run = {default_start_words,
+                           default_start_passes,
+                           affinity_not_given,
+                           0,
+                           0,
+                           0,
+                           0,
+                           nullptr,
+                           {0},
+                           nullptr,
+                           0,
+                           {},
+                           0};
     return run;
 }
 
@@ -62,18 +84,14 @@ void mflops_parse_options(MflopsRunRecord* run, int argc, const char* const* arg
     }
 }
 
-int64_t mflops_next_words(int64_t words) {
-    return words * 10;
-}
+int64_t mflops_next_words(int64_t words) { return words * 10; }
 
 int32_t mflops_next_passes(int32_t passes) {
     const int32_t next = passes / 10;
     return next < 1 ? 1 : next;
 }
 
-int mflops_words_fit(int64_t words) {
-    return words >= 1 && words <= INT32_MAX;
-}
+int mflops_words_fit(int64_t words) { return words >= 1 && words <= INT32_MAX; }
 
 int mflops_check_results(MflopsRunRecord* run, const float* data, int32_t words,
                          int32_t ops_per_word, int32_t passes) {
@@ -110,9 +128,8 @@ std::string mflops_console_banner(const char* title, const char* date_text) {
     return format_text("\n  %s %s\n\n", title, date_text);
 }
 
-std::string mflops_log_header(const char* title, const char* date_text,
-                              const std::string& compiler, int32_t affinity,
-                              const std::string& team) {
+std::string mflops_log_header(const char* title, const char* date_text, const std::string& compiler,
+                              int32_t affinity, const std::string& team) {
     std::string text = " ********************************************************\n\n";
     text += format_text("  %s %s\n", title, date_text);
     text += format_text("  %s\n", compiler.c_str());
@@ -121,8 +138,8 @@ std::string mflops_log_header(const char* title, const char* date_text,
     return text;
 }
 
-std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes,
-                             double seconds, double mflops) {
+std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes, double seconds,
+                             double mflops) {
     return format_text("%15s %9d %5d %8d %10.6f %8.0f ", mflops_test_label, words, ops_per_word,
                        passes, seconds, mflops);
 }
@@ -138,8 +155,8 @@ std::string mflops_row_end_console(int passed, float first) {
 }
 
 std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, int fits) {
-    const char* reason = fits ? "Not run - no memory for the array"
-                              : "Not run - more than 2147483647 words";
+    const char* reason =
+        fits ? "Not run - no memory for the array" : "Not run - more than 2147483647 words";
     return format_text("%15s %9lld %5d %8d   %s\n", mflops_test_label, (long long)words,
                        ops_per_word, passes, reason);
 }
@@ -157,8 +174,7 @@ std::string mflops_unexpected_report(const MflopsRunRecord& run) {
 }
 
 std::string mflops_closing_log(const MflopsRunRecord& run,
-                               const char (*system_lines)[system_info_line_size],
-                               int line_count) {
+                               const char (*system_lines)[system_info_line_size], int line_count) {
     std::string text;
     for (int i = 0; i < line_count; ++i) text += format_text("%s\n", system_lines[i]);
     text += "\n";
@@ -187,22 +203,25 @@ std::string mflops_usage_text(const char* program, const char* log_name, const c
     std::string text;
     text += "Usage: " + p + " [W WORDS] [R PASSES] [A NUMBER]\n";
     text += usage_info_line(p);
-    text += "Measures single-precision MFLOPS of three kernels with 2, 8 and 32 operations\n"
-            "per word, each at three array sizes growing tenfold, and checks that every\n"
-            "word of each result is the same.\n";
+    text +=
+        "Measures single-precision MFLOPS of three kernels with 2, 8 and 32 operations\n"
+        "per word, each at three array sizes growing tenfold, and checks that every\n"
+        "word of each result is the same.\n";
     text += std::string("Threads: ") + threads + ".\nArithmetic: " + arithmetic + ".\n\n";
-    text += "  W WORDS    words of the first size (default 100000, at least 1)\n"
-            "  R PASSES   passes at the first size (default 2500, at least 1); each later\n"
-            "             size has ten times the words and a tenth of the passes\n"
-            "  A NUMBER   only written into the log as \"Single CPU Affinity NUMBER\"\n"
-            "             (0 or more); no affinity is set\n"
-            "A keyword counts by its first letter in either case; up to three pairs in\n"
-            "arguments 1-2, 3-4 and 5-6. Values out of range are ignored.\n"
-            "With the defaults a run takes a few seconds on an idle machine; W 1 R 1 is\n"
-            "the shortest.\n\n";
+    text +=
+        "  W WORDS    words of the first size (default 100000, at least 1)\n"
+        "  R PASSES   passes at the first size (default 2500, at least 1); each later\n"
+        "             size has ten times the words and a tenth of the passes\n"
+        "  A NUMBER   only written into the log as \"Single CPU Affinity NUMBER\"\n"
+        "             (0 or more); no affinity is set\n"
+        "A keyword counts by its first letter in either case; up to three pairs in\n"
+        "arguments 1-2, 3-4 and 5-6. Values out of range are ignored.\n"
+        "With the defaults a run takes a few seconds on an idle machine; W 1 R 1 is\n"
+        "the shortest.\n\n";
     text += usage_log_lines(log_name);
-    text += "Exit status: 0 on every path, also when the log cannot be opened.\n"
-            "The closing \"Press any key\" waits only when standard input is a terminal.\n";
+    text +=
+        "Exit status: 0 on every path, also when the log cannot be opened.\n"
+        "The closing \"Press any key\" waits only when standard input is a terminal.\n";
     if (openmp) text += std::string("\nEnvironment:\n") + usage_openmp_variables;
     return text;
 }

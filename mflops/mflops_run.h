@@ -17,12 +17,12 @@ const int mflops_unexpected_max = 10;
 extern const char mflops_test_label[];
 
 struct UnexpectedResult {
-    int32_t words;          // the test's word count
-    int32_t ops_per_word;   // its kernel's operations per word
-    int32_t passes;         // its repeat passes
-    int32_t word_index;     // the differing word
-    float value;            // that word
-    float expected;         // the test's first word
+    int32_t words;         // the test's word count
+    int32_t ops_per_word;  // its kernel's operations per word
+    int32_t passes;        // its repeat passes
+    int32_t word_index;    // the differing word
+    float value;           // that word
+    float expected;        // the test's first word
 };
 
 struct MflopsRunRecord {
@@ -76,13 +76,12 @@ double mflops_rate(int32_t ops_per_word, int32_t words, int32_t passes, double s
 std::string mflops_console_banner(const char* title, const char* date_text);
 // `team` is the OpenMP team line (support/team_size), written after the
 // compiler line; empty in the single-threaded build, which has none.
-std::string mflops_log_header(const char* title, const char* date_text,
-                              const std::string& compiler, int32_t affinity,
-                              const std::string& team);
+std::string mflops_log_header(const char* title, const char* date_text, const std::string& compiler,
+                              int32_t affinity, const std::string& team);
 extern const char mflops_heading_1[];
 extern const char mflops_heading_2[];
-std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes,
-                             double seconds, double mflops);
+std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes, double seconds,
+                             double mflops);
 std::string mflops_row_end_log(int passed, float first);
 std::string mflops_row_end_console(int passed, float first);
 // The whole row of a test that was not run: too many words for the 32-bit
@@ -95,8 +94,7 @@ std::string mflops_unexpected_report(const MflopsRunRecord& run);
 // The end of the log block: the nine system lines, a blank line, the ERROR
 // line when a first result was unchanged, then the unexpected results.
 std::string mflops_closing_log(const MflopsRunRecord& run,
-                               const char (*system_lines)[system_info_line_size],
-                               int line_count);
+                               const char (*system_lines)[system_info_line_size], int line_count);
 
 // The console's verdict after the nine tests: every test run passed its
 // result check, or how many failed it (words not all the same, or a first

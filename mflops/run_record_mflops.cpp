@@ -9,8 +9,9 @@ void mflops_record_start(const MflopsRunRecord& run) {
     run_record_setting_int("start_passes", run.start_passes);
     run_record_setting_int("affinity", run.affinity);
     static const char* const units[][2] = {
-        {"words", "4-byte words"}, {"ops_per_word", "operations"}, {"passes", "count"},
-        {"seconds", "s"},          {"mflops", "MFLOPS"},           {"first_result", "value"},
+        {"words", "4-byte words"}, {"ops_per_word", "operations"},
+        {"passes", "count"},       {"seconds", "s"},
+        {"mflops", "MFLOPS"},      {"first_result", "value"},
         {"all_same", "flag"},      {"ran", "flag"}};
     for (const auto& unit : units) run_record_unit("tests", unit[0], unit[1]);
 }

@@ -1,7 +1,6 @@
 #include "platform/console.h"
 
 #include <errno.h>
-#include <stdlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,9 +15,9 @@ namespace {
 // What the guard has done to the terminal. Plain globals because the signal
 // handlers must reach them.
 enum { mode_off = 0, mode_polling = 1, mode_waiting = 2 };
-struct termios saved_settings;          // the settings to give back
+struct termios saved_settings;  // the settings to give back
 volatile sig_atomic_t raw_mode = mode_off;
-volatile sig_atomic_t applied = 0;      // raw settings in force on the terminal now
+volatile sig_atomic_t applied = 0;  // raw settings in force on the terminal now
 int exit_handler_installed = 0;
 
 // Signals that end the program: restore, then end as we would have without
@@ -169,17 +168,11 @@ void leave() {
 
 }  // namespace
 
-int console_stdin_is_terminal() {
-    return isatty(STDIN_FILENO) ? 1 : 0;
-}
+int console_stdin_is_terminal() { return isatty(STDIN_FILENO) ? 1 : 0; }
 
-int console_stderr_is_terminal() {
-    return isatty(STDERR_FILENO) ? 1 : 0;
-}
+int console_stderr_is_terminal() { return isatty(STDERR_FILENO) ? 1 : 0; }
 
-int console_in_foreground() {
-    return foreground_now();
-}
+int console_in_foreground() { return foreground_now(); }
 
 void console_wait_key() {
     fflush(nullptr);
@@ -235,9 +228,7 @@ void console_ignore_broken_output() {
     }
 }
 
-int console_stdout_is_terminal() {
-    return isatty(STDOUT_FILENO) ? 1 : 0;
-}
+int console_stdout_is_terminal() { return isatty(STDOUT_FILENO) ? 1 : 0; }
 
 int console_escape_pressed() {
     unsigned char bytes[64];
@@ -254,7 +245,7 @@ int console_bytes_hold_escape(const unsigned char* bytes, int count) {
     for (int i = 0; i < count; ++i) {
         if (bytes[i] != 0x1B) continue;
         if (i + 1 < count && (bytes[i + 1] == '[' || bytes[i + 1] == 'O')) {
-            ++i;   // the start of a key's sequence, not the ESC key
+            ++i;  // the start of a key's sequence, not the ESC key
             continue;
         }
         return 1;

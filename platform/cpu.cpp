@@ -12,9 +12,7 @@ void cpu_cpuid(uint32_t leaf, CpuidRegs* out) {
     out->edx = d;
 }
 
-uint32_t cpu_rdtsc_low() {
-    return (uint32_t)__rdtsc();
-}
+uint32_t cpu_rdtsc_low() { return (uint32_t)__rdtsc(); }
 
 void cpu_busy_wait(uint32_t iterations) {
     // The counter lives in a register the compiler must treat as changed by

@@ -100,9 +100,9 @@ void machine_read(MachineReading* out) {
     memset(out, 0, sizeof(*out));
     if (gethostname(out->host, sizeof(out->host) - 1) != 0) out->host[0] = '\0';
     struct utsname names;
-    if (uname(&names) == 0) snprintf(out->kernel_release, sizeof(out->kernel_release), "%s",
-                                     names.release);
-    static char text[65536];   // /proc/cpuinfo of a large machine; only the start is needed
+    if (uname(&names) == 0)
+        snprintf(out->kernel_release, sizeof(out->kernel_release), "%s", names.release);
+    static char text[65536];  // /proc/cpuinfo of a large machine; only the start is needed
     if (os_read_text_file("/etc/os-release", text, 8192) > 0)
         os_parse_pretty_name(text, out->distribution, sizeof(out->distribution));
     if (os_read_text_file("/proc/cpuinfo", text, sizeof(text)) > 0)

@@ -9,33 +9,33 @@ const int machine_text_size = 256;
 const int machine_max_caches = 8;
 
 struct CacheReading {
-    int32_t level;                 // 1, 2, 3
-    char type[16];                 // "Data", "Instruction", "Unified"
+    int32_t level;  // 1, 2, 3
+    char type[16];  // "Data", "Instruction", "Unified"
     int64_t size_bytes;
 };
 
 struct MachineReading {
     char host[machine_text_size];
-    char kernel_release[machine_text_size];   // uname release, "6.1.0-18-amd64"
-    char distribution[machine_text_size];     // os-release PRETTY_NAME
-    char model_name[machine_text_size];       // "model name" of /proc/cpuinfo
-    int32_t logical_cpus;          // processors online
-    int32_t available_cpus;        // processors this process may run on
+    char kernel_release[machine_text_size];  // uname release, "6.1.0-18-amd64"
+    char distribution[machine_text_size];    // os-release PRETTY_NAME
+    char model_name[machine_text_size];      // "model name" of /proc/cpuinfo
+    int32_t logical_cpus;                    // processors online
+    int32_t available_cpus;                  // processors this process may run on
     CacheReading caches[machine_max_caches];
     int32_t cache_count;
-    uint64_t memory_total;         // bytes
-    uint64_t memory_available;     // bytes
-    char governor[64];             // cpufreq governor of processor 0, "" unknown
-    int32_t boost;                 // 1 on, 0 off, -1 unknown
-    char huge_pages[64];           // transparent huge pages mode, "" unknown
+    uint64_t memory_total;      // bytes
+    uint64_t memory_available;  // bytes
+    char governor[64];          // cpufreq governor of processor 0, "" unknown
+    int32_t boost;              // 1 on, 0 off, -1 unknown
+    char huge_pages[64];        // transparent huge pages mode, "" unknown
 };
 
 void machine_read(MachineReading* out);
 // The 1, 5 and 15 minute load averages; 0 when they cannot be read.
 int machine_load_average(double out[3]);
 // Calls `visit` for every environment variable whose name starts with prefix.
-void machine_environment(const char* prefix, void (*visit)(const char* name, const char* value,
-                                                           void* context),
+void machine_environment(const char* prefix,
+                         void (*visit)(const char* name, const char* value, void* context),
                          void* context);
 
 // Pure helpers behind the readings, exposed for tests.

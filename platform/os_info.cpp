@@ -24,7 +24,6 @@ namespace {
 // map when no address-space limit is set.
 const uint64_t user_address_range = 1ULL << 47;
 
-
 uint32_t parse_number(const char** p) {
     uint64_t value = 0;
     while (**p >= '0' && **p <= '9') {

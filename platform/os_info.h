@@ -13,8 +13,8 @@ enum {
 };
 
 struct ProcessorReading {
-    uint16_t architecture;     // PROCESSOR_ARCHITECTURE_*
-    int32_t processor_count;   // online processors
+    uint16_t architecture;    // PROCESSOR_ARCHITECTURE_*
+    int32_t processor_count;  // online processors
 };
 
 // Platform id of the version reading; the report names any other " OS? ".
@@ -25,11 +25,11 @@ struct VersionReading {
     uint32_t major;
     uint32_t minor;
     uint32_t build;
-    char csd[128];             // service-pack text; on Linux the distribution name
+    char csd[128];  // service-pack text; on Linux the distribution name
 };
 
 struct MemoryReading {
-    uint64_t total_phys;       // bytes
+    uint64_t total_phys;  // bytes
     uint64_t avail_phys;
     uint64_t total_virtual;
     uint64_t avail_virtual;

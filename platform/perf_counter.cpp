@@ -8,6 +8,4 @@ int64_t perf_counter_now() {
     return (int64_t)ts.tv_sec * 1000000000LL + (int64_t)ts.tv_nsec;
 }
 
-int64_t perf_counter_frequency() {
-    return 1000000000LL;
-}
+int64_t perf_counter_frequency() { return 1000000000LL; }

@@ -195,8 +195,8 @@ void processors_parse_stat(const char* text, const ProcessorSet& set, double tic
                 while (fields < 8 && parse_signed(&p, &field[fields])) ++fields;
                 if (fields >= 4) {
                     const int64_t idle = field[3] + field[4];
-                    const int64_t used = field[0] + field[1] + field[2] + field[5] + field[6] +
-                                         field[7];
+                    const int64_t used =
+                        field[0] + field[1] + field[2] + field[5] + field[6] + field[7];
                     busy += used;
                     total += used + idle;
                     ++out->cpus;

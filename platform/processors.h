@@ -10,8 +10,8 @@
 const int processor_set_size = 1024;
 
 struct ProcessorSet {
-    int32_t count;                              // processors in the set
-    unsigned char member[processor_set_size];   // 1 for each processor in it
+    int32_t count;                             // processors in the set
+    unsigned char member[processor_set_size];  // 1 for each processor in it
 };
 
 // The processors of this process's affinity mask. When the mask cannot be
@@ -39,11 +39,11 @@ int32_t processors_parse_cpu_max(const char* text);
 // same moment. Differences of two readings say how busy the set was between
 // them and how much of that was this process.
 struct ProcessorTimes {
-    int32_t valid;          // 0 when the system's counters could not be read
-    int32_t cpus;           // processors of the set found in the counters
-    double busy_seconds;    // user, nice, system, interrupt and stolen time
-    double total_seconds;   // busy plus idle and waiting for I/O
-    double own_seconds;     // this process's processor time
+    int32_t valid;         // 0 when the system's counters could not be read
+    int32_t cpus;          // processors of the set found in the counters
+    double busy_seconds;   // user, nice, system, interrupt and stolen time
+    double total_seconds;  // busy plus idle and waiting for I/O
+    double own_seconds;    // this process's processor time
 };
 void processors_read_times(const ProcessorSet& set, ProcessorTimes* out);
 // The per-processor lines ("cpuN user nice system idle iowait irq softirq

@@ -104,8 +104,9 @@ const ContextColumn context_columns[] = {
     {"logical_cpus",
      [](const ReportRun& r) {
          const Json& p = member(r.record, "processor");
-         return json_has_number(p, "logical_cpus") ? format_text("%.0f", json_number(p, "logical_cpus"))
-                                                   : std::string();
+         return json_has_number(p, "logical_cpus")
+                    ? format_text("%.0f", json_number(p, "logical_cpus"))
+                    : std::string();
      }},
     {"team_size",
      [](const ReportRun& r) {
@@ -113,13 +114,14 @@ const ContextColumn context_columns[] = {
          return json_has_number(o, "team_size") ? format_text("%.0f", json_number(o, "team_size"))
                                                 : std::string();
      }},
-    {"compiler", [](const ReportRun& r) { return json_text(member(r.record, "build"), "compiler"); }},
+    {"compiler",
+     [](const ReportRun& r) { return json_text(member(r.record, "build"), "compiler"); }},
     {"target", [](const ReportRun& r) { return json_text(member(r.record, "build"), "target"); }},
     {"status", [](const ReportRun& r) { return json_text(r.record, "status"); }},
     {"verdict", [](const ReportRun& r) { return json_text(r.record, "verdict"); }},
 };
-const char* const key_column_names[] = {"part", "kernel", "scope", "kb_used", "operation",
-                                        "type", "words", "ops_per_word"};
+const char* const key_column_names[] = {"part",      "kernel", "scope", "kb_used",
+                                        "operation", "type",   "words", "ops_per_word"};
 
 std::string csv_field(const std::string& text) {
     if (text.find_first_of(",\"\n") == std::string::npos) return text;
@@ -157,18 +159,16 @@ std::string key_figure_text(const Json& record) {
 }
 
 std::string list_text(const ReportInput& input) {
-    std::string out =
-        format_text("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program", "host/processor",
-               "key figure", "verdict");
+    std::string out = format_text("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program",
+                                  "host/processor", "key figure", "verdict");
     for (size_t i = 0; i < input.runs.size(); ++i) {
         const Json& record = input.runs[i].record;
         std::string program = json_text(record, "program", "?");
         if (input.runs[i].from_text) program += "*";
-        std::string line = format_text("%3d %-16s %-11s %-14s %-13s %s", (int)i + 1,
-                                  short_date(record).c_str(), cut(program, 11).c_str(),
-                                  cut(host_and_processor(record), 14).c_str(),
-                                  cut(key_figure_text(record), 13).c_str(),
-                                  verdict_text(record).c_str());
+        std::string line =
+            format_text("%3d %-16s %-11s %-14s %-13s %s", (int)i + 1, short_date(record).c_str(),
+                        cut(program, 11).c_str(), cut(host_and_processor(record), 14).c_str(),
+                        cut(key_figure_text(record), 13).c_str(), verdict_text(record).c_str());
         out += cut(line, 79) + "\n";
     }
     out += "(* read from a text log)\n";
@@ -177,15 +177,16 @@ std::string list_text(const ReportInput& input) {
 
 std::string show_text(const ReportRun& run, int index) {
     const Json& record = run.record;
-    std::string out = format_text("Run %d: %s, %s\n", index, json_text(record, "program", "?").c_str(),
-                             run.from_text ? "from a text log" : "from a run record");
+    std::string out =
+        format_text("Run %d: %s, %s\n", index, json_text(record, "program", "?").c_str(),
+                    run.from_text ? "from a text log" : "from a run record");
     out += format_text("  read from     %s:%d\n", run.file.c_str(), run.line);
     // The context, one field a line; nested objects as compact JSON.
     for (auto item = record.begin(); item != record.end(); ++item) {
         if (item.key() == "figures" || item.key() == "system_lines") continue;
-        std::string value = item->is_string() ? item->get<std::string>()
-                                              : item->dump(-1, ' ', false,
-                                                           Json::error_handler_t::replace);
+        std::string value = item->is_string()
+                                ? item->get<std::string>()
+                                : item->dump(-1, ' ', false, Json::error_handler_t::replace);
         out += format_text("  %-22s %s\n", item.key().c_str(), value.c_str());
     }
     if (record.contains("system_lines") && record["system_lines"].is_array()) {
@@ -197,7 +198,7 @@ std::string show_text(const ReportRun& run, int index) {
     out += format_text("  figures (%d)\n", (int)figures.size());
     for (const Figure& f : figures) {
         out += format_text("    %-10s %-26s %-16s %18s %s\n", f.table.c_str(), f.key.c_str(),
-                      f.measure.c_str(), value_text(f).c_str(), f.unit.c_str());
+                           f.measure.c_str(), value_text(f).c_str(), f.unit.c_str());
     }
     return out;
 }
@@ -246,9 +247,8 @@ std::string json_text_output(const ReportInput& input, const std::vector<int>& s
 }
 
 std::string figure_group(const Figure& figure, const Json& record) {
-    if (figure.table == "kernels") return key_value(figure, "part").empty()
-                                              ? "all"
-                                              : "part " + key_value(figure, "part");
+    if (figure.table == "kernels")
+        return key_value(figure, "part").empty() ? "all" : "part " + key_value(figure, "part");
     if (figure.table == "ratings") return "ratings";
     if (figure.table == "tests") return key_value(figure, "words") + " words";
     if (figure.table != "transfers") return "all";
@@ -281,10 +281,9 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
     std::vector<Figure> base_figures;
     for (const Figure& f : run_figures(base_run.record))
         if (f.rate) base_figures.push_back(f);
-    std::string out = format_text("Base: run %d %s %s %s\n", base,
-                             json_text(base_run.record, "program").c_str(),
-                             short_date(base_run.record).c_str(),
-                             cut(host_and_processor(base_run.record), 40).c_str());
+    std::string out = format_text(
+        "Base: run %d %s %s %s\n", base, json_text(base_run.record, "program").c_str(),
+        short_date(base_run.record).c_str(), cut(host_and_processor(base_run.record), 40).c_str());
     int status = 1;
     for (int other : others) {
         if (other < 1 || other > count) {
@@ -294,7 +293,8 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
         }
         const ReportRun& run = input.runs[(size_t)other - 1];
         out += format_text("\nRun %d %s %s %s\n", other, json_text(run.record, "program").c_str(),
-                      short_date(run.record).c_str(), cut(host_and_processor(run.record), 40).c_str());
+                           short_date(run.record).c_str(),
+                           cut(host_and_processor(run.record), 40).c_str());
         if (program_family(json_text(run.record, "program")) != family) {
             out += "  another benchmark: nothing to compare\n";
             status = 0;
@@ -316,12 +316,12 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
             const std::string name = cut(b.key + " " + b.measure, 38);
             if (!(b.value > 0.0) || !(f.value > 0.0)) {
                 out += format_text("  %-38s %11s %11s %8s\n", name.c_str(), value_text(b).c_str(),
-                              value_text(f).c_str(), "-");
+                                   value_text(f).c_str(), "-");
                 continue;
             }
             const double ratio = f.value / b.value;
             out += format_text("  %-38s %11s %11s %8.3f\n", name.c_str(), compared_text(b).c_str(),
-                          compared_text(f).c_str(), ratio);
+                               compared_text(f).c_str(), ratio);
             const std::string group = figure_group(b, base_run.record);
             if (group_logs.find(group) == group_logs.end()) group_order.push_back(group);
             group_logs[group].first += log(ratio);
@@ -336,11 +336,12 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
         }
         for (const std::string& group : group_order) {
             const auto& g = group_logs[group];
-            out += format_text("  %-38s %23s %8.3f\n", ("geometric mean " + group).c_str(),
-                          format_text("(%d figures)", g.second).c_str(), exp(g.first / g.second));
+            out +=
+                format_text("  %-38s %23s %8.3f\n", ("geometric mean " + group).c_str(),
+                            format_text("(%d figures)", g.second).c_str(), exp(g.first / g.second));
         }
         out += format_text("  %-38s %23s %8.3f\n", "geometric mean, whole run",
-                      format_text("(%d figures)", matched).c_str(), exp(log_sum / matched));
+                           format_text("(%d figures)", matched).c_str(), exp(log_sum / matched));
     }
     *text = out;
     return status;

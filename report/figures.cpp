@@ -28,8 +28,8 @@ std::string key_part(const char* column, const Json& value) {
     return text;
 }
 
-const char* const rate_measures[] = {"mflops", "mbps", "maximum", "average", "geometric",
-                                     "harmonic", "minimum"};
+const char* const rate_measures[] = {"mflops",    "mbps",     "maximum", "average",
+                                     "geometric", "harmonic", "minimum"};
 
 }  // namespace
 
@@ -55,8 +55,8 @@ std::vector<Figure> run_figures(const Json& record) {
         if (found == record["figures"].end() || !found->is_object()) continue;
         const Json& table = *found;
         if (!table.contains("rows") || !table["rows"].is_array()) continue;
-        const Json units = table.contains("units") && table["units"].is_object() ? table["units"]
-                                                                                  : Json::object();
+        const Json units =
+            table.contains("units") && table["units"].is_object() ? table["units"] : Json::object();
         const Json digits = table.contains("digits") && table["digits"].is_object()
                                 ? table["digits"]
                                 : Json::object();
@@ -87,7 +87,8 @@ std::vector<Figure> run_figures(const Json& record) {
                 figure.unit = json_text(units, item.key().c_str());
                 figure.digits = (int)json_number(digits, item.key().c_str(), -1);
                 const std::string own = "digits_" + item.key();
-                if (json_has_number(row, own.c_str())) figure.digits = (int)json_number(row, own.c_str());
+                if (json_has_number(row, own.c_str()))
+                    figure.digits = (int)json_number(row, own.c_str());
                 figure.rate = 0;
                 for (const char* rate : rate_measures)
                     if (figure.measure == rate) figure.rate = 1;

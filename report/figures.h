@@ -7,14 +7,14 @@
 #include "report/records.h"
 
 struct Figure {
-    std::string table;     // "kernels", "ratings", "transfers", "tests"
-    std::string key;       // the row's meaning: "part 1 kernel 3", "4 KB scaled_add Dble"
-    Json key_columns;      // the same as {column: value}
-    std::string measure;   // "mflops", "mbps", "seconds", ...
+    std::string table;    // "kernels", "ratings", "transfers", "tests"
+    std::string key;      // the row's meaning: "part 1 kernel 3", "4 KB scaled_add Dble"
+    Json key_columns;     // the same as {column: value}
+    std::string measure;  // "mflops", "mbps", "seconds", ...
     double value;
     std::string unit;
-    int digits;            // decimals the source printed; -1 = full precision (a record)
-    int rate;              // 1 for the rates compare and plot use (MB/s, MFLOPS)
+    int digits;  // decimals the source printed; -1 = full precision (a record)
+    int rate;    // 1 for the rates compare and plot use (MB/s, MFLOPS)
 };
 
 // Every numeric figure of a run, in table and row order.

@@ -59,9 +59,10 @@ void split_items(const std::vector<std::string>& items, std::vector<int>* number
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Reads the suite's results (results.jsonl and the text logs) and lists, "
-                 "shows, exports, compares and plots the runs.\nWithout FILES it reads "
-                 "results.jsonl and the four logs in the working directory."};
+    CLI::App app{
+        "Reads the suite's results (results.jsonl and the text logs) and lists, "
+        "shows, exports, compares and plots the runs.\nWithout FILES it reads "
+        "results.jsonl and the four logs in the working directory."};
     app.require_subcommand(1);
     std::vector<std::string> items;
 
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
     csv->add_option("items", items, "run numbers (default all), then the files");
     CLI::App* json = app.add_subcommand("json", "every figure as JSON: json [N...] [FILES...]");
     json->add_option("items", items, "run numbers (default all), then the files");
-    CLI::App* compare =
-        app.add_subcommand("compare", "ratios against a base run: compare BASE OTHER... [FILES...]");
+    CLI::App* compare = app.add_subcommand(
+        "compare", "ratios against a base run: compare BASE OTHER... [FILES...]");
     compare->add_option("items", items, "the base run, the other runs, then the files")->required();
     CLI::App* plot = app.add_subcommand("plot", "pictures with gnuplot: plot [N...] [FILES...]");
     plot->add_option("items", items, "run numbers (default all), then the files");

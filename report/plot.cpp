@@ -80,8 +80,8 @@ std::string run_title(const ReportInput& input, int index) {
 }
 
 struct Picture {
-    std::string name;      // file name without extension
-    std::string heading;   // for the HTML page
+    std::string name;     // file name without extension
+    std::string heading;  // for the HTML page
 };
 
 // The same drawing commands once for each terminal.
@@ -107,8 +107,8 @@ int run_gnuplot(const std::string& folder, const std::string& name, const std::s
     read_file(folder + "/" + name + ".err", &messages);
     remove((folder + "/" + name + ".err").c_str());
     if (status != 0 || !messages.empty()) {
-        *error = "gnuplot failed on " + folder + "/" + name + ".gp (is gnuplot installed?)\n" +
-                 messages;
+        *error =
+            "gnuplot failed on " + folder + "/" + name + ".gp (is gnuplot installed?)\n" + messages;
         return 0;
     }
     return 1;
@@ -150,11 +150,12 @@ std::string cache_marks(const Json& record) {
         const double kb = json_number(cache, "size_bytes") / 1000.0;
         const int level = (int)json_number(cache, "level");
         if (kb <= 0 || level < 1) continue;
-        marks += format_text("set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n",
-                        kb, kb);
-        marks += format_text("set label 'L%d %.0f KB' at %.3f, graph 0.97 right offset -0.5,0 "
-                        "textcolor rgb '#606060'\n",
-                        level, kb, kb);
+        marks += format_text(
+            "set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n", kb, kb);
+        marks += format_text(
+            "set label 'L%d %.0f KB' at %.3f, graph 0.97 right offset -0.5,0 "
+            "textcolor rgb '#606060'\n",
+            level, kb, kb);
     }
     return marks;
 }
@@ -190,10 +191,11 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, const st
                 for (int t = 0; t < 3; ++t) {
                     std::string label = std::string(operations[o]) + " " + types[t];
                     if (panel.size() > 1) label = format_text("run %d ", panel[r]) + label;
-                    plot += format_text("'%s' using 1:%d with linespoints lc rgb '%s' dt %d pt %d "
-                                   "title '%s' noenhanced, ",
-                                   data_name.c_str(), 2 + o * 3 + t, colours[o], dash[t],
-                                   (int)(r * 3 + t + 1), gnuplot_text(label).c_str());
+                    plot += format_text(
+                        "'%s' using 1:%d with linespoints lc rgb '%s' dt %d pt %d "
+                        "title '%s' noenhanced, ",
+                        data_name.c_str(), 2 + o * 3 + t, colours[o], dash[t], (int)(r * 3 + t + 1),
+                        gnuplot_text(label).c_str());
                 }
         }
         plot.resize(plot.size() - 2);
@@ -250,8 +252,9 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, const 
     body += "set title '" + gnuplot_text(title) + "' noenhanced\n";
     std::string plot = "plot ";
     for (size_t r = 0; r < runs.size(); ++r) {
-        plot += format_text("'%s.dat' using %d%s title '%s' noenhanced, ", name.c_str(), (int)r + 2,
-                       r == 0 ? ":xtic(1)" : "", gnuplot_text(run_title(input, runs[r])).c_str());
+        plot +=
+            format_text("'%s.dat' using %d%s title '%s' noenhanced, ", name.c_str(), (int)r + 2,
+                        r == 0 ? ":xtic(1)" : "", gnuplot_text(run_title(input, runs[r])).c_str());
     }
     plot.resize(plot.size() - 2);
     body += plot + "\n";
@@ -291,8 +294,9 @@ int plot_mflops(const ReportInput& input, const std::vector<int>& runs, const st
         std::map<std::string, double> rates;
         for (const Figure& f : run_figures(input.runs[(size_t)run - 1].record)) {
             if (f.table != "tests" || f.measure != "mflops") continue;
-            const std::string label = format_text("%.0f ops %.0f words", json_number(f.key_columns, "ops_per_word"),
-                                             json_number(f.key_columns, "words"));
+            const std::string label =
+                format_text("%.0f ops %.0f words", json_number(f.key_columns, "ops_per_word"),
+                            json_number(f.key_columns, "words"));
             if (std::find(labels.begin(), labels.end(), label) == labels.end())
                 labels.push_back(label);
             rates[label] = f.value;
@@ -333,8 +337,10 @@ int write_html(const ReportInput& input, const std::vector<int>& runs, const std
     }
     page += "<h2>Rates</h2>\n";
     for (int run : runs) {
-        page += "<h3>" + html_escaped(run_title(input, run)) + "</h3>\n<table>\n"
-                "<tr><th>table</th><th>figure</th><th>measure</th><th>value</th><th>unit</th></tr>\n";
+        page +=
+            "<h3>" + html_escaped(run_title(input, run)) +
+            "</h3>\n<table>\n"
+            "<tr><th>table</th><th>figure</th><th>measure</th><th>value</th><th>unit</th></tr>\n";
         for (const Figure& f : run_figures(input.runs[(size_t)run - 1].record)) {
             if (!f.rate) continue;
             page += "<tr><td>" + html_escaped(f.table) + "</td><td>" + html_escaped(f.key) +
@@ -360,7 +366,8 @@ int plot_runs(const ReportInput& input, const std::vector<int>& selected, const 
     std::vector<int> runs;
     for (size_t i = 0; i < input.runs.size(); ++i) {
         const int index = (int)i + 1;
-        if (!selected.empty() && std::find(selected.begin(), selected.end(), index) == selected.end())
+        if (!selected.empty() &&
+            std::find(selected.begin(), selected.end(), index) == selected.end())
             continue;
         by_family[program_family(json_text(input.runs[i].record, "program"))].push_back(index);
         runs.push_back(index);

@@ -12,9 +12,9 @@ using Json = nlohmann::ordered_json;
 
 struct ReportRun {
     Json record;
-    std::string file;     // where it was read
-    int line;             // its first line there (1-based)
-    int from_text;        // 1 when read from a text log
+    std::string file;  // where it was read
+    int line;          // its first line there (1-based)
+    int from_text;     // 1 when read from a text log
 };
 
 // A line that could not be read: "FILE:LINE: what".

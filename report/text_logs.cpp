@@ -16,13 +16,14 @@
 namespace {
 
 const std::string stars = " ********************************************************";
-const char date_pattern[] = "([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4})";
+const char date_pattern[] =
+    "([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4})";
 
 struct Block {
     const std::string* path;
     const std::vector<std::string>* lines;
-    size_t begin;     // first line of the block
-    size_t end;       // one past its last line
+    size_t begin;  // first line of the block
+    size_t end;    // one past its last line
     ReportInput* input;
     Json record;
 };
@@ -61,7 +62,8 @@ int starts_with(const std::string& text, const char* prefix) {
 int read_openmp_line(Block& block, const std::string& line) {
     static const std::regex team_line(R"(^ {1,2}OpenMP ([0-9]+) threads?(, (.*))?$)");
     static const std::regex warning_line(
-        "^ {1,2}Warning: other programs used the processors during this run; these figures are low$");
+        "^ {1,2}Warning: other programs used the processors during this run; these figures are "
+        "low$");
     std::smatch match;
     if (std::regex_match(line, warning_line)) return 1;
     if (!std::regex_match(line, match, team_line)) return 0;
@@ -86,7 +88,8 @@ int parse_fields(const std::string& line, int width, int count, double* out) {
         const std::string field = line.substr((size_t)(i * width), (size_t)width);
         char* end = nullptr;
         out[i] = strtod(field.c_str(), &end);
-        if (end == field.c_str() || *end != '\0' || field.find_first_not_of(' ') == std::string::npos)
+        if (end == field.c_str() || *end != '\0' ||
+            field.find_first_not_of(' ') == std::string::npos)
             return 0;
     }
     return 1;
@@ -181,14 +184,17 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
     const std::vector<std::string>& lines = *block.lines;
     start_record(block, title[1].length() > 0 ? "LoopsOMP" : "Loops", "LLloops.txt", title[2]);
     Json& record = block.record;
-    table(record, "kernels")["units"] = {{"part", "1 to 3"}, {"kernel", "1 to 24"}, {"mflops", "MFLOPS"}};
+    table(record, "kernels")["units"] = {
+        {"part", "1 to 3"}, {"kernel", "1 to 24"}, {"mflops", "MFLOPS"}};
     table(record, "kernels")["digits"] = {{"mflops", 1}};
     std::string verdict;
     std::string refusal;
     int compiler_seen = 0, system_seen = 0, non_standard = 0, errors = 0, reliability = 0;
     int outcome_seen = 0;
-    static const std::regex reliability_line(R"(^ Reliability test +([0-9]+) seconds each loop x 24 x 3$)");
-    static const std::regex part_line(std::string("^ Part [1-3] of 3 start at ") + date_pattern + "$");
+    static const std::regex reliability_line(
+        R"(^ Reliability test +([0-9]+) seconds each loop x 24 x 3$)");
+    static const std::regex part_line(std::string("^ Part [1-3] of 3 start at ") + date_pattern +
+                                      "$");
     static const std::regex section_line(
         R"(^ Section ([1-3]) Test +([0-9]+)( pass +[0-9]+)? (Non-standard|Different) result was ([-+]?[0-9.]+e[-+][0-9]+) expected ([-+]?[0-9.]+e[-+][0-9]+)$)");
     std::smatch match;
@@ -247,17 +253,20 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
             double values[5];
             if (i + 2 < block.end && lines[i + 1] == " Maximum Average Geomean Harmean Minimum" &&
                 parse_fields(lines[i + 2], 8, 5, values)) {
-                table(record, "ratings")["units"] = {{"scope", "overall"}, {"maximum", "MFLOPS"},
-                                    {"average", "MFLOPS"}, {"geometric", "MFLOPS"},
-                                    {"harmonic", "MFLOPS"}, {"minimum", "MFLOPS"}};
-                table(record, "ratings")["digits"] = {{"maximum", 1}, {"average", 1}, {"geometric", 1},
-                                     {"harmonic", 1}, {"minimum", 1}};
+                table(record, "ratings")["units"] = {
+                    {"scope", "overall"},    {"maximum", "MFLOPS"},  {"average", "MFLOPS"},
+                    {"geometric", "MFLOPS"}, {"harmonic", "MFLOPS"}, {"minimum", "MFLOPS"}};
+                table(record, "ratings")["digits"] = {{"maximum", 1},
+                                                      {"average", 1},
+                                                      {"geometric", 1},
+                                                      {"harmonic", 1},
+                                                      {"minimum", 1}};
                 table(record, "ratings")["rows"].push_back({{"scope", "overall"},
-                                           {"maximum", values[0]},
-                                           {"average", values[1]},
-                                           {"geometric", values[2]},
-                                           {"harmonic", values[3]},
-                                           {"minimum", values[4]}});
+                                                            {"maximum", values[0]},
+                                                            {"average", values[1]},
+                                                            {"geometric", values[2]},
+                                                            {"harmonic", values[3]},
+                                                            {"minimum", values[4]}});
                 i += 2;
             } else {
                 unknown_line(block, i);
@@ -284,7 +293,8 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
         verdict = std::to_string(non_standard) + " Non-standard results";
         outcome_seen = 1;
     }
-    const int complete = system_seen && outcome_seen && table(record, "kernels")["rows"].size() == 24;
+    const int complete =
+        system_seen && outcome_seen && table(record, "kernels")["rows"].size() == 24;
     finish_record(block, verdict, complete ? "completed" : "truncated");
 }
 
@@ -296,9 +306,10 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
     start_record(block, program, program == "MflopsSSE32" ? "CPULog.txt" : "OpenMPLog.txt", date);
     Json& record = block.record;
     table(record, "tests")["units"] = {{"words", "4-byte words"}, {"ops_per_word", "operations"},
-                      {"passes", "count"},       {"seconds", "s"},
-                      {"mflops", "MFLOPS"},      {"first_result", "value"}};
-    table(record, "tests")["digits"] = {{"passes", 0}, {"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
+                                       {"passes", "count"},       {"seconds", "s"},
+                                       {"mflops", "MFLOPS"},      {"first_result", "value"}};
+    table(record, "tests")["digits"] = {
+        {"passes", 0}, {"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
     int system_seen = 0, no_calc = 0, unexpected = 0, in_unexpected = 0;
     const std::string label = " Data in & out ";
     for (size_t i = title_index + 1; i < block.end; ++i) {
@@ -323,9 +334,12 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
                        &ops, &passes, &index, &value, &expected, &used) == 6 &&
                 used == (int)(line.size() - label.size())) {
                 ++unexpected;
-                table(record, "unexpected")["rows"].push_back(
-                    {{"words", words}, {"ops_per_word", ops}, {"passes", passes},
-                     {"word_index", index}, {"value", value}, {"expected", expected}});
+                table(record, "unexpected")["rows"].push_back({{"words", words},
+                                                               {"ops_per_word", ops},
+                                                               {"passes", passes},
+                                                               {"word_index", index},
+                                                               {"value", value},
+                                                               {"expected", expected}});
             } else {
                 unknown_line(block, i);
             }
@@ -336,7 +350,7 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
                        &used) == 5) {
                 const std::string tail = rest + used;
                 Json row = {{"words", words}, {"ops_per_word", ops}, {"passes", passes},
-                            {"ran", true}, {"seconds", seconds}, {"mflops", mflops}};
+                            {"ran", true},    {"seconds", seconds},  {"mflops", mflops}};
                 int end = 0;
                 if (tail == "    See later   No") {
                     row["all_same"] = false;
@@ -372,7 +386,9 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
         verdict = "ERROR - At least one first result of 0.999999 - no calculations?";
     else if (unexpected > 0)
         verdict = std::to_string(unexpected) + " unexpected results";
-    finish_record(block, verdict, system_seen && table(record, "tests")["rows"].size() == 9 ? "completed" : "truncated");
+    finish_record(
+        block, verdict,
+        system_seen && table(record, "tests")["rows"].size() == 9 ? "completed" : "truncated");
 }
 
 // --- XferMBPS.txt -----------------------------------------------------------
@@ -382,15 +398,16 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
     start_record(block, title[1].length() > 0 ? "RamXferOMP" : "RamXfer", "XferMBPS.txt", "");
     Json& record = block.record;
     table(record, "transfers")["units"] = {{"kb_used", "KB (1000 bytes), both arrays"},
-                          {"operation", "scaled_add, add, copy"},
-                          {"type", "Dble, Sngl, Int"},
-                          {"mbps", "MB/s (10^6 bytes)"}};
+                                           {"operation", "scaled_add, add, copy"},
+                                           {"type", "Dble, Sngl, Int"},
+                                           {"mbps", "MB/s (10^6 bytes)"}};
     table(record, "transfers")["digits"] = {{"mbps", 0}};
     static const char* const type_names[3] = {"Dble", "Sngl", "Int"};
     static const char* const operation_names[3] = {"scaled_add", "add", "copy"};
-    static const std::regex start_line(std::string(R"(^ +([0-9]+\.[0-9]{3}) seconds per test, Start )") +
-                                       date_pattern + "$");
-    static const std::regex end_line(std::string("^                End of test ") + date_pattern + "$");
+    static const std::regex start_line(
+        std::string(R"(^ +([0-9]+\.[0-9]{3}) seconds per test, Start )") + date_pattern + "$");
+    static const std::regex end_line(std::string("^                End of test ") + date_pattern +
+                                     "$");
     std::smatch match;
     int system_seen = 0, ended = 0, failed = 0, rows_seen = 0;
     for (size_t i = title_index + 1; i < block.end; ++i) {
@@ -400,8 +417,10 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
             record["settings"]["min_seconds"] = atof(match[1].str().c_str());
             record["start_time"] = iso_from_ctime(match[2]);
         } else if (line == "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]" ||
-                   line == "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int" ||
-                   line == "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S") {
+                   line ==
+                       "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int" ||
+                   line ==
+                       "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S") {
         } else if (line == "Cannot allocate memory") {
             failed = 1;
         } else if (std::regex_match(line, match, end_line)) {
@@ -420,10 +439,11 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
                 static const int column_operation[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
                 static const int column_type[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
                 for (int c = 0; c < 9; ++c) {
-                    table(record, "transfers")["rows"].push_back({{"kb_used", (int64_t)kb},
-                                                 {"operation", operation_names[column_operation[c]]},
-                                                 {"type", type_names[column_type[c]]},
-                                                 {"mbps", values[c]}});
+                    table(record, "transfers")["rows"].push_back(
+                        {{"kb_used", (int64_t)kb},
+                         {"operation", operation_names[column_operation[c]]},
+                         {"type", type_names[column_type[c]]},
+                         {"mbps", values[c]}});
                 }
                 ++rows_seen;
             } else {
@@ -453,10 +473,12 @@ void read_text_log_lines(const std::string& path, const std::vector<std::string>
     static const std::regex loops_title(std::string("^ Livermore Loops (OpenMP )?Benchmark ") +
                                         date_pattern + "$");
     static const std::regex mflops_title(
-        std::string("^  (32 Bit OpenMP MFLOPS Benchmark 1|32 Bit SSE MFLOPS Benchmark|64 Bit OpenMP "
-                    "MFLOPS Benchmark 1) ") +
+        std::string(
+            "^  (32 Bit OpenMP MFLOPS Benchmark 1|32 Bit SSE MFLOPS Benchmark|64 Bit OpenMP "
+            "MFLOPS Benchmark 1) ") +
         date_pattern + "$");
-    static const std::regex memory_title("^      Memory Reading Speed Test (OpenMP )?Version 4.0 by Tarnwick$");
+    static const std::regex memory_title(
+        "^      Memory Reading Speed Test (OpenMP )?Version 4.0 by Tarnwick$");
     // Block starts: the stars line (Loops, MFLOPS) or the memory test's
     // title, whose preceding blank line belongs to its block.
     std::vector<size_t> starts;
@@ -469,12 +491,13 @@ void read_text_log_lines(const std::string& path, const std::vector<std::string>
     size_t before = starts.empty() ? lines.size() : starts[0];
     for (size_t i = 0; i < before; ++i) {
         if (!lines[i].empty())
-            input->problems.push_back({path, (int)i + 1,
-                                       "line outside any block, skipped: \"" + lines[i] + "\""});
+            input->problems.push_back(
+                {path, (int)i + 1, "line outside any block, skipped: \"" + lines[i] + "\""});
     }
     for (size_t s = 0; s < starts.size(); ++s) {
-        Block block = {&path, &lines, starts[s], s + 1 < starts.size() ? starts[s + 1] : lines.size(),
-                       input, Json::object()};
+        Block block = {&path,     &lines,
+                       starts[s], s + 1 < starts.size() ? starts[s + 1] : lines.size(),
+                       input,     Json::object()};
         size_t title = block.begin;
         while (title < block.end && (lines[title].empty() || lines[title] == stars)) ++title;
         std::smatch match;

@@ -12,6 +12,4 @@ inline void keep_value(T& value) {
 // Makes all memory appear read and written here: stores before it must be
 // done, loads after it must be repeated. Put it after each timed pass so that
 // passes cannot be fused or collapsed onto one word held in a register.
-inline void clobber_memory() {
-    asm volatile("" : : : "memory");
-}
+inline void clobber_memory() { asm volatile("" : : : "memory"); }

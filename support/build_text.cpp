@@ -11,13 +11,9 @@
 #define SUITE_VERSION "unknown"
 #endif
 
-const char* compiler_text() {
-    return SUITE_COMPILER_TEXT;
-}
+const char* compiler_text() { return SUITE_COMPILER_TEXT; }
 
-const char* suite_version() {
-    return SUITE_VERSION;
-}
+const char* suite_version() { return SUITE_VERSION; }
 
 void current_date_text(char* out, int out_size) {
     time_t now = time(nullptr);

@@ -9,10 +9,10 @@ namespace {
 
 // How the team rule chose the size, by TeamReason.
 const char* const how_chosen_texts[] = {
-    "all processors",                // TEAM_ALL_PROCESSORS
+    "all processors",                 // TEAM_ALL_PROCESSORS
     "processors free of other work",  // TEAM_LESS_BUSY
-    "CPU quota",                     // TEAM_CPU_QUOTA
-    "OMP_NUM_THREADS",               // TEAM_ENVIRONMENT
+    "CPU quota",                      // TEAM_CPU_QUOTA
+    "OMP_NUM_THREADS",                // TEAM_ENVIRONMENT
 };
 
 }  // namespace

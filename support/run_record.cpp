@@ -35,11 +35,11 @@ using Json = nlohmann::ordered_json;
 struct RunRecordState {
     const char* program;
     OpenmpTeamReader team_reader;
-    Json* command_line;    // the arguments as given
-    Json* record;          // the run in progress, nullptr between runs
-    FILE* file;            // results.jsonl, open from begin to end
-    Json* current_row;     // the row run_record_value_* fill
-    std::string* text;     // the latest record's text, for tests
+    Json* command_line;  // the arguments as given
+    Json* record;        // the run in progress, nullptr between runs
+    FILE* file;          // results.jsonl, open from begin to end
+    Json* current_row;   // the row run_record_value_* fill
+    std::string* text;   // the latest record's text, for tests
 };
 RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
@@ -169,9 +169,16 @@ int run_record_begin(const char* log_name) {
     record["settings"] = Json::object();
     // The context's places, filled when the run ends, so every record lists
     // its fields in the same order.
-    static const char* const context_fields[] = {
-        "os", "processor", "memory", "frequency", "transparent_huge_pages", "load_average_start",
-        "load_average_end", "measured_mhz", "build", "openmp"};
+    static const char* const context_fields[] = {"os",
+                                                 "processor",
+                                                 "memory",
+                                                 "frequency",
+                                                 "transparent_huge_pages",
+                                                 "load_average_start",
+                                                 "load_average_end",
+                                                 "measured_mhz",
+                                                 "build",
+                                                 "openmp"};
     for (const char* field : context_fields) record[field] = nullptr;
     record["load_average_start"] = load_average();
     record["figures"] = Json::object();
@@ -202,21 +209,13 @@ void run_record_row(const char* table_name) {
     RunRecordData.current_row = &rows.back();
 }
 
-void run_record_value_int(const char* column, int64_t value) {
-    set_value(column, value);
-}
+void run_record_value_int(const char* column, int64_t value) { set_value(column, value); }
 
-void run_record_value_number(const char* column, double value) {
-    set_value(column, value);
-}
+void run_record_value_number(const char* column, double value) { set_value(column, value); }
 
-void run_record_value_text(const char* column, const char* value) {
-    set_value(column, value);
-}
+void run_record_value_text(const char* column, const char* value) { set_value(column, value); }
 
-void run_record_value_flag(const char* column, int value) {
-    set_value(column, value != 0);
-}
+void run_record_value_flag(const char* column, int value) { set_value(column, value != 0); }
 
 int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     if (RunRecordData.record == nullptr) return 1;
@@ -270,9 +269,9 @@ void run_record_iso_time(int64_t epoch_seconds, int64_t offset_seconds, char* ou
     gmtime_r(&shifted, &parts);
     char sign = offset_seconds < 0 ? '-' : '+';
     int64_t offset = offset_seconds < 0 ? -offset_seconds : offset_seconds;
-    snprintf(out, (size_t)out_size, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", parts.tm_year + 1900,
-             parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, sign,
-             (int)(offset / 3600), (int)(offset % 3600 / 60));
+    snprintf(out, (size_t)out_size, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d",
+             parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min,
+             parts.tm_sec, sign, (int)(offset / 3600), (int)(offset % 3600 / 60));
 }
 
 void run_record_cpuid_signature(uint32_t eax, int32_t* family, int32_t* model, int32_t* stepping) {

@@ -10,13 +10,13 @@
 #pragma once
 #include <cstdint>
 
-extern const char run_record_file_name[];   // "results.jsonl"
+extern const char run_record_file_name[];  // "results.jsonl"
 const int run_record_schema_version = 1;
 
 // The OpenMP team the programs run with, and how its size was chosen.
 struct OpenmpTeam {
     int32_t team_size;
-    char how_chosen[64];    // "OMP_NUM_THREADS", "all processors", ... (support/team_size)
+    char how_chosen[64];  // "OMP_NUM_THREADS", "all processors", ... (support/team_size)
 };
 // Filled by the OpenMP builds' reader; the single-threaded builds have none.
 typedef void (*OpenmpTeamReader)(OpenmpTeam* out);

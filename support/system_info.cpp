@@ -26,9 +26,7 @@ void append_line(int index, const char* text) {
     snprintf(line + used, system_info_line_size - used, "%s", text);
 }
 
-void store_words(char* out, uint32_t word) {
-    memcpy(out, &word, 4);
-}
+void store_words(char* out, uint32_t word) { memcpy(out, &word, 4); }
 
 // Name text and build text of the version line. The platform reports Linux;
 // any other platform id reads " OS? " with no build text. `build` holds at
@@ -67,9 +65,7 @@ void memory_lines(const MemoryReading& m) {
              SystemInfo.virtual_mb, SystemInfo.virtual_free_mb);
 }
 
-int32_t measure_mhz_of_processor() {
-    return measure_cpu_mhz();
-}
+int32_t measure_mhz_of_processor() { return measure_cpu_mhz(); }
 
 }  // namespace
 

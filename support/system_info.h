@@ -6,7 +6,7 @@
 #include "platform/os_info.h"
 
 const int system_info_line_count = 9;
-const int system_info_line_size = 200;   // characters, terminator included
+const int system_info_line_size = 200;  // characters, terminator included
 
 struct SystemInfoRecord {
     char lines[system_info_line_count][system_info_line_size];
@@ -46,8 +46,7 @@ void read_cpu_features();
 typedef void (*CpuidFunction)(uint32_t leaf, CpuidRegs* out);
 typedef int32_t (*MhzFunction)();
 typedef void (*MemoryFunction)(MemoryReading* out);
-void collect_system_info_from(const ProcessorReading& processor,
-                              const VersionReading& version,
+void collect_system_info_from(const ProcessorReading& processor, const VersionReading& version,
                               CpuidFunction cpuid, MhzFunction measure_mhz,
                               MemoryFunction read_memory);
 

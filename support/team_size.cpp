@@ -91,9 +91,7 @@ std::string team_line(const TeamChoice& choice) {
     case TEAM_ENVIRONMENT:
         snprintf(text, sizeof(text), "OpenMP %d %s, set by OMP_NUM_THREADS", choice.threads, noun);
         break;
-    default:
-        snprintf(text, sizeof(text), "OpenMP %d %s", choice.threads, noun);
-        break;
+    default: snprintf(text, sizeof(text), "OpenMP %d %s", choice.threads, noun); break;
     }
     return text;
 }

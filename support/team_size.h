@@ -75,13 +75,13 @@ extern const char disturbance_warning[];
 // single-threaded programs, which never choose one: their logs and consoles
 // carry no team line.
 struct OpenMpTeamRecord {
-    int32_t chosen;            // 1 once the team has been chosen
-    TeamChoice choice;         // the size and why
-    double busy_at_start;      // processors other work kept busy, as measured
-    ProcessorSet processors;   // the affinity mask
-    ProcessorTimes watch_from; // the reading at the start of the watched run
-    double busy_during_run;    // other work's processors over the last watched run
-    int32_t disturbed;         // 1 when the last watched run was disturbed
+    int32_t chosen;             // 1 once the team has been chosen
+    TeamChoice choice;          // the size and why
+    double busy_at_start;       // processors other work kept busy, as measured
+    ProcessorSet processors;    // the affinity mask
+    ProcessorTimes watch_from;  // the reading at the start of the watched run
+    double busy_during_run;     // other work's processors over the last watched run
+    int32_t disturbed;          // 1 when the last watched run was disturbed
 };
 extern OpenMpTeamRecord OpenMpTeam;
 

@@ -26,9 +26,7 @@ int32_t timer_whole_ms(double seconds) {
     return (int32_t)ms;
 }
 
-void timer_start() {
-    BenchTimer.start_count = perf_counter_now();
-}
+void timer_start() { BenchTimer.start_count = perf_counter_now(); }
 
 int64_t timer_stop() {
     int64_t now = perf_counter_now();
@@ -60,8 +58,8 @@ void measure_clock_sample() {
 }
 
 int32_t clock_sample_mhz(uint32_t cycles, double seconds, int32_t mhz_form) {
-    double mhz = mhz_form == 1 ? (double)cycles / 1000000.0 / seconds
-                               : (double)cycles / seconds * 0.000001;
+    double mhz =
+        mhz_form == 1 ? (double)cycles / 1000000.0 / seconds : (double)cycles / seconds * 0.000001;
     double rounded = mhz + 0.5;
     // A zero or broken interval cannot give a rate; report 0 rather than
     // converting infinity or NaN to an integer.

@@ -4,16 +4,16 @@
 #include <cstdint>
 
 struct BenchTimerRecord {
-    int64_t start_count;      // counter reading of the latest timer_start
-    double elapsed_seconds;   // latest timer_start to latest timer_stop
-    int32_t elapsed_ms;       // elapsed_seconds * 1000, truncated toward zero
+    int64_t start_count;     // counter reading of the latest timer_start
+    double elapsed_seconds;  // latest timer_start to latest timer_stop
+    int32_t elapsed_ms;      // elapsed_seconds * 1000, truncated toward zero
 };
 extern BenchTimerRecord BenchTimer;
 
 struct ClockSampleRecord {
-    uint32_t tsc_start;       // low 32 bits of the TSC at the start of a sample
-    uint32_t tsc_end;         // low 32 bits of the TSC at its end
-    uint32_t tsc_cycles;      // tsc_end - tsc_start modulo 2^32
+    uint32_t tsc_start;   // low 32 bits of the TSC at the start of a sample
+    uint32_t tsc_end;     // low 32 bits of the TSC at its end
+    uint32_t tsc_cycles;  // tsc_end - tsc_start modulo 2^32
     // How one sample's MHz is computed: 0 = cycles / seconds * 1e-6 (the
     // 32-bit programs' form), 1 = cycles / 1e6 / seconds (the 64-bit program's
     // form). Both give the same whole MHz except at a rounding boundary; a

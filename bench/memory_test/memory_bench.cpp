@@ -115,9 +115,10 @@ int main(int argc, char** argv) {
     printf("Memory test engine (%s, %d thread%s), largest size %d KB%s, %.3f s per test\n",
            reference_flavour, threads, threads == 1 ? "" : "s", size_kb(largest),
            largest == default_largest ? " (this machine's default)" : "", seconds);
-    printf("Engine / reference speed, median of %d interleaved pairs; the reference is a\n"
-           "textbook loop on arrays allocated separately for each size, same pass count\n\n",
-           repeats);
+    printf(
+        "Engine / reference speed, median of %d interleaved pairs; the reference is a\n"
+        "textbook loop on arrays allocated separately for each size, same pass count\n\n",
+        repeats);
     printf("%9s", "KB");
     for (const BenchOperation& op : operations) printf("%7s", op.name);
     printf("%8s\n", "median");
@@ -143,14 +144,14 @@ int main(int argc, char** argv) {
                 // other; the reference runs the pass count the engine chose
                 // (when it goes first, the one of the previous repeat).
                 if (r % 2 == 1) {
-                    reference_seconds = time_passes(operations[test].reference, test, xr, yr,
-                                                    count, reference_passes);
+                    reference_seconds = time_passes(operations[test].reference, test, xr, yr, count,
+                                                    reference_passes);
                     me[r] = measure_test(test, i, arrays.x, arrays.y, &g, &t);
                 } else {
                     me[r] = measure_test(test, i, arrays.x, arrays.y, &g, &t);
                     reference_passes = g;
-                    reference_seconds = time_passes(operations[test].reference, test, xr, yr,
-                                                    count, reference_passes);
+                    reference_seconds = time_passes(operations[test].reference, test, xr, yr, count,
+                                                    reference_passes);
                 }
                 mr[r] = megabytes_per_second(bytes_counted(test, i), reference_passes,
                                              reference_seconds);
@@ -195,9 +196,10 @@ int main(int argc, char** argv) {
     }
 
     if (likwid) {
-        printf("\nBeside likwid-bench on %d thread%s (its MB/s converted to bytes read), medians\n"
-               "of %d interleaved pairs; its AVX kernels once, for reference:\n",
-               threads, threads == 1 ? "" : "s", repeats);
+        printf(
+            "\nBeside likwid-bench on %d thread%s (its MB/s converted to bytes read), medians\n"
+            "of %d interleaved pairs; its AVX kernels once, for reference:\n",
+            threads, threads == 1 ? "" : "s", repeats);
         printf("%9s%8s%10s%7s%8s%10s%7s%10s%10s\n", "KB", "sDble", "daxpy_sse", "ratio", "cDble",
                "copy_sse", "ratio", "daxpy_avx", "copy_avx");
         for (int32_t i = 1; i <= largest; ++i) {
@@ -236,7 +238,8 @@ int main(int argc, char** argv) {
         double single[max_repeats], twice[max_repeats];
         for (int r = 0; r < repeats; ++r) {
             single[r] = time_passes(memory_tests[test].passes, test, arrays.x, arrays.y, count, g);
-            twice[r] = time_passes(memory_tests[test].passes, test, arrays.x, arrays.y, count, 2 * g);
+            twice[r] =
+                time_passes(memory_tests[test].passes, test, arrays.x, arrays.y, count, 2 * g);
         }
         // The fastest of the repeats is the least disturbed by other work
         // on the machine; the medians are shown beside it.

@@ -10,6 +10,8 @@ int reference_thread_count() { return omp_get_max_threads(); }
 
 const char reference_flavour[] = "OpenMP";
 
+// Laid out by hand: one loop a line.
+// clang-format off
 #define REFERENCE(NAME, TYPE, STATEMENT)                                                \
     void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) {    \
         TYPE* __restrict x = static_cast<TYPE*>(x_memory);                              \
@@ -32,3 +34,4 @@ REFERENCE(reference_add_int, int32_t, x[i] = UINT_ADD(x[i], y[i]))
 REFERENCE(reference_copy_double, double, x[i] = y[i])
 REFERENCE(reference_copy_float, float, x[i] = y[i])
 REFERENCE(reference_copy_int, int32_t, x[i] = y[i])
+// clang-format on

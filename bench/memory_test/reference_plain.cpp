@@ -8,6 +8,8 @@ int reference_thread_count() { return 1; }
 
 const char reference_flavour[] = "single-threaded";
 
+// Laid out by hand: one loop a line.
+// clang-format off
 #define REFERENCE(NAME, TYPE, STATEMENT)                                                \
     void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) {    \
         TYPE* __restrict x = static_cast<TYPE*>(x_memory);                              \
@@ -30,3 +32,4 @@ REFERENCE(reference_add_int, int32_t, x[i] = UINT_ADD(x[i], y[i]))
 REFERENCE(reference_copy_double, double, x[i] = y[i])
 REFERENCE(reference_copy_float, float, x[i] = y[i])
 REFERENCE(reference_copy_int, int32_t, x[i] = y[i])
+// clang-format on

@@ -39,6 +39,8 @@ void reference_2(float* x, int32_t words, int32_t passes, int threaded) {
     }
 }
 
+// Laid out by hand: the kernels written as their expressions read.
+// clang-format off
 #define REF_K(n) const Real c##n = kernel_constants[n]
 #define REF_8(v)                                                                  \
     ((((v) + c1) * c2 - ((v) + c3) * c4) + ((v) + c5) * c6)
@@ -67,6 +69,7 @@ void reference_32(float* x, int32_t words, int32_t passes, int threaded) {
     REF_K(1); REF_K(2); REF_K(3); REF_K(4); REF_K(5); REF_K(6); REF_K(7); REF_K(8);
     REF_K(9); REF_K(10); REF_K(11); REF_K(12); REF_K(13); REF_K(14); REF_K(15);
     REF_K(16); REF_K(17); REF_K(18); REF_K(19); REF_K(20); REF_K(21); REF_K(22);
+    // clang-format on
     for (int32_t p = 0; p < passes; ++p) {
         if (threaded) {
 #pragma omp parallel for schedule(static)
@@ -87,11 +90,17 @@ struct BenchBuild {
     ReferenceLoop reference[mflops_kernel_count];
 };
 const BenchBuild builds[] = {
-    {"SSE32 single", &mflops_sse32::kernel_set, 0,
+    {"SSE32 single",
+     &mflops_sse32::kernel_set,
+     0,
      {reference_2<float>, reference_8<float>, reference_32<float>}},
-    {"OMP32 double-eval", &mflops_omp32::kernel_set, 1,
+    {"OMP32 double-eval",
+     &mflops_omp32::kernel_set,
+     1,
      {reference_2<double>, reference_8<double>, reference_32<double>}},
-    {"OMP64 single", &mflops_omp64::kernel_set, 1,
+    {"OMP64 single",
+     &mflops_omp64::kernel_set,
+     1,
      {reference_2<float>, reference_8<float>, reference_32<float>}},
 };
 
@@ -122,8 +131,10 @@ int main(int argc, char** argv) {
         printf("no memory for %d words\n", size_words[2]);
         return 1;
     }
-    printf("MFLOPS, median of %d interleaved runs; ratio = median over the runs of\n"
-           "build / reference loop run back to back\n\n", runs);
+    printf(
+        "MFLOPS, median of %d interleaved runs; ratio = median over the runs of\n"
+        "build / reference loop run back to back\n\n",
+        runs);
     printf("%-18s %-9s %9s %7s %7s %12s %12s %7s\n", "build", "kernel", "words", "passes",
            "threads", "build", "reference", "ratio");
     double worst = 1e9;

@@ -23,7 +23,8 @@ TEST(Accounting, LastPassChecksumIsIndependentOfThePassCount) {
         for (int k = 1; k <= kernel_count; ++k) RunState.passes[part][k] = 3;
         loops_serial::run_kernels();
         for (int k = 1; k <= kernel_count; ++k) {
-            EXPECT_EQ(RunState.checksum[part][k], single[k]) << "part " << part + 1 << " kernel " << k;
+            EXPECT_EQ(RunState.checksum[part][k], single[k])
+                << "part " << part + 1 << " kernel " << k;
             EXPECT_EQ(RunState.pass_count, 0);
         }
     }
@@ -54,7 +55,8 @@ TEST(Accounting, ReliabilityModeChecksEveryPass) {
             // Kernels that feed on their own results differ from the tables at
             // another repeat count, once each, on their first pass only.
             EXPECT_NE(log.find(" Section 3 Test 21 pass     1 Non-standard result was "),
-                      std::string::npos) << log;
+                      std::string::npos)
+                << log;
             EXPECT_EQ(log.find("pass     2"), std::string::npos) << log;
         }
     }
@@ -139,12 +141,12 @@ TEST(Accounting, AccuracyDigits) {
         {0.0, 0.0, 16},
         {2.5, -2.5, 0},
         {-1.0, 1.0e-20, 0},
-        {1.0, 1.0 + 4.0e-16, 15},        // |log10(4e-16)| = 15.4
-        {1.0, 1.0 + 2.0e-15, 15},        // 14.7 rounds to 15
+        {1.0, 1.0 + 4.0e-16, 15},  // |log10(4e-16)| = 15.4
+        {1.0, 1.0 + 2.0e-15, 15},  // 14.7 rounds to 15
         {1.0, 1.0 + 5.0e-15, 14},
         {-3.0, -3.003, 3},
         {1.0e10, 1.0e10 * (1 + 1e-8), 8},
-        {4.0, 0.0, 0},                   // no common digit
+        {4.0, 0.0, 0},  // no common digit
     };
     for (const Case& c : cases)
         EXPECT_EQ(accuracy_digits_of(c.reference, c.checksum), c.digits)
@@ -171,13 +173,14 @@ TEST(Accounting, OverheadPseudoKernelPassesThroughSilently) {
 TEST(Accounting, ResultLineLayout) {
     // A positive value fills "%13.6e" and "%22.15e" with a three-digit
     // exponent, so the fields line up under the header's dash groups.
-    EXPECT_EQ(result_line_text(1, 7, 962, 5, 6.740734e9, 0.86, 7810.43, 1001,
-                             51146.52693224671, 16),
-              " 1   7 x 962  5 6.740734e+009  0.86 7810.43 1001 5.114652693224671e+004 16\n");
-    EXPECT_EQ(result_line_text(12, 48, 1106, 1, 2.6544e9, 1.09, 2440.15, 26,
-                             1.943435981130448e-06, 15),
-              "12  48 x1106  1 2.654400e+009  1.09 2440.15   26 1.943435981130448e-006 15\n");
-    const char* header = "------------ -- ------------- ----- ------- ---- ---------------------- --\n";
+    EXPECT_EQ(
+        result_line_text(1, 7, 962, 5, 6.740734e9, 0.86, 7810.43, 1001, 51146.52693224671, 16),
+        " 1   7 x 962  5 6.740734e+009  0.86 7810.43 1001 5.114652693224671e+004 16\n");
+    EXPECT_EQ(
+        result_line_text(12, 48, 1106, 1, 2.6544e9, 1.09, 2440.15, 26, 1.943435981130448e-06, 15),
+        "12  48 x1106  1 2.654400e+009  1.09 2440.15   26 1.943435981130448e-006 15\n");
+    const char* header =
+        "------------ -- ------------- ----- ------- ---- ---------------------- --\n";
     EXPECT_EQ(result_line_text(1, 7, 962, 5, 6.7e9, 0.86, 7810.43, 1001, 5.1e4, 16).size(),
               strlen(header));
 }

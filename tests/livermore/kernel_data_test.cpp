@@ -21,9 +21,9 @@ TEST(KernelData, SetupInPart1GivesTheKnownData) {
     kernel_setup(7);
     const KernelDataRecord& K = KernelData;
     EXPECT_EQ(u[0], 0.099987502600974998);
-    EXPECT_EQ(p[0], 1.0);            // p[0][0]
-    EXPECT_EQ(p[4], 1.5);            // p[1][0]
-    EXPECT_EQ(p[1], 257.0);          // p[0][1]
+    EXPECT_EQ(p[0], 1.0);    // p[0][0]
+    EXPECT_EQ(p[4], 1.5);    // p[1][0]
+    EXPECT_EQ(p[1], 257.0);  // p[0][1]
     EXPECT_EQ(p[4 * 511 + 3], 1024.5);
     EXPECT_EQ(K.a11, 0.099987502600974998);
     EXPECT_EQ(K.flx, 0.001);
@@ -81,7 +81,7 @@ TEST(KernelData, AdjustmentsAppearOnlyForTheirKernel) {
         bool u_scaled;         // u[n22-1] = 19.8 v[n22-1] with kernel 22's span
     };
     const Case cases[] = {
-        {2, 24, true, false}, {1, 22, false, true}, {0, 24, true, false},
+        {2, 24, true, false}, {1, 22, false, true},  {0, 24, true, false},
         {2, 1, false, false}, {1, 23, false, false}, {0, 16, false, false},
     };
     for (const Case& c : cases) {

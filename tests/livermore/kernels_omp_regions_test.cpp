@@ -20,8 +20,7 @@ int sweeps_of_kernel2(int n) {
 
 TEST(KernelsOmpRegions, RegionsPerExecution) {
     const int per_execution[25] = {
-        0, 1, -1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1,
-        1, 3, 6, 0, 0, 15, 2, 1, 625, 1, 5, 1,
+        0, 1, -1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 3, 6, 0, 0, 15, 2, 1, 625, 1, 5, 1,
     };
     EXPECT_EQ(sweeps_of_kernel2(101), 7);
     EXPECT_EQ(sweeps_of_kernel2(15), 4);

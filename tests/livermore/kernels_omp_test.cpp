@@ -40,8 +40,8 @@ TEST(KernelsOmp, BitIdenticalToSingleThreadedWithOneToFourThreads) {
                 fresh_run(part, thread_test_scale);
                 loops_omp::run_kernel(k);
                 take(parallel, part, k);
-                SCOPED_TRACE("part " + std::to_string(part + 1) + " kernel " +
-                             std::to_string(k) + " threads " + std::to_string(threads));
+                SCOPED_TRACE("part " + std::to_string(part + 1) + " kernel " + std::to_string(k) +
+                             " threads " + std::to_string(threads));
                 EXPECT_EQ(0, memcmp(&serial.checksum, &parallel.checksum, sizeof(double)))
                     << serial.checksum << " " << parallel.checksum;
                 EXPECT_EQ(0, memcmp(serial.block, parallel.block, sizeof(serial.block)));

@@ -94,14 +94,15 @@ TEST(LogTables, RatesOfTenThousandAndMoreLoseTheirDecimal) {
     rates[3] = 123456.0;
     rates[13] = 0.04;
     Ratings overall = {5000.5, 2000.25, 1500.0, 1000.0, 0.04, 7};
-    EXPECT_EQ(log_tables_text(rates, overall),
-              " MFLOPS for 24 loops\n"
-              " 9999.9  10000 123456    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2\n"
-              "    0.0    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2\n"
-              "\n"
-              " Overall Ratings\n"
-              " Maximum Average Geomean Harmean Minimum\n"
-              "  5000.5  2000.2  1500.0  1000.0     0.0\n\n");
+    EXPECT_EQ(
+        log_tables_text(rates, overall),
+        " MFLOPS for 24 loops\n"
+        " 9999.9  10000 123456    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2\n"
+        "    0.0    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2    1.2\n"
+        "\n"
+        " Overall Ratings\n"
+        " Maximum Average Geomean Harmean Minimum\n"
+        "  5000.5  2000.2  1500.0  1000.0     0.0\n\n");
 }
 
 }  // namespace

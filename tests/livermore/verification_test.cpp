@@ -133,8 +133,7 @@ TEST_F(Verification, LaterPassesThatDifferAreCountedAndAtMostFiveWritten) {
 
     testing::internal::CaptureStdout();
     reliability_outcome();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "\n ERRORS have occurred - see log file\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n ERRORS have occurred - see log file\n");
     EXPECT_EQ(log().back(), '\n');
     EXPECT_EQ(log().size(), all.size() + 1);
 }

@@ -44,7 +44,7 @@ TEST(MemoryArrays, CommitGivesBothArraysWhole) {
     EXPECT_EQ(static_cast<unsigned char*>(arrays.x)[array_bytes(3) - 1], 1);
     release_test_arrays(&arrays);
     EXPECT_EQ(arrays.mapping, nullptr);
-    release_test_arrays(&arrays);   // a second release does nothing
+    release_test_arrays(&arrays);  // a second release does nothing
 }
 
 double measure_16kb(const TestArrays& arrays) {

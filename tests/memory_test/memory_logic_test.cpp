@@ -30,10 +30,10 @@ TEST(MemoryParameters, Table) {
         {"auto kb 100 msecs 50", 1000000, "AUTO KB 100 MSECS 50 ", 1, 5, 0.05},
         {"A", 1000000, "A ", 1, 16, 0.1},
         {"  Auto,,KB,4096  ", 1000000, "AUTO KB 4096 ", 1, 11, 0.1},
-        {"auto kb", 1000000, "AUTO KB ", 1, 16, 0.1},            // K last: no limit read
+        {"auto kb", 1000000, "AUTO KB ", 1, 16, 0.1},  // K last: no limit read
         {"m", 1000000, "M ", 0, 16, 0.1},
-        {"a b c d e kb 8", 1000000, "A B C D E ", 1, 16, 0.1},   // only five tokens
-        {"kb 3", 1000000, "KB 3 ", 0, 1, 0.1},                   // 4 KB although above 3
+        {"a b c d e kb 8", 1000000, "A B C D E ", 1, 16, 0.1},  // only five tokens
+        {"kb 3", 1000000, "KB 3 ", 0, 1, 0.1},                  // 4 KB although above 3
         {"kb 7", 1000000, "KB 7 ", 0, 1, 0.1},
         {"kb 8", 1000000, "KB 8 ", 0, 2, 0.1},
         {"kb 2048", 1000000, "KB 2048 ", 0, 10, 0.1},
@@ -48,8 +48,8 @@ TEST(MemoryParameters, Table) {
         {"M,200", 10000, "M 200 ", 0, 10, 0.2},
         {"ms 200", 10000, "MS 200 ", 0, 10, 0.2},
         {"m 12abc", 10000, "M 12ABC ", 0, 10, 0.012},
-        {"Kilo 16 Many 1", 10000, "KILO 16 MANY 1 ", 0, 3, 0.001},   // first letters only
-        {long_token, 10000, upper_token.c_str(), 0, 10, 0.1},      // token cut to 255
+        {"Kilo 16 Many 1", 10000, "KILO 16 MANY 1 ", 0, 3, 0.001},  // first letters only
+        {long_token, 10000, upper_token.c_str(), 0, 10, 0.1},       // token cut to 255
         // Beyond the 1023 characters kept, "kb 8" is never seen.
         {"auto " + std::string(1100, 'y') + " kb 8", 10000, nullptr, 1, 10, 0.1},
     };
@@ -72,22 +72,22 @@ TEST(MemoryParameters, Table) {
 
 TEST(MemorySizes, NumberOfSizesFromRamAndFromALimit) {
     const int32_t ram_cases[][2] = {
-        {0, 10},        {14000, 10},    {14001, 11},    {30000, 11},    {30001, 12},
-        {60001, 13},    {120001, 14},   {250001, 15},   {500001, 16},   {1000001, 17},
-        {2000000, 17},  {2000001, 18},  {4000000, 18},  {4000001, 19},  {INT_MAX, 19},
+        {0, 10},       {14000, 10},   {14001, 11},   {30000, 11},   {30001, 12},
+        {60001, 13},   {120001, 14},  {250001, 15},  {500001, 16},  {1000001, 17},
+        {2000000, 17}, {2000001, 18}, {4000000, 18}, {4000001, 19}, {INT_MAX, 19},
     };
     for (const auto& c : ram_cases) EXPECT_EQ(sizes_for_ram_kb(c[0]), c[1]) << c[0];
     const int32_t limit_cases[][2] = {
-        {1, 1}, {7, 1}, {8, 2}, {15, 2}, {16, 3}, {2047, 9}, {2048, 10},
-        {524287, 17}, {524288, 18}, {1048575, 18}, {1048576, 19}, {INT_MAX, 19},
+        {1, 1},     {7, 1},       {8, 2},       {15, 2},       {16, 3},       {2047, 9},
+        {2048, 10}, {524287, 17}, {524288, 18}, {1048575, 18}, {1048576, 19}, {INT_MAX, 19},
     };
     for (const auto& c : limit_cases) EXPECT_EQ(sizes_for_kb_limit(c[0]), c[1]) << c[0];
 }
 
 TEST(MemorySizes, SizeTable) {
     build_size_table();
-    const int32_t kb[19] = {4,    8,     16,    32,    64,     128,    256,    512,    1024,  2048,
-                            4096, 8192,  16384, 32768, 65536,  131072, 262144, 524288, 1048576};
+    const int32_t kb[19] = {4,    8,    16,    32,    64,    128,    256,    512,    1024,   2048,
+                            4096, 8192, 16384, 32768, 65536, 131072, 262144, 524288, 1048576};
     const int32_t v[19] = {25600, 12800, 6400, 3200, 1600, 800, 400, 200, 100, 50,
                            25,    12,    6,    3,    1,    1,   1,   1,   1};
     for (int i = 1; i <= max_sizes; ++i) {
@@ -113,15 +113,15 @@ TEST(MemoryCalibration, Rule) {
         int32_t next;
     };
     const Case cases[] = {
-        {25600, 0.1, 0.1, 1, 0},               // exactly T: accepted
+        {25600, 0.1, 0.1, 1, 0},  // exactly T: accepted
         {25600, 0.25, 0.1, 1, 0},
-        {25600, 0.01, 0.1, 0, 256000},         // below T/8: tenfold
-        {25600, 0.0, 0.1, 0, 256000},          // too short to register
-        {25600, 0.0125, 0.1, 0, 256001},       // exactly T/8: aimed 25 % above T
+        {25600, 0.01, 0.1, 0, 256000},    // below T/8: tenfold
+        {25600, 0.0, 0.1, 0, 256000},     // too short to register
+        {25600, 0.0125, 0.1, 0, 256001},  // exactly T/8: aimed 25 % above T
         {100, 0.05, 0.1, 0, 251},
-        {1000, 0.099, 0.1, 0, 1263},           // truncated toward zero
+        {1000, 0.099, 0.1, 0, 1263},             // truncated toward zero
         {300000000, 0.001, 0.1, 0, 2147483647},  // would pass the 32-bit count: held there
-        {2147483647, 0.0001, 0.1, 1, 0},       // at the end of the range: accepted
+        {2147483647, 0.0001, 0.1, 1, 0},         // at the end of the range: accepted
         {1, 0.9, 1.0, 0, 2},
     };
     for (const Case& c : cases) {
@@ -193,7 +193,8 @@ TEST(MemoryDisplay, ResultsLines) {
         EXPECT_STREQ(line, expected[i]) << i;
     }
     format_results_heading(0, "OpenMP Version 4.0", 12.5, line);
-    EXPECT_STREQ(line, " Veltra Test OpenMP Version 4.0 by Tarnwick    12.500 seconds minimum per test");
+    EXPECT_STREQ(line,
+                 " Veltra Test OpenMP Version 4.0 by Tarnwick    12.500 seconds minimum per test");
 
     // Slots in the row, shown in column order 0, 3, 6, 1, 4, 7, 2, 5, 8.
     const double slots[9] = {10, 40, 70, 20, 50, 80, 30, 60, 90.25};
@@ -217,10 +218,12 @@ TEST(MemoryParameters, UnknownRamSizeIsSaid) {
         const char* note;  // nullptr: no note
     };
     const Case cases[] = {
-        {"auto", 0, "The RAM size could not be read: testing up to 2048 KB (KB nn sets the limit)\n"},
+        {"auto", 0,
+         "The RAM size could not be read: testing up to 2048 KB (KB nn sets the limit)\n"},
         {"", 0, "The RAM size could not be read: testing up to 2048 KB (KB nn sets the limit)\n"},
         {"auto kb 64", 0, nullptr},
-        {"auto kb 0", 0, "The RAM size could not be read: testing up to 2048 KB (KB nn sets the limit)\n"},
+        {"auto kb 0", 0,
+         "The RAM size could not be read: testing up to 2048 KB (KB nn sets the limit)\n"},
         {"auto", 8000000, nullptr},
     };
     for (const Case& c : cases) {

@@ -37,30 +37,24 @@ struct WatchRecord {
     int cancel_at_rows_done;
     int cancel_at_poll;
     int polls;
-    std::string log_at_tests_starting;   // the log file when the running log opens
+    std::string log_at_tests_starting;  // the log file when the running log opens
     RunOutcome outcome;
     std::string error_text;
 };
 WatchRecord Watch;
 
-void watch_run_started() {
-    Watch.calls.push_back("started");
-}
+void watch_run_started() { Watch.calls.push_back("started"); }
 void watch_tests_starting() {
     Watch.calls.push_back("tests");
     Watch.log_at_tests_starting = read_log();
 }
-void watch_row_started(int32_t row) {
-    Watch.calls.push_back("row " + std::to_string(row));
-}
+void watch_row_started(int32_t row) { Watch.calls.push_back("row " + std::to_string(row)); }
 void watch_test_measured(int32_t row, int slot, double mbps) {
     EXPECT_EQ(ResultTable.mbps[row][slot], mbps);
     EXPECT_EQ(ResultTable.rows_done, row + 1);
     Watch.calls.push_back(std::to_string(slot));
 }
-void watch_row_done(int32_t row) {
-    Watch.calls.push_back("done " + std::to_string(row));
-}
+void watch_row_done(int32_t row) { Watch.calls.push_back("done " + std::to_string(row)); }
 void watch_run_ended(RunOutcome outcome, const char* error_text) {
     Watch.outcome = outcome;
     Watch.error_text = error_text != nullptr ? error_text : "";
@@ -74,8 +68,8 @@ int watch_cancel_requested() {
 }
 
 const MemoryTestObserver watch_observer = {
-    watch_run_started,   watch_tests_starting, watch_row_started, watch_test_measured,
-    nullptr,             watch_row_done,       watch_run_ended,   watch_cancel_requested,
+    watch_run_started, watch_tests_starting, watch_row_started, watch_test_measured,
+    nullptr,           watch_row_done,       watch_run_ended,   watch_cancel_requested,
 };
 
 // Turns an expected line into a pattern: {date} the time text, {v} one
@@ -133,8 +127,8 @@ protected:
         memset(&AppState, 0, sizeof(AppState));
         memset(&ResultTable, 0, sizeof(ResultTable));
         directory = std::filesystem::temp_directory_path() /
-                    ("memtest_run_" + std::to_string(getpid()) +
-                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                    ("memtest_run_" + std::to_string(getpid()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(directory);
         std::filesystem::create_directories(directory);
         previous = std::filesystem::current_path();
@@ -151,7 +145,7 @@ protected:
     }
     std::vector<std::string> log_lines() {
         std::string all = read_log();
-        EXPECT_EQ(all.find('\r'), std::string::npos);   // plain newlines
+        EXPECT_EQ(all.find('\r'), std::string::npos);  // plain newlines
         std::vector<std::string> lines;
         size_t start = 0;
         for (size_t i = 0; i < all.size(); ++i)
@@ -196,18 +190,18 @@ TEST_F(MemoryRun, CompleteRunTwiceAppendsTwoBlocks) {
     // The running log opens after the column line and before the units line.
     std::string at_open = Watch.log_at_tests_starting;
     EXPECT_NE(at_open.find("  KBytes    Dble"), std::string::npos);
-    EXPECT_EQ(at_open.rfind("   Used     MB/S"), at_open.find("   Used     MB/S"));   // only run 1's
+    EXPECT_EQ(at_open.rfind("   Used     MB/S"), at_open.find("   Used     MB/S"));  // only run 1's
     std::vector<std::string> lines = log_lines();
     std::vector<std::string> block = log_head("Version 4.0", "     0.001");
     block.insert(block.end(), {
-        "      4  " + nine,
-        "      8  " + nine,
-        "     16  " + nine,
-        "",
-        "                End of test {date}",
-        "",
-        "",
-    });
+                                  "      4  " + nine,
+                                  "      8  " + nine,
+                                  "     16  " + nine,
+                                  "",
+                                  "                End of test {date}",
+                                  "",
+                                  "",
+                              });
     const size_t block_size = block.size() + system_info_line_count + 2;
     ASSERT_EQ(lines.size(), 2 * block_size);
     for (int run = 0; run < 2; ++run) {
@@ -259,7 +253,7 @@ TEST_F(MemoryRun, EscapeDuringTheCalibrationOfALongTest) {
     EXPECT_EQ(Watch.outcome, RUN_CANCELLED);
     EXPECT_EQ(Watch.polls, 1);
     EXPECT_EQ(ResultTable.rows_done, 1);
-    EXPECT_GT(ResultTable.mbps[0][0], 0);   // the one attempt stands as the figure
+    EXPECT_GT(ResultTable.mbps[0][0], 0);  // the one attempt stands as the figure
     EXPECT_EQ(ResultTable.mbps[0][3], 0);
     std::vector<std::string> expected = log_head("Version 4.0", "   100.000");
     expected.insert(expected.end(), {"", "", ""});
@@ -270,17 +264,17 @@ TEST_F(MemoryRun, EscapeDuringTheCalibrationOfALongTest) {
 
 TEST_F(MemoryRun, LogThatCannotBeOpened) {
     start();
-    std::filesystem::create_directory(result_log_name);   // works even for root
+    std::filesystem::create_directory(result_log_name);  // works even for root
     EXPECT_EQ(run_memory_tests(&watch_observer), 0);
     EXPECT_EQ(Watch.outcome, RUN_FAILED);
     // The fixed text, then where the log is and why it could not be opened.
     EXPECT_EQ(Watch.error_text, "Cannot open results file " +
                                     std::filesystem::absolute(result_log_name).string() +
                                     ": Is a directory");
-    EXPECT_EQ(ResultTable.log_appended, 0);   // so no log path is shown
+    EXPECT_EQ(ResultTable.log_appended, 0);  // so no log path is shown
     EXPECT_EQ((std::vector<std::string>{"started", "ended"}), Watch.calls);
     EXPECT_EQ(AppState.quit, 1);
-    EXPECT_EQ(ResultTable.results_available, 0);   // nothing committed
+    EXPECT_EQ(ResultTable.results_available, 0);  // nothing committed
 }
 
 // The console front end: the table's lines within 80 columns, each heading
@@ -297,8 +291,8 @@ TEST_F(MemoryRun, ConsoleTable) {
     // The table, then the verdict and the log's full path.
     ASSERT_EQ(lines.size(), 11u) << out;
     EXPECT_EQ(lines[9], " Run complete");
-    EXPECT_EQ(lines[10], " Results appended to " +
-                             std::filesystem::absolute(result_log_name).string());
+    EXPECT_EQ(lines[10],
+              " Results appended to " + std::filesystem::absolute(result_log_name).string());
     lines.resize(9);
     EXPECT_EQ(lines[0], " Veltra Test Version 4.0 by Tarnwick     0.001 seconds minimum per test");
     EXPECT_EQ(lines[1], "");
@@ -310,12 +304,13 @@ TEST_F(MemoryRun, ConsoleTable) {
         ASSERT_EQ(lines[row].size(), lines[3].size());
         for (int h = 3; h <= 4; ++h)
             for (size_t i = 0; i < lines[h].size(); ++i) {
-                bool label_end = lines[h][i] != ' ' &&
-                                 (i + 1 == lines[h].size() || lines[h][i + 1] == ' ');
+                bool label_end =
+                    lines[h][i] != ' ' && (i + 1 == lines[h].size() || lines[h][i + 1] == ' ');
                 bool figure_end = lines[row][i] != ' ' &&
                                   (i + 1 == lines[row].size() || lines[row][i + 1] == ' ');
                 EXPECT_EQ(label_end, figure_end) << "column " << i << " of\n"
-                                                 << lines[h] << "\n" << lines[row];
+                                                 << lines[h] << "\n"
+                                                 << lines[row];
             }
     }
     EXPECT_EQ(lines[6].substr(0, 9), "      4  ");
@@ -338,7 +333,7 @@ TEST_F(MemoryRun, ConsoleTable) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(run_memory_tests(&console_observer), 0);
     out = testing::internal::GetCapturedStdout();
-    const std::string verdict = "\n Run failed\n";   // and no log to name
+    const std::string verdict = "\n Run failed\n";  // and no log to name
     EXPECT_EQ(out.substr(out.size() - verdict.size()), verdict) << out;
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "ERROR WILL EXIT: Cannot open results file " +

@@ -13,7 +13,7 @@ namespace {
 TEST(MemoryPasses, WhatThePassesLeave) {
     const int32_t count = 1000;
     const int32_t passes = 3;
-    std::vector<double> xs(count + 8), ys(count + 8);   // 8-byte elements, room for all types
+    std::vector<double> xs(count + 8), ys(count + 8);  // 8-byte elements, room for all types
     for (int test = 0; test < 9; ++test) {
         const MemoryTestEntry& entry = memory_tests[test];
         entry.initialise(xs.data(), ys.data(), count);
@@ -59,7 +59,7 @@ TEST(MemoryPasses, LastGroupReachesPastTheCount) {
     EXPECT_EQ(x[250], 6.0);
     EXPECT_EQ(x[251], 6.0);
     EXPECT_EQ(x[252], 5.0);
-    passes_add_double(x.data(), y.data(), 0, 1);   // nothing to do
+    passes_add_double(x.data(), y.data(), 0, 1);  // nothing to do
     EXPECT_EQ(x[0], 6.0);
 }
 
@@ -67,7 +67,7 @@ TEST(MemoryPasses, ResultCheckSpotsTheSentinel) {
     std::vector<double> x(64, 0.0);
     x[23] = 99999.99;
     EXPECT_TRUE(memory_tests[0].result_suspicious(x.data(), 32));
-    reinterpret_cast<int32_t*>(x.data())[31] = 9999998;   // copy Int: x[2u-1] + 1
+    reinterpret_cast<int32_t*>(x.data())[31] = 9999998;  // copy Int: x[2u-1] + 1
     EXPECT_TRUE(memory_tests[8].result_suspicious(x.data(), 32));
 }
 

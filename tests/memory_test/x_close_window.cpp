@@ -9,7 +9,7 @@
 static int failed = 0;
 
 static int on_error(Display*, XErrorEvent*) {
-    failed = 1;   // the window is gone already
+    failed = 1;  // the window is gone already
     return 0;
 }
 

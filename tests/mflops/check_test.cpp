@@ -25,7 +25,8 @@ TEST(MflopsCheck, VerdictAndNotes) {
     const Case cases[] = {
         {"equal words", equal_words(1001, 0.929538f), 2, 2500, 1, 0, 0},
         // All words agree, so there is nothing to record.
-        {"first result still the start value", equal_words(100, mflops_start_value), 8, 250, 0, 1, 0},
+        {"first result still the start value", equal_words(100, mflops_start_value), 8, 250, 0, 1,
+         0},
         {"one word, changed", {0.5f}, 2, 1, 1, 0, 0},
         {"one word, unchanged", {mflops_start_value}, 2, 1, 0, 1, 0},
         {"NaN first word: every other word differs", equal_words(3, NAN), 2, 1, 0, 0, 2},
@@ -87,21 +88,24 @@ TEST(MflopsTexts, UnexpectedReport) {
     data[7] = NAN;
     mflops_check_results(&run, data.data(), 1000, 2, 10);
     const std::string report = mflops_unexpected_report(run);
-    EXPECT_EQ(report,
-              " First Unexpected Results\n"
-              " Data in & out       1000     2       10 word         7 was        nan not   0.999699\n"
-              " Data in & out       1000     2       10 word       999 was   0.500000 not   0.999699\n"
-              "\n");
+    EXPECT_EQ(
+        report,
+        " First Unexpected Results\n"
+        " Data in & out       1000     2       10 word         7 was        nan not   0.999699\n"
+        " Data in & out       1000     2       10 word       999 was   0.500000 not   0.999699\n"
+        "\n");
 }
 
 TEST(MflopsTexts, RowsFillTheirColumns) {
-    EXPECT_EQ(mflops_row_start(100000, 2, 2500, 0.110967, 4506.2) + mflops_row_end_log(1, 0.929538f),
-              " Data in & out     100000     2     2500   0.110967     4506    0.929538   Yes\n");
+    EXPECT_EQ(
+        mflops_row_start(100000, 2, 2500, 0.110967, 4506.2) + mflops_row_end_log(1, 0.929538f),
+        " Data in & out     100000     2     2500   0.110967     4506    0.929538   Yes\n");
     EXPECT_EQ(mflops_row_end_console(1, 0.929538f), "   0.929538   Yes\n");
     EXPECT_EQ(mflops_row_end_log(0, 0.9f), "   See later   No\n");
     EXPECT_EQ(mflops_row_end_console(0, 0.9f), "   See log     No\n");
-    EXPECT_EQ(mflops_row_not_run(21474836470LL, 8, 250, 0),
-              " Data in & out  21474836470     8      250   Not run - more than 2147483647 words\n");
+    EXPECT_EQ(
+        mflops_row_not_run(21474836470LL, 8, 250, 0),
+        " Data in & out  21474836470     8      250   Not run - more than 2147483647 words\n");
     EXPECT_EQ(mflops_row_not_run(1000000000, 32, 1, 1),
               " Data in & out  1000000000    32        1   Not run - no memory for the array\n");
 }
@@ -138,12 +142,13 @@ TEST(MflopsTexts, ClosingLogOrdersLinesErrorAndRecords) {
     std::vector<float> differing = equal_words(4, 0.9f);
     differing[2] = 0.8f;
     mflops_check_results(&run, differing.data(), 4, 8, 250);
-    EXPECT_EQ(mflops_closing_log(run, lines, 2),
-              " Hardware  Information\n  Memory 1 MB, Free 1 MB\n\n"
-              " ERROR - At least one first result of 0.999999 - no calculations?\n\n"
-              " First Unexpected Results\n"
-              " Data in & out          4     8      250 word         2 was   0.800000 not   0.900000\n"
-              "\n");
+    EXPECT_EQ(
+        mflops_closing_log(run, lines, 2),
+        " Hardware  Information\n  Memory 1 MB, Free 1 MB\n\n"
+        " ERROR - At least one first result of 0.999999 - no calculations?\n\n"
+        " First Unexpected Results\n"
+        " Data in & out          4     8      250 word         2 was   0.800000 not   0.900000\n"
+        "\n");
 }
 
 TEST(MflopsCheck, ConsoleVerdict) {

@@ -95,8 +95,8 @@ TEST_F(MflopsKernels, FirstResultsOfTheDefaultPassCounts) {
     // 7 is not a multiple of 4 or of a usual thread count.
     const int32_t words = 7;
     for (const BuildCase& build : build_cases) {
-        const char* const(*table)[3] = build.evaluates_in_double ? double_evaluated_results
-                                                                  : single_results;
+        const char* const(*table)[3] =
+            build.evaluates_in_double ? double_evaluated_results : single_results;
         for (int32_t k = 0; k < mflops_kernel_count; ++k) {
             for (int size = 0; size < 3; ++size) {
                 SCOPED_TRACE(std::string(build.name) + " kernel " + std::to_string(k) + " passes " +
@@ -121,8 +121,8 @@ TEST_F(MflopsKernels, EachPassIsOneApplicationOfTheExpression) {
             const std::vector<float> start = data;
             run_passes(*build.set, data.data(), words, passes, k);
             for (int32_t i = 0; i < words; ++i) {
-                ASSERT_EQ(data[(size_t)i], reference_passes(start[(size_t)i], k, passes,
-                                                            build.evaluates_in_double))
+                ASSERT_EQ(data[(size_t)i],
+                          reference_passes(start[(size_t)i], k, passes, build.evaluates_in_double))
                     << "word " << i;
             }
         }

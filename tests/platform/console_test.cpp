@@ -6,12 +6,12 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 
-#include <string>
 #include <signal.h>
 #include <string.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <string>
 
 // Runs `child` with a fresh pseudo-terminal as its standard input; returns the
 // master side, or -1.
@@ -103,9 +103,8 @@ TEST(ConsoleEscape, BytesHoldEscape) {
         int escape;
     };
     const Case cases[] = {
-        {"\x1b", 1},        {"abc", 0},      {"\x1b[A", 0},   // an arrow key
-        {"\x1bOP", 0},      {"a\x1b", 1},    {"\x1b[A\x1b", 1},
-        {"\x1b\x1b", 1},    {"", 0},
+        {"\x1b", 1},   {"abc", 0},   {"\x1b[A", 0},  // an arrow key
+        {"\x1bOP", 0}, {"a\x1b", 1}, {"\x1b[A\x1b", 1}, {"\x1b\x1b", 1}, {"", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(console_bytes_hold_escape((const unsigned char*)c.bytes, (int)strlen(c.bytes)),
@@ -147,8 +146,12 @@ static int run_child(int (*child)(), int* master_out = nullptr) {
     if (pid <= 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    if (master_out != nullptr) *master_out = master; else close(master);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    if (master_out != nullptr)
+        *master_out = master;
+    else
+        close(master);
+    return WIFEXITED(status) ? WEXITSTATUS(status)
+                             : 100 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 static int line_mode_on() {
@@ -179,9 +182,7 @@ static int background_job() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 5;
 }
 
-TEST(Console, BackgroundJobNeitherWaitsNorIsStopped) {
-    EXPECT_EQ(run_child(background_job), 0);
-}
+TEST(Console, BackgroundJobNeitherWaitsNorIsStopped) { EXPECT_EQ(run_child(background_job), 0); }
 
 // The shell puts line mode back while the job is stopped; continuing (SIGCONT)
 // must make the polling raw again, and the polling never waits for Enter.
@@ -192,8 +193,8 @@ static int continued_job() {
     struct termios line;
     tcgetattr(STDIN_FILENO, &line);
     line.c_lflag |= ICANON | ECHO;
-    tcsetattr(STDIN_FILENO, TCSANOW, &line);   // what the shell does
-    usleep(400000);  // the test types ESC meanwhile
+    tcsetattr(STDIN_FILENO, TCSANOW, &line);  // what the shell does
+    usleep(400000);                           // the test types ESC meanwhile
     // An ESC is waiting, but line mode holds it back until Enter: the poll
     // must come back at once, not wait in its read.
     if (console_poll_keys(bytes, sizeof(bytes)) != 0) return 3;
@@ -246,7 +247,4 @@ static int stopped_job() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 5;
 }
 
-TEST(Console, StoppedJobLeavesTheTerminalInLineMode) {
-    EXPECT_EQ(run_child(stopped_job), 0);
-}
-
+TEST(Console, StoppedJobLeavesTheTerminalInLineMode) { EXPECT_EQ(run_child(stopped_job), 0); }

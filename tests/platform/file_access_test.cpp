@@ -23,10 +23,10 @@ const LinkCase link_cases[] = {
     {"our own link in /tmp", 1000, 0, tmp_mode, 1000, 0},
     {"the folder owner's link in /tmp", 0, 0, tmp_mode, 1000, 0},
     {"a link in a sticky folder owned by the link's owner", 1000, 1000, tmp_mode, 0, 0},
-    {"another user's link in a world-writable folder without sticky bit", 1000, 0,
-     shared_mode, 0, 0},
-    {"another user's link in a sticky folder only the group can write", 1000, 0,
-     sticky_group_mode, 0, 0},
+    {"another user's link in a world-writable folder without sticky bit", 1000, 0, shared_mode, 0,
+     0},
+    {"another user's link in a sticky folder only the group can write", 1000, 0, sticky_group_mode,
+     0, 0},
 };
 
 }  // namespace

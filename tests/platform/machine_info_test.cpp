@@ -27,8 +27,8 @@ TEST(MachineInfo, ChoiceAndCacheSizeTexts) {
         const char* text;
         int64_t bytes;
     };
-    const Case cases[] = {{"48K", 49152}, {"2048K", 2097152}, {"32M", 33554432},
-                          {"512", 512},   {"", 0},            {"x", 0}};
+    const Case cases[] = {
+        {"48K", 49152}, {"2048K", 2097152}, {"32M", 33554432}, {"512", 512}, {"", 0}, {"x", 0}};
     for (const Case& c : cases) EXPECT_EQ(machine_parse_cache_size(c.text), c.bytes) << c.text;
 }
 

@@ -55,7 +55,8 @@ TEST(OsInfo, PrettyName) {
 }
 
 TEST(OsInfo, MeminfoFields) {
-    const char* text = "MemTotal:       24681248 kB\nMemFree:        1 kB\nMemAvailable:   100 kB\n";
+    const char* text =
+        "MemTotal:       24681248 kB\nMemFree:        1 kB\nMemAvailable:   100 kB\n";
     EXPECT_EQ(os_parse_meminfo_kb(text, "MemTotal"), 24681248ULL * 1024);
     EXPECT_EQ(os_parse_meminfo_kb(text, "MemAvailable"), 100ULL * 1024);
     EXPECT_EQ(os_parse_meminfo_kb(text, "Mem"), 0u);  // a prefix is not a key

@@ -16,18 +16,17 @@ TEST(Processors, QuotaFromCpuMax) {
         int32_t processors;
     };
     const Case cases[] = {
-        {"max 100000\n", 0},          // no limit
-        {"150000 100000\n", 2},       // 1.5 processors: rounded up
+        {"max 100000\n", 0},     // no limit
+        {"150000 100000\n", 2},  // 1.5 processors: rounded up
         {"100000 100000", 1},
-        {"1 100000\n", 1},            // any quota at all is one processor
+        {"1 100000\n", 1},  // any quota at all is one processor
         {"1600000 100000\n", 16},
-        {"100000\n", 0},              // no period: not a quota
+        {"100000\n", 0},  // no period: not a quota
         {"", 0},
         {"garbage", 0},
         {"-1 100000", 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(processors_parse_cpu_max(c.text), c.processors) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(processors_parse_cpu_max(c.text), c.processors) << c.text;
     EXPECT_EQ(processors_of_quota(-1, 100000), 0);  // version 1: no limit
     EXPECT_EQ(processors_of_quota(250000, 100000), 3);
     EXPECT_EQ(processors_of_quota(50000, 0), 0);

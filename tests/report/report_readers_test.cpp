@@ -46,15 +46,15 @@ std::string memory_end() {
 
 std::string loops_block(const std::string& middle, int with_system,
                         const std::string& reliability = "") {
-    std::string text = std::string(" ********************************************************\n\n") +
-                       " Livermore Loops Benchmark " + date + "\n\n GCC 12.2.0 x86-64 SSE2\n\n" +
-                       reliability +
-                       " MFLOPS for 24 loops\n"
-                       " 6862.2 3987.9 2874.3 3066.2  968.4 2261.3 8637.3 7359.1 9301.4 4530.1 1434.1 2029.2\n"
-                       " 1538.5 2018.7 3648.4 3064.3 2516.8 6352.4 1040.9  922.5 3569.1 3323.7 2122.1  10000\n\n"
-                       " Overall Ratings\n Maximum Average Geomean Harmean Minimum\n"
-                       " 11026.0  2986.2  2342.0  1614.2   189.0\n\n" +
-                       middle;
+    std::string text =
+        std::string(" ********************************************************\n\n") +
+        " Livermore Loops Benchmark " + date + "\n\n GCC 12.2.0 x86-64 SSE2\n\n" + reliability +
+        " MFLOPS for 24 loops\n"
+        " 6862.2 3987.9 2874.3 3066.2  968.4 2261.3 8637.3 7359.1 9301.4 4530.1 1434.1 2029.2\n"
+        " 1538.5 2018.7 3648.4 3064.3 2516.8 6352.4 1040.9  922.5 3569.1 3323.7 2122.1  10000\n\n"
+        " Overall Ratings\n Maximum Average Geomean Harmean Minimum\n"
+        " 11026.0  2986.2  2342.0  1614.2   189.0\n\n" +
+        middle;
     if (with_system) text += system_lines("  CPUID and RDTSC Assembly Code") + "\n";
     return text;
 }
@@ -236,9 +236,10 @@ TEST(TextLogs, MflopsRowsFailedTestsAndUnexpectedWords) {
         " Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"
         " Data in & out      10000     2        1   0.000004     5485    See later   No\n"
         " Data in & out  100000000000     2        1   Not run - more than 2147483647 words\n";
-    std::string text = mflops_block(rows) +
-                       " First Unexpected Results\n"
-                       " Data in & out      10000     2        1 word         7 was   0.500000 not   0.999969\n\n";
+    std::string text =
+        mflops_block(rows) +
+        " First Unexpected Results\n"
+        " Data in & out      10000     2        1 word         7 was   0.500000 not   0.999969\n\n";
     ReportInput input = read(text);
     EXPECT_TRUE(input.problems.empty()) << input.problems[0].message;
     ASSERT_EQ(input.runs.size(), 1u);
@@ -252,23 +253,29 @@ TEST(TextLogs, MflopsRowsFailedTestsAndUnexpectedWords) {
     EXPECT_EQ(tests[1]["all_same"], false);
     EXPECT_EQ(tests[2]["ran"], false);
     EXPECT_EQ(figure_value(record, "2 ops 1000 words", "mflops"), 4497.0);
-    EXPECT_EQ(record["status"], "truncated");   // three tests, not nine
+    EXPECT_EQ(record["status"], "truncated");  // three tests, not nine
 }
 
 TEST(TextLogs, OpenMpTeamLinesAndDisturbanceWarnings) {
     // The team line after the compiler or title line, the warning before
     // the system lines or after the rows: read, never reported as unknown.
-    std::string loops = loops_block(" Numeric results were as expected\n\n"
-                                    " Warning: other programs used the processors during this run; "
-                                    "these figures are low\n",
-                                    1);
-    loops.replace(loops.find(" Livermore Loops Benchmark"), 26, " Livermore Loops OpenMP Benchmark");
-    loops.replace(loops.find("SSE2\n\n"), 6, "SSE2\n OpenMP 12 threads, 3 of 15 CPUs busy with other work\n\n");
-    std::string memory = memory_block(memory_rows,
-                                      ("  Warning: other programs used the processors during this run; "
-                                       "these figures are low\n" + memory_end()).c_str());
+    std::string loops = loops_block(
+        " Numeric results were as expected\n\n"
+        " Warning: other programs used the processors during this run; "
+        "these figures are low\n",
+        1);
+    loops.replace(loops.find(" Livermore Loops Benchmark"), 26,
+                  " Livermore Loops OpenMP Benchmark");
+    loops.replace(loops.find("SSE2\n\n"), 6,
+                  "SSE2\n OpenMP 12 threads, 3 of 15 CPUs busy with other work\n\n");
+    std::string memory =
+        memory_block(memory_rows, ("  Warning: other programs used the processors during this run; "
+                                   "these figures are low\n" +
+                                   memory_end())
+                                      .c_str());
     memory.replace(memory.find("Test Version"), 12, "Test OpenMP Version");
-    memory.replace(memory.find("Tarnwick\n"), 9, "Tarnwick\n  OpenMP 4 threads, set by OMP_NUM_THREADS\n");
+    memory.replace(memory.find("Tarnwick\n"), 9,
+                   "Tarnwick\n  OpenMP 4 threads, set by OMP_NUM_THREADS\n");
     ReportInput input = read(loops + memory);
     EXPECT_TRUE(input.problems.empty()) << input.problems[0].message;
     ASSERT_EQ(input.runs.size(), 2u);
@@ -285,8 +292,8 @@ TEST(TextLogs, OpenMpTeamLinesAndDisturbanceWarnings) {
 TEST(TextLogs, MalformedAndUnknownLinesAreReportedAndSkipped) {
     std::string rows = memory_rows;
     rows += "     16    41223  41975  xxxxx  53560  52397  55600  33156  34190  34079\n";
-    const std::string text = "stray text before any block\n" +
-                             memory_block(rows.c_str(), memory_end().c_str());
+    const std::string text =
+        "stray text before any block\n" + memory_block(rows.c_str(), memory_end().c_str());
     ReportInput input = read(with_crlf(text), "XferMBPS.txt");
     ASSERT_EQ(input.problems.size(), 2u);
     EXPECT_EQ(input.problems[0].file, "XferMBPS.txt");
@@ -297,8 +304,9 @@ TEST(TextLogs, MalformedAndUnknownLinesAreReportedAndSkipped) {
     // The bad row is not guessed: only the two good rows are figures.
     EXPECT_EQ(input.runs[0].record["figures"]["transfers"]["rows"].size(), 18u);
 
-    ReportInput unknown = read(" ********************************************************\n\n"
-                               "  Some Other Benchmark Thu Dec 24 14:24:15 2026\n");
+    ReportInput unknown = read(
+        " ********************************************************\n\n"
+        "  Some Other Benchmark Thu Dec 24 14:24:15 2026\n");
     EXPECT_TRUE(unknown.runs.empty());
     ASSERT_EQ(unknown.problems.size(), 1u);
     EXPECT_EQ(unknown.problems[0].line, 3);
@@ -391,8 +399,8 @@ TEST(Compare, SizeBands) {
         int kb;
         const char* band;
     };
-    const Case cases[] = {{4, "L1"}, {32, "L1"}, {33, "L2"}, {1048, "L2"}, {1049, "L3"},
-                          {33554, "L3"}, {33555, "memory"}};
+    const Case cases[] = {{4, "L1"},    {32, "L1"},    {33, "L2"},       {1048, "L2"},
+                          {1049, "L3"}, {33554, "L3"}, {33555, "memory"}};
     for (const Case& c : cases) {
         Figure f;
         f.table = "transfers";
@@ -402,7 +410,7 @@ TEST(Compare, SizeBands) {
     Figure f;
     f.table = "transfers";
     f.key_columns = {{"kb_used", 4}};
-    EXPECT_EQ(figure_group(f, Json::object()), "all");   // no cache sizes known
+    EXPECT_EQ(figure_group(f, Json::object()), "all");  // no cache sizes known
 }
 
 }  // namespace
@@ -421,11 +429,11 @@ std::vector<std::string> text_lines(const std::string& text) {
 }
 
 TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
-    ReportInput input = read(memory_block(memory_rows, memory_end().c_str()) +
-                             memory_block(memory_rows, "\n\n\n") +
-                             loops_block(" Numeric results were as expected\n\n", 1));
+    ReportInput input =
+        read(memory_block(memory_rows, memory_end().c_str()) + memory_block(memory_rows, "\n\n\n") +
+             loops_block(" Numeric results were as expected\n\n", 1));
     const std::vector<std::string> lines = text_lines(list_text(input));
-    ASSERT_EQ(lines.size(), 5u);   // heading, three runs, the footnote
+    ASSERT_EQ(lines.size(), 5u);  // heading, three runs, the footnote
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(lines[1].find("  1 2026-12-24 14:24 RamXfer*"), std::string::npos) << lines[1];
     EXPECT_NE(lines[1].find("54423 MB/s"), std::string::npos) << lines[1];

@@ -10,7 +10,7 @@
 
 TEST(InfoRequest, OnlyTheExactWordsCount) {
     struct Case {
-        std::vector<const char*> args;   // after the program name
+        std::vector<const char*> args;  // after the program name
         InfoRequest expected;
     };
     const Case cases[] = {
@@ -51,12 +51,12 @@ TEST(KeyPrompt, PromptOnlyWhereAKeyCanComeAndTheUserSeesIt) {
         KeyPromptPlan expected;
     };
     const Case cases[] = {
-        {0, 0, 0, KEY_PROMPT_NO_WAIT},   // cron, CI, < /dev/null
-        {0, 1, 1, KEY_PROMPT_NO_WAIT},   // a pipe into the program, output on the terminal
-        {1, 1, 1, KEY_PROMPT_ON_STDOUT}, // a terminal
-        {1, 1, 0, KEY_PROMPT_ON_STDOUT}, // 2>errors.txt
-        {1, 0, 1, KEY_PROMPT_ON_STDERR}, // Prog | tail -3: the prompt on the terminal
-        {1, 0, 0, KEY_PROMPT_NO_WAIT},   // both outputs in files: nobody sees a prompt
+        {0, 0, 0, KEY_PROMPT_NO_WAIT},    // cron, CI, < /dev/null
+        {0, 1, 1, KEY_PROMPT_NO_WAIT},    // a pipe into the program, output on the terminal
+        {1, 1, 1, KEY_PROMPT_ON_STDOUT},  // a terminal
+        {1, 1, 0, KEY_PROMPT_ON_STDOUT},  // 2>errors.txt
+        {1, 0, 1, KEY_PROMPT_ON_STDERR},  // Prog | tail -3: the prompt on the terminal
+        {1, 0, 0, KEY_PROMPT_NO_WAIT},    // both outputs in files: nobody sees a prompt
     };
     for (const Case& c : cases)
         EXPECT_EQ(key_prompt_plan(c.in, c.out, c.err), c.expected)

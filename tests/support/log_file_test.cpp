@@ -1,7 +1,7 @@
 #include "support/log_file.h"
 
-#include <gtest/gtest.h>
 #include <errno.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,10 +56,10 @@ TEST_F(LogOpen, NewBlockStartsOnALineOfItsOwn) {
         const char* after;
     };
     const Case cases[] = {
-        {nullptr, "BLOCK\n"},                       // no log yet
-        {"", "BLOCK\n"},                            // empty log
-        {"old block\n", "old block\nBLOCK\n"},      // earlier block intact
-        {"old block", "old block\nBLOCK\n"},        // last line cut short
+        {nullptr, "BLOCK\n"},                   // no log yet
+        {"", "BLOCK\n"},                        // empty log
+        {"old block\n", "old block\nBLOCK\n"},  // earlier block intact
+        {"old block", "old block\nBLOCK\n"},    // last line cut short
         {"old\r\n", "old\r\nBLOCK\n"},
     };
     for (const Case& c : cases) {

@@ -9,13 +9,13 @@
 
 namespace {
 
-const int64_t untouched = -12345;   // *value before the call
+const int64_t untouched = -12345;  // *value before the call
 
 struct DecimalCase {
     const char* name;
     std::string text;
-    int read;          // 1 when a number was read
-    int64_t value;     // *value afterwards (untouched when none was read)
+    int read;       // 1 when a number was read
+    int64_t value;  // *value afterwards (untouched when none was read)
 };
 
 const DecimalCase decimal_cases[] = {

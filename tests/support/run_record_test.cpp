@@ -24,7 +24,7 @@ TEST(RunRecordText, IsoTimeCarriesTheOffset) {
         {1798121055, 0, "2026-12-24T14:04:15+00:00"},
         {1798121055, 3600, "2026-12-24T15:04:15+01:00"},
         {1798121055, -19800, "2026-12-24T08:34:15-05:30"},
-        {1798156799, 3600, "2026-12-25T00:59:59+01:00"},   // the local date moves on
+        {1798156799, 3600, "2026-12-25T00:59:59+01:00"},  // the local date moves on
     };
     for (const Case& c : cases) {
         char out[64];
@@ -39,9 +39,9 @@ TEST(RunRecordText, CpuidSignature) {
         int32_t family, model, stepping;
     };
     const Case cases[] = {
-        {0x00B00F21, 26, 2, 1},     // family 0xF: extended family and model count
-        {0x000906EA, 6, 158, 10},   // family 6: extended model counts
-        {0x00010543, 5, 4, 3},      // family 5: the extended model is ignored
+        {0x00B00F21, 26, 2, 1},    // family 0xF: extended family and model count
+        {0x000906EA, 6, 158, 10},  // family 6: extended model counts
+        {0x00010543, 5, 4, 3},     // family 5: the extended model is ignored
     };
     for (const Case& c : cases) {
         int32_t family = 0, model = 0, stepping = 0;
@@ -108,7 +108,7 @@ TEST_F(RunRecordFile, EachRunAppendsOneWholeLine) {
         EXPECT_TRUE(record["openmp"].is_null());
         EXPECT_EQ(record["figures"]["tests"]["units"]["mflops"], "MFLOPS");
         const nlohmann::json& rows = record["figures"]["tests"]["rows"];
-        ASSERT_EQ(rows.size(), 2u);   // a new run starts with no rows
+        ASSERT_EQ(rows.size(), 2u);  // a new run starts with no rows
         EXPECT_EQ(rows[1]["words"], 2000);
         EXPECT_EQ(rows[1]["mflops"], 2.5);
         EXPECT_EQ(rows[0]["all_same"], true);
@@ -123,10 +123,13 @@ TEST_F(RunRecordFile, EachRunAppendsOneWholeLine) {
 
 TEST_F(RunRecordFile, TeamOfTheOpenMpBuilds) {
     const char* argv[] = {"LoopsOMP"};
-    run_record_set_program("LoopsOMP", [](OpenmpTeam* team) {
-        team->team_size = 3;
-        snprintf(team->how_chosen, sizeof(team->how_chosen), "%s", "OMP_NUM_THREADS");
-    }, 1, argv);
+    run_record_set_program(
+        "LoopsOMP",
+        [](OpenmpTeam* team) {
+            team->team_size = 3;
+            snprintf(team->how_chosen, sizeof(team->how_chosen), "%s", "OMP_NUM_THREADS");
+        },
+        1, argv);
     setenv("OMP_SCHEDULE_TEST_ONLY", "static", 1);
     one_run("x", RUN_COMPLETED);
     unsetenv("OMP_SCHEDULE_TEST_ONLY");
@@ -142,7 +145,7 @@ TEST_F(RunRecordFile, AFileThatCannotBeOpenedOrWrittenIsReported) {
     // A directory in the file's place cannot be opened for appending.
     ASSERT_EQ(mkdir("results.jsonl", 0755), 0);
     EXPECT_EQ(run_record_begin("LLloops.txt"), 0);
-    EXPECT_EQ(run_record_end("x", RUN_COMPLETED, 1), 1);   // no run begun: nothing to write
+    EXPECT_EQ(run_record_end("x", RUN_COMPLETED, 1), 1);  // no run begun: nothing to write
     ASSERT_EQ(rmdir("results.jsonl"), 0);
 
     // /dev/full takes the open and refuses the write, as a full disk does.

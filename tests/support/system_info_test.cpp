@@ -9,11 +9,11 @@ namespace {
 
 // A made-up processor: the answers to the CPUID leaves the report asks for.
 struct FakeProcessor {
-    const char* vendor;        // 12 characters
+    const char* vendor;  // 12 characters
     uint32_t leaf1_eax, leaf1_ecx, leaf1_edx;
-    uint32_t max_extended;     // answer of leaf 0x80000000
-    uint32_t ext1_edx;         // leaf 0x80000001 EDX
-    const char* brand;         // up to 48 characters
+    uint32_t max_extended;  // answer of leaf 0x80000000
+    uint32_t ext1_edx;      // leaf 0x80000001 EDX
+    const char* brand;      // up to 48 characters
 };
 
 FakeProcessor fake;
@@ -158,7 +158,8 @@ TEST_F(SystemInfoTest, VendorsDecideExtendedLeaves) {
     };
     for (const Case& c : cases) {
         SetUp();
-        collect({c.vendor, 0x00000F4A, 0, all_but_3dnow_edx, 0x80000004u, c.ext1_edx, "AMD Athlon"});
+        collect(
+            {c.vendor, 0x00000F4A, 0, all_but_3dnow_edx, 0x80000004u, c.ext1_edx, "AMD Athlon"});
         EXPECT_EQ(SystemInfo.vendor_code, c.vendor_code) << c.vendor;
         EXPECT_EQ(line(2), c.line2) << c.vendor;
         std::string l3 = line(3);
@@ -243,7 +244,7 @@ TEST(SystemInfoMb, FractionOfOneTenthCountsAsWhole) {
         {100 * mb, 100},
         {0, 0},
         {1ULL << 47, 134217728},
-        {~0ULL, 2147483647},            // beyond the field saturates
+        {~0ULL, 2147483647},  // beyond the field saturates
     };
     for (const Case& c : cases) EXPECT_EQ(system_info_mb(c.bytes), c.expected) << c.bytes;
 }

@@ -14,19 +14,19 @@ TEST(TeamSize, Rule) {
         {1, 0, 0, nullptr, 1, TEAM_ALL_PROCESSORS},  // taskset -c 0
         // Other work keeps processors busy: the team leaves them to it.
         {15, 0, 3, nullptr, 12, TEAM_LESS_BUSY},
-        {15, 0, 15, nullptr, 1, TEAM_LESS_BUSY},     // at least one thread
-        {4, 0, 9, nullptr, 1, TEAM_LESS_BUSY},       // busy counts above the mask
+        {15, 0, 15, nullptr, 1, TEAM_LESS_BUSY},  // at least one thread
+        {4, 0, 9, nullptr, 1, TEAM_LESS_BUSY},    // busy counts above the mask
         // A container's CPU quota.
         {15, 4, 0, nullptr, 4, TEAM_CPU_QUOTA},
-        {15, 4, 3, nullptr, 4, TEAM_CPU_QUOTA},      // enough free for the quota
-        {15, 4, 13, nullptr, 2, TEAM_LESS_BUSY},     // fewer free than the quota
+        {15, 4, 3, nullptr, 4, TEAM_CPU_QUOTA},   // enough free for the quota
+        {15, 4, 13, nullptr, 2, TEAM_LESS_BUSY},  // fewer free than the quota
         {15, 15, 0, nullptr, 15, TEAM_ALL_PROCESSORS},
         {2, 8, 0, nullptr, 2, TEAM_ALL_PROCESSORS},  // a quota above the mask
         // OMP_NUM_THREADS is obeyed whatever the machine does.
         {15, 0, 3, "4", 4, TEAM_ENVIRONMENT},
         {15, 2, 15, "32", 32, TEAM_ENVIRONMENT},
         {15, 0, 0, " 8 ", 8, TEAM_ENVIRONMENT},
-        {15, 0, 0, "4,2", 4, TEAM_ENVIRONMENT},     // nested levels after the first
+        {15, 0, 0, "4,2", 4, TEAM_ENVIRONMENT},  // nested levels after the first
         // Texts the run time rejects: it ignores them, and so does the rule.
         {15, 0, 3, "", 12, TEAM_LESS_BUSY},
         {15, 0, 3, "0", 12, TEAM_LESS_BUSY},
@@ -62,8 +62,9 @@ TEST(TeamSize, Lines) {
         {{4, TEAM_ENVIRONMENT, 15, 3, 0}, "OpenMP 4 threads, set by OMP_NUM_THREADS"},
     };
     for (const Case& c : cases) EXPECT_EQ(team_line(c.choice), c.line);
-    EXPECT_STREQ(disturbance_warning,
-                 "Warning: other programs used the processors during this run; these figures are low");
+    EXPECT_STREQ(
+        disturbance_warning,
+        "Warning: other programs used the processors during this run; these figures are low");
 }
 
 TEST(TeamSize, BusyProcessorsBetweenReadings) {
@@ -87,11 +88,11 @@ TEST(TeamSize, BusyProcessorsBetweenReadings) {
         int32_t cpus, busy;
     };
     const Case cases[] = {
-        {0.0, 15, 0}, {0.1, 15, 0}, {0.2, 15, 0}, {0.3, 15, 1}, {0.97, 15, 1},
-        {1.02, 15, 1}, {1.2, 15, 1}, {3.6, 15, 4}, {14.8, 15, 15}, {40.0, 15, 15},
-        {-0.2, 15, 0},
+        {0.0, 15, 0}, {0.1, 15, 0}, {0.2, 15, 0},   {0.3, 15, 1},   {0.97, 15, 1}, {1.02, 15, 1},
+        {1.2, 15, 1}, {3.6, 15, 4}, {14.8, 15, 15}, {40.0, 15, 15}, {-0.2, 15, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(busy_processor_count(c.others, c.cpus), c.busy) << c.others;
+    for (const Case& c : cases)
+        EXPECT_EQ(busy_processor_count(c.others, c.cpus), c.busy) << c.others;
 }
 
 TEST(TeamSize, Disturbance) {
