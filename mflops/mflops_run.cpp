@@ -39,37 +39,23 @@ const int last_option_argument = 6;
 
 }  // namespace
 
-// Constant-initialised: nothing runs before main.
-MflopsRunRecord MflopsRun = {default_start_words,
-                             default_start_passes,
-                             affinity_not_given,
-                             0,
-                             0,
-                             0,
-                             0,
-                             nullptr,
-                             {0},
-                             nullptr,
-                             0,
-                             {},
-                             0};
-
-MflopsRunRecord mflops_default_run() {
-    MflopsRunRecord run = {default_start_words,
-                           default_start_passes,
-                           affinity_not_given,
-                           0,
-                           0,
-                           0,
-                           0,
-                           nullptr,
-                           {0},
-                           nullptr,
-                           0,
-                           {},
-                           0};
+// The defaults with nothing found yet: every other field zero or empty.
+// Computed at compile time, as is the process-wide record copied from it:
+// nothing runs before main.
+namespace {
+constexpr MflopsRunRecord default_record() {
+    MflopsRunRecord run{};
+    run.start_words = default_start_words;
+    run.start_passes = default_start_passes;
+    run.affinity = affinity_not_given;
     return run;
 }
+constexpr MflopsRunRecord mflops_default_record = default_record();
+}  // namespace
+
+MflopsRunRecord MflopsRun = mflops_default_record;
+
+MflopsRunRecord mflops_default_run() { return mflops_default_record; }
 
 void mflops_parse_options(MflopsRunRecord* run, int argc, const char* const* argv) {
     for (int i = 1; i + 1 < argc && i + 1 <= last_option_argument; i += 2) {
