@@ -240,9 +240,14 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
         return 0;
     }
     if (!memory_record_begin()) {
+        // As for the log: the record's full path and the system's reason.
+        static char record_failure_text[display_text_size + 4096];
+        const std::string reason = log_open_failure_reason(run_record_file_name, errno);
+        snprintf(record_failure_text, sizeof(record_failure_text), "Cannot open run record file %s",
+                 reason.c_str());
         close_result_log();
         AppState.quit = 1;
-        *error_text = run_record_open_message + 1;
+        *error_text = record_failure_text;
         return 0;
     }
     char start_text[32];

@@ -71,8 +71,10 @@ FILE* log_open_with_record(const char* name, const char* cannot_open_text) {
         return nullptr;
     }
     if (!run_record_begin(name)) {
+        const int error = errno;
         fclose(log);
         printf("%s\n\n", run_record_open_message);
+        log_report_open_failure(run_record_file_name, error);
         prompt_and_wait_key(" Press any key\n");
         return nullptr;
     }

@@ -15,12 +15,14 @@ mkdir results.jsonl
 e2e_timed 60 "$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
 [ $? -eq 0 ] || fail "MFLOPS exit status"
 # Standard input is not a terminal: no key prompt after the message.
-printf ' Cannot open run record file results.jsonl\n\n' | cmp -s - out.txt ||
-    fail "MFLOPS does not say it cannot open the record"
+# The message, then the record's full path and the reason, as for a log.
+printf ' Cannot open run record file results.jsonl\n\n %s/results.jsonl: Is a directory\n\n' \
+    "$E2E_WORK" | cmp -s - out.txt ||
+    fail "MFLOPS does not say it cannot open the record, where and why"
 [ -s CPULog.txt ] && fail "MFLOPS wrote its log although the record could not be opened"
 e2e_timed 60 env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
 [ $? -eq 1 ] || fail "memory test batch status"
-[ "$(cat err.txt)" = "ERROR WILL EXIT: Cannot open run record file results.jsonl" ] ||
+[ "$(cat err.txt)" = "ERROR WILL EXIT: Cannot open run record file $E2E_WORK/results.jsonl: Is a directory" ] ||
     fail "memory test message"
 rmdir results.jsonl
 
