@@ -130,6 +130,14 @@ void notify_run_ended(const MemoryTestObserver* o, RunOutcome outcome, const cha
     if (o != nullptr && o->run_ended != nullptr) o->run_ended(outcome, error_text);
 }
 
+// "FIXED /full/path/NAME: reason" for a file the run cannot open, the
+// system's reason taken from `error`. One text at a time: the run ends on it.
+const char* open_failure_text(const char* fixed, const char* name, int error) {
+    static char text[display_text_size + 4096];
+    snprintf(text, sizeof(text), "%s %s", fixed, log_open_failure_reason(name, error).c_str());
+    return text;
+}
+
 }  // namespace
 
 // In column order: the three types under each operation.
@@ -230,24 +238,14 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     notify_run_started(observer);
     ResultTable.log_appended = 0;
     if (!open_result_log()) {
-        // The fixed text, then the log's full path and the system's reason.
-        static char open_failure_text[display_text_size + 4096];
-        const std::string reason = log_open_failure_reason(result_log_name, errno);
-        snprintf(open_failure_text, sizeof(open_failure_text), "Cannot open results file %s",
-                 reason.c_str());
         AppState.quit = 1;
-        *error_text = open_failure_text;
+        *error_text = open_failure_text("Cannot open results file", result_log_name, errno);
         return 0;
     }
     if (!memory_record_begin()) {
-        // As for the log: the record's full path and the system's reason.
-        static char record_failure_text[display_text_size + 4096];
-        const std::string reason = log_open_failure_reason(run_record_file_name, errno);
-        snprintf(record_failure_text, sizeof(record_failure_text), "Cannot open run record file %s",
-                 reason.c_str());
+        *error_text = open_failure_text("Cannot open run record file", run_record_file_name, errno);
         close_result_log();
         AppState.quit = 1;
-        *error_text = record_failure_text;
         return 0;
     }
     char start_text[32];
