@@ -5,10 +5,37 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 
-# gui_fail MESSAGE: the failure, with the program's output.
+# gui_fail MESSAGE: the failure, with the program's output and what was on
+# the display at the time (every window, its name and whether it is mapped),
+# and where the program was, so that a failure seen once can be understood.
 gui_fail() {
-    E2E_SHOW=("${GUI_OUT:-}")
+    local state="$GUI_WORK/state-at-failure.txt"
+    gui_dump_state >"$state" 2>&1
+    E2E_SHOW=("${GUI_OUT:-}" "$state")
     e2e_die "$@" >&2
+}
+
+gui_dump_state() {
+    if [ -n "${DISPLAY:-}" ] && command -v xwininfo >/dev/null 2>&1; then
+        echo "windows on $DISPLAY:"
+        timeout 10 xwininfo -root -tree 2>&1 | grep -v '^ *$'
+        echo "mapped state of the named ones:"
+        local id
+        for id in $(timeout 10 xwininfo -root -tree 2>/dev/null |
+            awk '$1 ~ /^0x/ && $2 ~ /^"/ {print $1}'); do
+            printf '%s %s\n' "$id" "$(timeout 5 xwininfo -id "$id" 2>/dev/null |
+                awk -F': *' '/Map State/ {print $2}')"
+        done
+    fi
+    if [ -n "${GUI_PROGRAM_PID:-}" ] && kill -0 "$GUI_PROGRAM_PID" 2>/dev/null; then
+        echo "program $GUI_PROGRAM_PID is running, state $(awk '{print $3}' \
+            "/proc/$GUI_PROGRAM_PID/stat" 2>/dev/null), waiting in $(cat \
+            "/proc/$GUI_PROGRAM_PID/wchan" 2>/dev/null)"
+        if command -v gdb >/dev/null 2>&1; then
+            timeout 20 gdb -q -batch -p "$GUI_PROGRAM_PID" -ex 'thread apply all bt' 2>&1 |
+                grep -E '^(#|Thread)'
+        fi
+    fi
 }
 
 gui_cleanup() {

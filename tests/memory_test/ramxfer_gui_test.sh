@@ -103,11 +103,15 @@ run)
     gui_wait_window " Tests Running Log" 10 >/dev/null
     # The running log is updated in place: one window all along, whose
     # rows grow between two looks at it.
-    ids="" seen=0 shots=0
-    for i in $(seq 1 1200); do
+    # The run takes a few seconds; the loop ends when the panel is back,
+    # or after 40 s, well inside the test's own limit, so that a panel that
+    # does not come back is reported with the state of the display.
+    ids="" seen=0 shots=0 back=0
+    deadline=$((SECONDS + 40))
+    while [ "$SECONDS" -lt "$deadline" ]; do
         id=$(gui_window_id " Tests Running Log")
         [ -n "$id" ] && ids="$ids $id" && seen=$((seen + 1))
-        [ -n "$(gui_window_id " Test Panel")" ] && break
+        [ -n "$(gui_window_id " Test Panel")" ] && back=1 && break
         # Two looks, 0.2 s and 0.6 s after it first showed.
         if [ -n "$id" ] && { [ "$seen" = 4 ] || [ "$seen" = 12 ]; }; then
             shots=$((shots + 1))
@@ -115,9 +119,10 @@ run)
         fi
         sleep 0.05
     done
+    [ "$back" = 1 ] || gui_fail "the Test Panel did not come back within 40 s of the run's start"
     distinct=$(echo "$ids" | tr ' ' '\n' | sed '/^$/d' | sort -u | wc -l)
     [ "$distinct" = 1 ] || gui_fail "the running log was re-created (windows:$ids)"
-    panel=$(gui_wait_window " Test Panel" 30)
+    panel=$(gui_wait_window " Test Panel" 5)
     gui_wait_no_window " Tests Running Log"
     sleep 0.3
     gui_shot "$panel" "$GUI_WORK/panel-after-run.png"
