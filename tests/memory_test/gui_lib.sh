@@ -183,9 +183,17 @@ gui_dark() {
         -format '%[fx:int(mean * 1000)]' info: 2>/dev/null
 }
 
-# gui_shot WINDOW_ID FILE: a PNG of one window.
+# gui_try_shot WINDOW_ID FILE: a PNG of one window, or status 1 when it
+# cannot be had, as when the window was destroyed since its id was read.
+# import then does not fail: it waits for a window to be picked with the
+# mouse, for ever, so it runs under a time limit.
+gui_try_shot() {
+    timeout -k 2 10 import -window "$1" "$2" 2>/dev/null
+}
+
+# gui_shot WINDOW_ID FILE: a PNG of a window that must be there.
 gui_shot() {
-    import -window "$1" "$2" 2>/dev/null || gui_fail "screenshot of window $1 failed"
+    gui_try_shot "$1" "$2" || gui_fail "screenshot of window $1 failed"
 }
 
 # gui_colours FILE GEOMETRY: the number of different colours in a region

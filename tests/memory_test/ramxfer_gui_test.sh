@@ -102,10 +102,10 @@ run)
     xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
     gui_wait_window " Tests Running Log" 10 >/dev/null
     # The running log is updated in place: one window all along, whose
-    # rows grow between two looks at it.
-    # The run takes a few seconds; the loop ends when the panel is back,
-    # or after 40 s, well inside the test's own limit, so that a panel that
-    # does not come back is reported with the state of the display.
+    # rows grow between two looks at it. The run takes a few seconds; the
+    # loop ends when the panel is back, or after 40 s, well inside the
+    # test's own limit, so that a panel that does not come back is reported
+    # with the state of the display.
     ids="" seen=0 shots=0 back=0
     deadline=$((SECONDS + 40))
     while [ "$SECONDS" -lt "$deadline" ]; do
@@ -114,8 +114,10 @@ run)
         [ -n "$(gui_window_id " Test Panel")" ] && back=1 && break
         # Two looks, 0.2 s and 0.6 s after it first showed.
         if [ -n "$id" ] && { [ "$seen" = 4 ] || [ "$seen" = 12 ]; }; then
+            # (The log may be gone by now: the run can end at any moment.)
             shots=$((shots + 1))
-            import -window "$id" "$GUI_WORK/running-$shots.png" 2>/dev/null
+            gui_try_shot "$id" "$GUI_WORK/running-$shots.png" ||
+                { rm -f "$GUI_WORK/running-$shots.png" && shots=$((shots - 1)); }
         fi
         sleep 0.05
     done
