@@ -31,6 +31,7 @@ void console_run_started() {
     printf("%s\n", text);
     if (console_stdin_is_terminal())
         printf(" Press ESC to cancel and exit program. It might take some time.\n");
+    report_team_line();
     fflush(stdout);
 }
 

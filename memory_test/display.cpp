@@ -93,8 +93,6 @@ void write_log_header(const char* start_text) {
     if (OpenMpTeam.chosen) {
         const std::string team = team_line(OpenMpTeam.choice);
         fprintf(ResultLog.file, "  %s\n", team.c_str());
-        printf("  %s\n", team.c_str());
-        fflush(stdout);
     }
     fprintf(ResultLog.file, "\n %10.3f seconds per test, Start %s\n", RunSettings.min_seconds,
             start_text);

@@ -24,7 +24,7 @@ void format_log_row(int32_t kb, const double* slots, char* out);
 
 // The log writer. Each step flushes, so every finished line is in the file.
 // In RamXferOMP the header's title line is followed by the team line
-// (support/team_size), which also goes to standard output.
+// (support/team_size); the front ends put it on standard output.
 int open_result_log();
 void write_log_header(const char* start_text);
 void write_log_allocation_failure();
@@ -32,8 +32,8 @@ void write_log_column_line();
 void write_log_units_line();
 void write_log_row(int32_t row);
 // The warning of a run that other programs disturbed (support/team_size),
-// after the last row. (Standard output gets it from the program's entry,
-// after the running log's last row.)
+// after the last row. (Standard output gets it from the console front end,
+// under the table.)
 void write_log_disturbance();
 void write_log_end_trailer(const char* end_text);
 void write_log_cancel_trailer();

@@ -7,6 +7,7 @@
 #include "support/log_file.h"
 #include "support/program_info.h"
 #include "support/run_record.h"
+#include "support/team_size.h"
 
 std::string memory_test_usage_text(const char* program, int openmp) {
     const std::string p = program;
@@ -49,6 +50,12 @@ std::string memory_run_verdict_text(int outcome) {
     case RUN_CANCELLED: return " Run cancelled\n";
     default: return " Run failed\n";
     }
+}
+
+void report_team_line() {
+    if (!OpenMpTeam.chosen) return;
+    printf("  %s\n", team_line(OpenMpTeam.choice).c_str());
+    fflush(stdout);
 }
 
 void report_log_appended() {

@@ -1,5 +1,6 @@
-// What the memory test says about itself on the console: its usage, and the
-// closing lines of a run (how it ended, which log holds its block).
+// What the memory test says about itself on the console: its usage, the team
+// line of a run, and its closing lines (how it ended, which log holds its
+// block).
 #pragma once
 #include <string>
 
@@ -9,6 +10,11 @@ std::string memory_test_usage_text(const char* program, int openmp);
 // " Run complete\n", " Run cancelled\n" or " Run failed\n" for a RunOutcome
 // (support/run_record.h).
 std::string memory_run_verdict_text(int outcome);
+
+// RamXferOMP's team line (support/team_size) on standard output, as the log
+// has it under its title; nothing in the single-threaded build. Every front
+// end says it when a run starts.
+void report_team_line();
 
 // After a run that appended to the log: " Results appended to" its full
 // path, on standard output.

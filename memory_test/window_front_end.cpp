@@ -564,6 +564,8 @@ void fatal_error(const char* format, ...) {
 // ------------------------------------------------------------ the observer
 
 void window_run_started() {
+    // In batch mode the console front end says it.
+    if (!RunSettings.batch) report_team_line();
     set_status(allocating_text);
     if (!RunSettings.batch) Gui.menu->deactivate();
     Fl::check();

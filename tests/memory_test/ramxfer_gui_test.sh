@@ -78,6 +78,16 @@ expect_exit_zero() {
     [ "$GUI_STATUS" = 0 ] || gui_fail "exit status $GUI_STATUS"
 }
 
+# expect_team_lines RUNS: the OpenMP build says its team on standard output
+# once per run, whether a window, the console or both show it; the
+# single-threaded build never does.
+expect_team_lines() {
+    local want=0 got
+    [ "$(basename "$program")" = RamXferOMP ] && want=$1
+    got=$(grep -cE '^  OpenMP [0-9]+ threads?' "$GUI_OUT")
+    [ "$got" = "$want" ] || gui_fail "$got team lines on standard output, $want expected"
+}
+
 case "$scenario" in
 startup)
     gui_start "$program"
@@ -145,6 +155,7 @@ run)
     fi
     xdotool mousemove --window "$panel" "$exit_button_x" "$exit_button_y" click 1
     expect_exit_zero
+    expect_team_lines 1
     ;;
 escape | tap)
     gui_start "$program" kb 2048 msecs 100
@@ -353,6 +364,7 @@ batch)
     # The table is on the terminal too, whether or not a window is shown.
     [ "$(grep -Ec '^ +(4|8|16|32|64) +[0-9]' "$GUI_OUT")" = 5 ] ||
         gui_fail "the batch run printed no table"
+    expect_team_lines 1
     ;;
 error | fulldisk)
     if [ "$scenario" = error ]; then
