@@ -6,7 +6,6 @@
 #include "memory_test/state.h"
 #include "memory_test/usage.h"
 #include "platform/console.h"
-#include "support/team_size.h"
 
 namespace {
 
@@ -82,7 +81,7 @@ void console_run_ended(RunOutcome outcome, const char* error_text) {
     end_line_in_place();
     // Under the rows: the figures were taken while other programs held the
     // team's processors.
-    if (OpenMpTeam.disturbed) printf("  %s\n", disturbance_warning);
+    report_disturbance();
     // The table's last line is the verdict (" Cancelled" ends a cancelled
     // table), then where the log is.
     if (outcome == RUN_CANCELLED)

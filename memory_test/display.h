@@ -32,8 +32,7 @@ void write_log_column_line();
 void write_log_units_line();
 void write_log_row(int32_t row);
 // The warning of a run that other programs disturbed (support/team_size),
-// after the last row. (Standard output gets it from the console front end,
-// under the table.)
+// after the last row. (The front ends put it on standard output.)
 void write_log_disturbance();
 void write_log_end_trailer(const char* end_text);
 void write_log_cancel_trailer();

@@ -58,6 +58,10 @@ void report_team_line() {
     fflush(stdout);
 }
 
+void report_disturbance() {
+    if (OpenMpTeam.disturbed) printf("  %s\n", disturbance_warning);
+}
+
 void report_log_appended() {
     if (ResultTable.log_appended) log_report_appended(result_log_name);
     fflush(stdout);

@@ -1,6 +1,6 @@
 // What the memory test says about itself on the console: its usage, the team
-// line of a run, and its closing lines (how it ended, which log holds its
-// block).
+// line of a run, and its closing lines (a disturbance, how it ended, which
+// log holds its block).
 #pragma once
 #include <string>
 
@@ -15,6 +15,10 @@ std::string memory_run_verdict_text(int outcome);
 // has it under its title; nothing in the single-threaded build. Every front
 // end says it when a run starts.
 void report_team_line();
+
+// The warning of a run that other programs disturbed, on standard output:
+// the figures are low. Said before the verdict of every mode.
+void report_disturbance();
 
 // After a run that appended to the log: " Results appended to" its full
 // path, on standard output.

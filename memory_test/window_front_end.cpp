@@ -593,6 +593,7 @@ void window_run_ended(RunOutcome outcome, const char* error_text) {
     // A run from the menu says on the console how it ended and where its log
     // is; in batch mode the console front end says so.
     if (!RunSettings.batch) {
+        report_disturbance();
         fputs(memory_run_verdict_text(outcome).c_str(), stdout);
         report_log_appended();
     }
