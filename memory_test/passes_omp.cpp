@@ -22,15 +22,17 @@ void passes_start_team() { omp_team_start(); }
 // before the next pass; clobber_memory keeps the compiler from merging the
 // passes on the main thread's side. The loop counts groups (ceil(count / 4)
 // of them), the unit the threads' blocks are made of; counting m itself made
-// the compiler keep a second counter beside the address.
+// the compiler keep a second counter beside the address. (Laid out by hand:
+// the formatter would join the pragma and the loop it applies to.)
+// clang-format off
 #define MEMORY_PASSES(NAME, TYPE, OPERATION)                                                      \
     void NAME(void* x_memory, const void* y_memory, int32_t count, int32_t passes) {              \
         TYPE* __restrict x = static_cast<TYPE*>(x_memory);                                        \
         const TYPE* __restrict y = static_cast<const TYPE*>(y_memory);                            \
         const intptr_t groups = ((intptr_t)count + 3) / 4;                                        \
         for (int32_t pass = 0; pass < passes; ++pass) {                                           \
-            _Pragma("omp parallel for schedule(static)") for (intptr_t group = 0; group < groups; \
-                                                              ++group) {                          \
+            _Pragma("omp parallel for schedule(static)")                                          \
+            for (intptr_t group = 0; group < groups; ++group) {                                   \
                 const intptr_t m = 4 * group;                                                     \
                 OPERATION(m);                                                                     \
                 OPERATION(m + 1);                                                                 \
@@ -40,5 +42,6 @@ void passes_start_team() { omp_team_start(); }
             clobber_memory();                                                                     \
         }                                                                                         \
     }
+// clang-format on
 
 DEFINE_ALL_MEMORY_PASSES()
