@@ -17,13 +17,13 @@ gui_fail() {
 
 gui_dump_state() {
     if [ -n "${DISPLAY:-}" ] && command -v xwininfo >/dev/null 2>&1; then
+        local tree id
+        tree=$(e2e_timed 10 xwininfo -root -tree 2>&1)
         echo "windows on $DISPLAY:"
-        timeout 10 xwininfo -root -tree 2>&1 | grep -v '^ *$'
+        echo "$tree" | grep -v '^ *$'
         echo "mapped state of the named ones:"
-        local id
-        for id in $(timeout 10 xwininfo -root -tree 2>/dev/null |
-            awk '$1 ~ /^0x/ && $2 ~ /^"/ {print $1}'); do
-            printf '%s %s\n' "$id" "$(timeout 5 xwininfo -id "$id" 2>/dev/null |
+        for id in $(echo "$tree" | awk '$1 ~ /^0x/ && $2 ~ /^"/ {print $1}'); do
+            printf '%s %s\n' "$id" "$(e2e_timed 5 xwininfo -id "$id" 2>/dev/null |
                 awk -F': *' '/Map State/ {print $2}')"
         done
     fi
@@ -32,7 +32,7 @@ gui_dump_state() {
             "/proc/$GUI_PROGRAM_PID/stat" 2>/dev/null), waiting in $(cat \
             "/proc/$GUI_PROGRAM_PID/wchan" 2>/dev/null)"
         if command -v gdb >/dev/null 2>&1; then
-            timeout 20 gdb -q -batch -p "$GUI_PROGRAM_PID" -ex 'thread apply all bt' 2>&1 |
+            e2e_timed 20 gdb -q -batch -p "$GUI_PROGRAM_PID" -ex 'thread apply all bt' 2>&1 |
                 grep -E '^(#|Thread)'
         fi
     fi
@@ -188,7 +188,7 @@ gui_dark() {
 # import then does not fail: it waits for a window to be picked with the
 # mouse, for ever, so it runs under a time limit.
 gui_try_shot() {
-    timeout -k 2 10 import -window "$1" "$2" 2>/dev/null
+    e2e_timed 10 import -window "$1" "$2" 2>/dev/null
 }
 
 # gui_shot WINDOW_ID FILE: a PNG of a window that must be there.
