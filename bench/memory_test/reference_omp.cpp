@@ -17,7 +17,7 @@ const char reference_flavour[] = "OpenMP";
         TYPE* __restrict x = static_cast<TYPE*>(x_memory);                              \
         const TYPE* __restrict y = static_cast<const TYPE*>(y_memory);                  \
         for (int32_t pass = 0; pass < passes; ++pass) {                                 \
-            _Pragma("omp parallel for schedule(static)")                                                                     \
+            _Pragma("omp parallel for schedule(static)")                                \
             for (int32_t i = 0; i < count; ++i) STATEMENT;                              \
             clobber_memory();                                                           \
         }                                                                               \

@@ -15,7 +15,6 @@ const char reference_flavour[] = "single-threaded";
         TYPE* __restrict x = static_cast<TYPE*>(x_memory);                              \
         const TYPE* __restrict y = static_cast<const TYPE*>(y_memory);                  \
         for (int32_t pass = 0; pass < passes; ++pass) {                                 \
-                                                                                 \
             for (int32_t i = 0; i < count; ++i) STATEMENT;                              \
             clobber_memory();                                                           \
         }                                                                               \
