@@ -162,10 +162,18 @@ fi
 
 # 2. A full disk: the log opens but every write fails. The program ends
 #    normally with the log failure's status and says the log is incomplete.
-if want log_on_full_disk; then
+#    The log is our own link to a file on a full file system (a private
+#    mount); the run record beside it is written as usual.
+if want log_on_full_disk && ! e2e_full_disk_works; then
+    echo "skip log_on_full_disk (no private mount namespace here)"
+    skipped=1
+elif want log_on_full_disk; then
     new_case log_on_full_disk
-    ln -s /dev/full "$case_dir/$log"
-    run_in "$case_dir" "</dev/null >$case_dir/stdout 2>$case_dir/stderr"
+    mkdir "$case_dir/full"
+    ln -s "full/$log" "$case_dir/$log"
+    (cd "$case_dir" && e2e_on_full_disk full timeout -k 5 "$limit" "$prog" "${args[@]}" \
+        </dev/null >"$case_dir/stdout" 2>"$case_dir/stderr")
+    rc=$?
     if said=$(log_failure_said log_on_full_disk "$case_dir" "$case_dir/stdout" "$case_dir/stderr" 2>&1) && [ "$rc" -eq "$logfail_exit" ] &&
         cat "$case_dir/stdout" "$case_dir/stderr" >"$case_dir/out" && said_incomplete "$case_dir/out"; then
         pass "log_on_full_disk (exit $rc)"
@@ -624,4 +632,6 @@ if want dumb_terminal && command -v script >/dev/null; then
 fi
 
 summary
+# Only skipped cases: CTest's skip status.
+[ "$passed" -eq 0 ] && [ "$e2e_failures" -eq 0 ] && [ -n "${skipped:-}" ] && exit "$E2E_SKIP"
 [ "$e2e_failures" -eq 0 ]
