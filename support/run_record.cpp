@@ -10,6 +10,7 @@
 #include "platform/file_access.h"
 #include "platform/machine_info.h"
 #include "support/build_text.h"
+#include "support/log_file.h"
 #include "support/system_info.h"
 
 #ifndef SUITE_VERSION
@@ -251,7 +252,10 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     // limit) gets its newline first, so this one is a line of its own.
     int written = 0;
     if (RunRecordData.file != nullptr) {
-        file_lock_exclusive(RunRecordData.file, 1);
+        if (file_lock_exclusive(RunRecordData.file, 0) == 0) {
+            log_report_waiting(run_record_file_name);
+            file_lock_exclusive(RunRecordData.file, 1);
+        }
         const int last = file_last_byte(RunRecordData.file);
         if (last >= 0 && last != '\n') line.insert(line.begin(), '\n');
         setvbuf(RunRecordData.file, nullptr, _IOFBF, line.size() + 1);
