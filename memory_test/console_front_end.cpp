@@ -1,6 +1,7 @@
 #include "memory_test/console_front_end.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "memory_test/display.h"
 #include "memory_test/state.h"
@@ -82,6 +83,18 @@ void console_run_ended(RunOutcome outcome, const char* error_text) {
     // Under the rows: the figures were taken while other programs held the
     // team's processors.
     report_disturbance();
+    // What went wrong, each line under the box's caption, before the
+    // verdict: a user who reads the end of the console reads how it ended.
+    if (outcome == RUN_FAILED && error_text != nullptr) {
+        fflush(stdout);
+        for (const char* line = error_text; *line != 0;) {
+            const char* end = strchr(line, '\n');
+            const int length = end != nullptr ? (int)(end - line) : (int)strlen(line);
+            fprintf(stderr, "%s: %.*s\n", error_caption, length, line);
+            line += length + (end != nullptr ? 1 : 0);
+        }
+        fflush(stderr);
+    }
     // The table's last line is the verdict (" Cancelled" ends a cancelled
     // table), then where the log is.
     if (outcome == RUN_CANCELLED)
@@ -89,7 +102,6 @@ void console_run_ended(RunOutcome outcome, const char* error_text) {
     else
         fputs(memory_run_verdict_text(outcome).c_str(), stdout);
     report_log_appended();
-    if (outcome == RUN_FAILED) fprintf(stderr, "%s: %s\n", error_caption, error_text);
     console_front_end_close();
 }
 

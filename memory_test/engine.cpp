@@ -130,6 +130,8 @@ void notify_run_ended(const MemoryTestObserver* o, RunOutcome outcome, const cha
     if (o != nullptr && o->run_ended != nullptr) o->run_ended(outcome, error_text);
 }
 
+const char log_incomplete_text[] = "Cannot write results file, the log is incomplete";
+
 // "FIXED /full/path/NAME: reason" for a file the run cannot open, the
 // system's reason taken from `error`. One text at a time: the run ends on it.
 const char* open_failure_text(const char* fixed, const char* name, int error) {
@@ -226,14 +228,16 @@ double measure_test(int test, int32_t size_index, void* x, void* y, int32_t* pas
     return megabytes_per_second(bytes_counted(test, size_index), g, t);
 }
 
-// The run itself; *outcome says how it ended, for the run record, and
-// *error_text what went wrong when it failed. The front ends hear of the
+// The run itself; *outcome says how it ended, for the run record,
+// *error_text what went wrong when it failed and *log_written whether every
+// line that was meant for the log reached it. The front ends hear of the
 // end from run_memory_tests, once the record is written too.
 static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome,
-                         const char** error_text) {
+                         const char** error_text, int* log_written) {
     int (*cancel_requested)() = observer != nullptr ? observer->cancel_requested : nullptr;
     *outcome = RUN_FAILED;
     *error_text = nullptr;
+    *log_written = 1;
     memset(ResultTable.mbps, 0, sizeof(ResultTable.mbps));
     notify_run_started(observer);
     ResultTable.log_appended = 0;
@@ -257,7 +261,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     TestArrays arrays;
     if (!commit_test_arrays(RunSettings.size_count, &arrays)) {
         write_log_allocation_failure();
-        close_result_log();
+        *log_written = close_result_log();
         AppState.quit = 1;
         *error_text = "Cannot allocate memory";
         return 0;
@@ -293,7 +297,8 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
                 *outcome = RUN_CANCELLED;
                 write_log_cancel_trailer();
                 release_test_arrays(&arrays);
-                close_result_log();
+                *log_written = close_result_log();
+                if (!*log_written) *error_text = log_incomplete_text;
                 AppState.quit = 1;
                 return 0;
             }
@@ -308,13 +313,13 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
     if (openmp_watch_disturbed()) write_log_disturbance();
     write_log_end_trailer(end_text);
     // A full disk must not pass for a complete run: the log lacks lines.
-    int log_written = close_result_log();
+    *log_written = close_result_log();
     *outcome = RUN_COMPLETED;
     release_test_arrays(&arrays);
     AppState.running = 0;
-    if (!log_written) {
+    if (!*log_written) {
         AppState.quit = 1;
-        *error_text = "Cannot write results file, the log is incomplete";
+        *error_text = log_incomplete_text;
         return 0;
     }
     return 1;
@@ -323,14 +328,22 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
 int run_memory_tests(const MemoryTestObserver* observer) {
     RunOutcome outcome = RUN_FAILED;
     const char* error_text = nullptr;
-    int completed = run_all_sizes(observer, &outcome, &error_text);
+    int log_written = 1;
+    int completed = run_all_sizes(observer, &outcome, &error_text, &log_written);
     // A log that was written incompletely is the run's own error; the
-    // record says so in its own field.
-    int log_complete = completed || outcome != RUN_COMPLETED;
-    if (!memory_record_end(outcome, log_complete) && error_text == nullptr) {
+    // record says so in its own field. A record that could not be written
+    // is said too, under the run's error when there is one (a file-size
+    // limit stops both).
+    if (!memory_record_end(outcome, log_written)) {
         AppState.quit = 1;
-        error_text = run_record_write_message + 1;
         completed = 0;
+        static char both[display_text_size + 4096 + 128];  // room for both texts
+        if (error_text == nullptr)
+            error_text = run_record_write_message + 1;
+        else {
+            snprintf(both, sizeof(both), "%s\n%s", error_text, run_record_write_message + 1);
+            error_text = both;
+        }
     }
     // The front ends hear how it ended: a failed record makes a complete
     // run a failed one, as it ends the program.

@@ -23,7 +23,8 @@ struct MemoryTestObserver {
     // All nine tests of `row` are done; its log line is about to be written.
     void (*row_done)(int32_t row);
     // The run is over: log closed, arrays released. error_text is the
-    // message of a failed run, else null.
+    // message of a failed run, else null: one line, or two when the run
+    // record could not be written either.
     void (*run_ended)(RunOutcome outcome, const char* error_text);
     // Asked after every timed attempt of the calibration: 1 when the user
     // asked to cancel. A front end with a window also repaints here.

@@ -113,6 +113,9 @@ void apply_command_line(const char* command_line, int32_t ram_kb, RunSettingsRec
     }
     settings->kb_limit = kb_limit > 0 ? kb_limit : 0;
     if (kb_limit > 0) settings->size_count = sizes_for_kb_limit(kb_limit);
+    // More than a minute per test is taken as a minute, as Loops takes its
+    // seconds: 2^31 ms would be 24 days a test.
+    if (milliseconds > max_test_milliseconds) milliseconds = max_test_milliseconds;
     if (milliseconds > 0) settings->min_seconds = (double)milliseconds / 1000.0;
     settings->max_kb = max_kb_for_sizes(settings->size_count);
 }

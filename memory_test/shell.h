@@ -10,6 +10,9 @@
 const int max_tokens = 5;
 const int token_size = 256;
 const int joined_size = 256;
+// The longest test the msecs parameter sets: a larger value is taken as this
+// one (60 s). Every time up to it keeps the header's "%10.3f" layout.
+const int32_t max_test_milliseconds = 60000;
 
 // Number of sizes from the RAM size: 10 up to 14000 KB, then one more size
 // for each threshold the RAM exceeds, up to 19 above 4000000 KB.

@@ -21,7 +21,9 @@ void folder_of(const char* path, char* out, size_t out_size) {
     }
 }
 
-const int append_flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC;
+// Non-blocking, so that opening a FIFO or a device never waits: what was
+// opened is checked first and the flag cleared for the writes.
+const int append_flags = O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK;
 const mode_t new_file_mode = 0666;  // as fopen creates files; the umask applies
 
 }  // namespace
@@ -51,7 +53,31 @@ FILE* file_open_append(const char* path) {
         }
         fd = open(path, append_flags, new_file_mode);
     }
-    if (fd < 0) return nullptr;
+    if (fd < 0) {
+        // A socket cannot be opened at all: say what it is, not the system's
+        // "No such device or address".
+        struct stat named;
+        if (errno == ENXIO && stat(path, &named) == 0 && !S_ISREG(named.st_mode))
+            errno = file_error_not_regular;
+        return nullptr;
+    }
+    // Only a regular file keeps what is written to it: a FIFO would hold the
+    // run until someone reads it, a device (/dev/null) would swallow it.
+    struct stat opened;
+    const int stated = fstat(fd, &opened) == 0;
+    if (!stated || !S_ISREG(opened.st_mode)) {
+        const int saved = stated ? file_error_not_regular : errno;
+        close(fd);
+        errno = saved;
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return nullptr;
+    }
     FILE* file = fdopen(fd, "a+");
     if (file == nullptr) {
         int saved = errno;
@@ -69,6 +95,10 @@ int file_lock_exclusive(FILE* file, int wait) {
         if (errno == EWOULDBLOCK) return 0;
         return -1;
     }
+}
+
+const char* file_error_text(int error) {
+    return error == file_error_not_regular ? "not a regular file" : strerror(error);
 }
 
 int file_last_byte(FILE* file) {

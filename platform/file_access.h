@@ -7,9 +7,19 @@
 // link in a world-writable sticky folder (such as /tmp) owned neither by the
 // folder's owner nor by us. That is the rule the kernel applies when
 // fs.protected_symlinks is on; here it holds whatever the setting. Every other
-// link (a user's own link to a results folder) is followed. Returns nullptr
-// with errno set (EACCES for a refused link) when the file cannot be opened.
+// link (a user's own link to a results folder) is followed. Only a regular
+// file is taken: a FIFO, a device or a socket is refused without waiting on
+// it. Returns nullptr with errno set (EACCES for a refused link,
+// file_error_not_regular for what is not a regular file) when the file cannot
+// be opened. The logs and the run record are opened by this one rule.
 FILE* file_open_append(const char* path);
+
+// The errno file_open_append leaves for a path that is not a regular file; no
+// system error has this number.
+const int file_error_not_regular = 0x10000;
+// The reason for `error` (an errno) in words: the system's text, or "not a
+// regular file" for file_error_not_regular.
+const char* file_error_text(int error);
 
 // The link test behind file_open_append, given the link's owner, the owner
 // and mode bits of the folder holding it and our own user id: 1 when the link

@@ -1,7 +1,6 @@
 #include "support/log_file.h"
 
 #include <errno.h>
-#include <string.h>
 
 #include "platform/file_access.h"
 #include "platform/paths.h"
@@ -42,7 +41,7 @@ void log_report_write_error(const char* name) {
 }
 
 std::string log_open_failure_text(const std::string& path, int error) {
-    return path + ": " + strerror(error);
+    return path + ": " + file_error_text(error);
 }
 
 std::string log_open_failure_reason(const char* name, int error) {

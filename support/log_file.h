@@ -11,8 +11,9 @@
 // run that finds the log held prints "Waiting for another run that is writing
 // NAME" and waits for it. A log whose last line lacks its newline gets one,
 // so the new block starts on a line of its own. A symbolic link planted by
-// another user in a world-writable sticky folder is refused. Returns nullptr
-// (errno set) when the log cannot be opened.
+// another user in a world-writable sticky folder is refused, and so is
+// anything but a regular file (file_open_append). Returns nullptr (errno set)
+// when the log cannot be opened.
 FILE* log_open(const char* name);
 
 // The console line of a run that waits for the log.
@@ -30,7 +31,8 @@ void log_report_write_error(const char* name);
 
 // Why a log could not be opened, as "PATH: REASON": the absolute path the
 // program tried and the system's text for `error` (the errno of the failed
-// open), for example "/proc/CPULog.txt: Permission denied".
+// open), for example "/proc/CPULog.txt: Permission denied", or "not a
+// regular file" for a FIFO or a device in the log's place.
 std::string log_open_failure_text(const std::string& path, int error);
 // The same for `name` in the working directory.
 std::string log_open_failure_reason(const char* name, int error);

@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "platform/file_access.h"
 #include "platform/machine_info.h"
 #include "support/build_text.h"
+#include "support/log_file.h"
 #include "support/system_info.h"
 
 #ifndef SUITE_VERSION
@@ -149,7 +151,8 @@ void run_record_set_program(const char* program, OpenmpTeamReader team_reader, i
 
 int run_record_begin(const char* log_name) {
     if (RunRecordData.file != nullptr) fclose(RunRecordData.file);
-    RunRecordData.file = fopen(run_record_file_name, "a");
+    // The logs' rule: no planted link followed, nothing but a regular file.
+    RunRecordData.file = file_open_append(run_record_file_name);
     if (RunRecordData.file == nullptr) return 0;
     delete RunRecordData.record;
     RunRecordData.record = new Json();
@@ -244,9 +247,17 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     *RunRecordData.text = line;
     line += '\n';
     // One write of the whole line, so runs that end together in one folder
-    // append whole lines.
+    // append whole lines. Under the file's lock, the end of the file is the
+    // end of the last record: a record cut short (a full disk, a file-size
+    // limit) gets its newline first, so this one is a line of its own.
     int written = 0;
     if (RunRecordData.file != nullptr) {
+        if (file_lock_exclusive(RunRecordData.file, 0) == 0) {
+            log_report_waiting(run_record_file_name);
+            file_lock_exclusive(RunRecordData.file, 1);
+        }
+        const int last = file_last_byte(RunRecordData.file);
+        if (last >= 0 && last != '\n') line.insert(line.begin(), '\n');
         setvbuf(RunRecordData.file, nullptr, _IOFBF, line.size() + 1);
         written = fwrite(line.data(), 1, line.size(), RunRecordData.file) == line.size();
         written = fflush(RunRecordData.file) == 0 && written && !ferror(RunRecordData.file);

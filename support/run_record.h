@@ -29,9 +29,11 @@ void run_record_set_program(const char* program, OpenmpTeamReader team_reader, i
                             const char* const* argv);
 
 // At the start of a run, right after the text log `log_name` was opened:
-// takes the start time and load, opens results.jsonl for appending. Returns
-// 1, or 0 when the file cannot be opened: the program then ends the run as
-// when its log cannot be opened, with run_record_open_message.
+// takes the start time and load, opens results.jsonl for appending by the
+// logs' rule (no planted link, only a regular file: file_open_append).
+// Returns 1, or 0 (errno set) when the file cannot be opened: the program
+// then ends the run as when its log cannot be opened, with
+// run_record_open_message.
 int run_record_begin(const char* log_name);
 // " Cannot open run record file results.jsonl" (no newline).
 extern const char run_record_open_message[];
@@ -52,7 +54,8 @@ void run_record_value_text(const char* column, const char* value);
 void run_record_value_flag(const char* column, int value);
 
 // Ends the run: the verdict, how it ended and whether its text log was
-// written completely; writes the record as one line and closes the file.
+// written completely; writes the record as one line, on a line of its own
+// after a record cut short, under the file's lock, and closes the file.
 // Returns 1 when the whole line reached the file, 0 otherwise. Does nothing
 // and returns 1 when no run was begun.
 int run_record_end(const char* verdict, RunOutcome outcome, int log_complete);

@@ -162,10 +162,18 @@ fi
 
 # 2. A full disk: the log opens but every write fails. The program ends
 #    normally with the log failure's status and says the log is incomplete.
-if want log_on_full_disk; then
+#    The log is our own link to a file on a full file system (a private
+#    mount); the run record beside it is written as usual.
+if want log_on_full_disk && ! e2e_full_disk_works; then
+    echo "skip log_on_full_disk (no private mount namespace here)"
+    skipped=1
+elif want log_on_full_disk; then
     new_case log_on_full_disk
-    ln -s /dev/full "$case_dir/$log"
-    run_in "$case_dir" "</dev/null >$case_dir/stdout 2>$case_dir/stderr"
+    mkdir "$case_dir/full"
+    ln -s "full/$log" "$case_dir/$log"
+    (cd "$case_dir" && e2e_on_full_disk full timeout -k 5 "$limit" "$prog" "${args[@]}" \
+        </dev/null >"$case_dir/stdout" 2>"$case_dir/stderr")
+    rc=$?
     if said=$(log_failure_said log_on_full_disk "$case_dir" "$case_dir/stdout" "$case_dir/stderr" 2>&1) && [ "$rc" -eq "$logfail_exit" ] &&
         cat "$case_dir/stdout" "$case_dir/stderr" >"$case_dir/out" && said_incomplete "$case_dir/out"; then
         pass "log_on_full_disk (exit $rc)"
@@ -184,7 +192,11 @@ if want file_size_limit; then
         cat >"$case_dir/out"
     rc=${PIPESTATUS[0]}
     size=$(stat -c %s "$case_dir/$log" 2>/dev/null || echo 0)
+    # The run record (over 1 KB) is cut too and said so; the verdict and
+    # where the log is come last, after every error.
     if [ "$rc" -eq "$logfail_exit" ] && [ "$size" -le 1024 ] && said_incomplete "$case_dir/out" &&
+        grep -qF 'Error writing run record file results.jsonl - the record is incomplete' "$case_dir/out" &&
+        [ "$(tail -n 1 "$case_dir/out")" = " Results appended to $case_dir/$log" ] &&
         cmp -s -n 30 "$case_dir/$log" "$root/reference/$log"; then
         pass "file_size_limit (exit $rc, $size bytes kept)"
     else
@@ -469,6 +481,71 @@ if want planted_link && [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
     fi
 fi
 
+# 13a. The same for the run record: a link named results.jsonl, owned by
+#     another user in a world-writable sticky folder, is refused with its
+#     path and the reason, whether its target exists or not: the target
+#     stays as it was, a missing one is not made, the log gets no block and
+#     no run says its results were appended. Needs root (to plant the link).
+if want record_planted_link && [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1; then
+    new_case record_planted_link
+    chmod 1777 "$case_dir"
+    printf 'private\n' >"$root/private_record"
+    said_all=1
+    for target in "$root/private_record" "$root/record_by_link"; do
+        rm -f "$case_dir/results.jsonl" "$case_dir/$log"
+        ln -s "$target" "$case_dir/results.jsonl"
+        chown -h nobody "$case_dir/results.jsonl"
+        run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
+        [ "$rc" -eq "$logfail_exit" ] && grep -q 'Cannot open run record file' "$case_dir/out" &&
+            grep -qF "$case_dir/results.jsonl: Permission denied" "$case_dir/out" &&
+            ! grep -q 'Results appended' "$case_dir/out" && [ ! -s "$case_dir/$log" ] || said_all=0
+    done
+    if [ "$said_all" -eq 1 ] && [ "$(cat "$root/private_record")" = private ] &&
+        [ ! -e "$root/record_by_link" ]; then
+        pass record_planted_link
+    else
+        fail record_planted_link "exit $rc; output: $(head -c 300 "$case_dir/out")"
+    fi
+fi
+
+# 13b. A FIFO in the place of the log or of the run record: refused at once
+#     (within a second; five under the sanitizers), never waited on, with
+#     the path and "not a regular file"; no record line and no " Results
+#     appended": nothing is said to be written.
+if want fifo; then
+    fifo_limit=1
+    [ -n "${SANITIZED:-}" ] && fifo_limit=5
+    for file in "$log" results.jsonl; do
+        new_case "fifo_$file"
+        mkfifo "$case_dir/$file"
+        (cd "$case_dir" && e2e_timed "$fifo_limit" "$prog" "${args[@]}" </dev/null >"$case_dir/out" 2>&1)
+        rc=$?
+        if [ "$rc" -eq "$logfail_exit" ] && [ -p "$case_dir/$file" ] &&
+            grep -qF "$case_dir/$file: not a regular file" "$case_dir/out" &&
+            ! grep -q 'Results appended' "$case_dir/out" && [ ! -s "$case_dir/results.jsonl" ] &&
+            [ ! -s "$case_dir/$log" ]; then
+            pass "fifo_$file"
+        else
+            fail "fifo_$file" "exit $rc (124: still waiting after ${fifo_limit}s); output: $(tail -c 300 "$case_dir/out")"
+        fi
+    done
+fi
+
+# 13c. A run record cut short by an earlier run (a full disk, a file-size
+#     limit): the next record is a line of its own and the cut line stays.
+if want cut_record; then
+    new_case cut_record
+    printf '{"schema_version":1,"program":"cut' >"$case_dir/results.jsonl"
+    run_in "$case_dir" "</dev/null >$case_dir/out 2>&1"
+    if [ "$rc" -eq 0 ] && [ "$(wc -l <"$case_dir/results.jsonl")" -eq 2 ] &&
+        [ "$(head -n 1 "$case_dir/results.jsonl")" = '{"schema_version":1,"program":"cut' ] &&
+        tail -n 1 "$case_dir/results.jsonl" | grep -q '^{"schema_version":1,.*"log_complete":true}$'; then
+        pass cut_record
+    else
+        fail cut_record "exit $rc; record file: $(head -c 120 "$case_dir/results.jsonl")"
+    fi
+fi
+
 # 14. A team of threads that cannot start (OPENMP=1: the OpenMP builds): a
 #     message of our own, status 1, and the log untouched. Once for a stack
 #     size no thread can have, once (as root: run as nobody) for a process
@@ -624,4 +701,6 @@ if want dumb_terminal && command -v script >/dev/null; then
 fi
 
 summary
+# Only skipped cases: CTest's skip status.
+[ "$passed" -eq 0 ] && [ "$e2e_failures" -eq 0 ] && [ -n "${skipped:-}" ] && exit "$E2E_SKIP"
 [ "$e2e_failures" -eq 0 ]

@@ -108,3 +108,24 @@ e2e_finish() {
     e2e_show
     exit 1
 }
+
+# e2e_full_disk_works: status 0 when e2e_on_full_disk can run here (a
+# private mount namespace: root, or a user namespace of our own).
+e2e_full_disk_works() {
+    unshare -m true 2>/dev/null || unshare -rm true 2>/dev/null
+}
+
+# e2e_on_full_disk DIR COMMAND ARGS...: the command in a private mount
+# namespace in which DIR (an empty folder) is a small file system filled to
+# the last byte: files can be created there, every write to them fails with
+# "No space left on device", as on a full disk. Only a regular file shows a
+# full disk this way; a device such as /dev/full is not a log.
+e2e_on_full_disk() {
+    local dir=$1 how=-m
+    shift
+    unshare -m true 2>/dev/null || how=-rm
+    unshare "$how" sh -c 'mount -t tmpfs -o size=64k none "$1" || exit 125
+        cat /dev/zero >"$1/fill" 2>/dev/null
+        shift
+        exec "$@"' sh "$dir" "$@"
+}

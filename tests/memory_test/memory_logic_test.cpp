@@ -46,6 +46,10 @@ TEST(MemoryParameters, Table) {
         {"kb -5 msecs -5", 10000, "KB -5 MSECS -5 ", 0, 10, 0.1},
         {"msecs 0", 10000, "MSECS 0 ", 0, 10, 0.1},
         {"M,200", 10000, "M 200 ", 0, 10, 0.2},
+        {"msecs 60000", 10000, "MSECS 60000 ", 0, 10, 60.0},  // the longest test
+        {"msecs 60001", 10000, "MSECS 60001 ", 0, 10, 60.0},  // more is taken as the longest
+        {"msecs 2147483647", 10000, "MSECS 2147483647 ", 0, 10, 60.0},
+        {"msecs 99999999999", 10000, "MSECS 99999999999 ", 0, 10, 60.0},
         {"ms 200", 10000, "MS 200 ", 0, 10, 0.2},
         {"m 12abc", 10000, "M 12ABC ", 0, 10, 0.012},
         {"Kilo 16 Many 1", 10000, "KILO 16 MANY 1 ", 0, 3, 0.001},  // first letters only
@@ -191,6 +195,17 @@ TEST(MemoryDisplay, ResultsLines) {
     for (int i = 0; i < 6; ++i) {
         format_results_heading(i, "Version 4.0", 0.1, line);
         EXPECT_STREQ(line, expected[i]) << i;
+    }
+    // Every time the command line can set keeps the heading's layout: the
+    // figure in its ten places, a blank before it.
+    const char* const times[] = {"msecs 1", "msecs 999", "msecs 60000", "msecs 2147483647"};
+    for (const char* command_line : times) {
+        RunSettingsRecord settings;
+        memset(&settings, 0, sizeof(settings));
+        apply_command_line(command_line, 10000, &settings);
+        format_results_heading(0, "Version 4.0", settings.min_seconds, line);
+        EXPECT_EQ(strlen(line), strlen(expected[0])) << command_line << ": " << line;
+        EXPECT_EQ(line[strlen(" Veltra Test Version 4.0 by Tarnwick")], ' ') << line;
     }
     format_results_heading(0, "OpenMP Version 4.0", 12.5, line);
     EXPECT_STREQ(line,

@@ -247,7 +247,7 @@ TEST_F(MemoryRun, EscapeDuringTestFiveOfTheThirdSize) {
 // A cancel asked while a test is still calibrating ends the run after that
 // attempt: with 100 s per test the run would otherwise take minutes.
 TEST_F(MemoryRun, EscapeDuringTheCalibrationOfALongTest) {
-    start("auto kb 20 msecs 100000");
+    start("auto kb 20 msecs 60000");
     Watch.cancel_at_poll = 1;
     EXPECT_EQ(run_memory_tests(&watch_observer), 0);
     EXPECT_EQ(Watch.outcome, RUN_CANCELLED);
@@ -255,7 +255,7 @@ TEST_F(MemoryRun, EscapeDuringTheCalibrationOfALongTest) {
     EXPECT_EQ(ResultTable.rows_done, 1);
     EXPECT_GT(ResultTable.mbps[0][0], 0);  // the one attempt stands as the figure
     EXPECT_EQ(ResultTable.mbps[0][3], 0);
-    std::vector<std::string> expected = log_head("Version 4.0", "   100.000");
+    std::vector<std::string> expected = log_head("Version 4.0", "    60.000");
     expected.insert(expected.end(), {"", "", ""});
     std::vector<std::string> lines = log_lines();
     EXPECT_EQ(lines.size(), expected.size());

@@ -31,8 +31,8 @@
 #   error    the log file cannot be opened: the "ERROR WILL EXIT" box shows,
 #            the program waits for it; OK closes it and the program ends.
 #   fulldisk the same for a log that could not be written completely (a run
-#            into /dev/full): after the box the program ends, the panel does
-#            not come back.
+#            that may write no byte, ulimit -f 0): after the box the program
+#            ends, the panel does not come back.
 #   wm       under a window manager: the panel lies under the menu bar, the
 #            About box offers no minimise or maximise, a run from the panel
 #            completes and the panel returns.
@@ -371,8 +371,9 @@ error | fulldisk)
         mkdir "$log_file"   # a directory: the log cannot be opened
         gui_start "$program"
     else
-        ln -s /dev/full "$log_file"   # every write fails: the log is incomplete
-        gui_start "$program" kb 8 msecs 1
+        # No byte may be written (ulimit -f 0): every write to the log fails,
+        # the log is incomplete.
+        gui_start bash -c 'ulimit -f 0 && exec "$@"' sh "$program" kb 8 msecs 1
     fi
     panel=$(gui_wait_window " Test Panel")
     xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1

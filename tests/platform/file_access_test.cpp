@@ -66,9 +66,4 @@ TEST(FileAccess, LastByteOfTheFile) {
     EXPECT_EQ(file_last_byte(log), 'e');
     fclose(log);
     remove(path);
-
-    FILE* device = file_open_append("/dev/null");
-    ASSERT_NE(device, nullptr);
-    EXPECT_EQ(file_last_byte(device), -1);
-    fclose(device);
 }

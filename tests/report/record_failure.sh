@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A run record that cannot be opened or written is said so, as a log is:
 # a directory in results.jsonl's place ends the run before it starts; a
-# record file on /dev/full (a full disk) is reported after the run.
+# record file on a full disk is reported after the run.
 #   record_failure.sh MFLOPSSSE32 RAMXFER
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -26,15 +26,17 @@ e2e_timed 60 env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>e
     fail "memory test message"
 rmdir results.jsonl
 
-ln -s /dev/full results.jsonl
-e2e_timed 60 "$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
+e2e_full_disk_works || e2e_skip "no private mount namespace for a full disk"
+mkdir full
+ln -s full/results.jsonl results.jsonl
+e2e_on_full_disk full timeout -k 5 60 "$mflops" W 1000 R 10 </dev/null >out.txt 2>err.txt
 grep -qx ' Error writing run record file results.jsonl - the record is incomplete' out.txt ||
     fail "MFLOPS does not report the failed record"
 tail -n 1 out.txt | grep -qxF " Results appended to $E2E_WORK/CPULog.txt" ||
     fail "MFLOPS does not end normally"
 grep -q 'End of test' CPULog.txt 2>/dev/null && fail "unexpected log content"
 [ "$(grep -c 'Data in & out' CPULog.txt)" -eq 9 ] || fail "MFLOPS log incomplete"
-e2e_timed 60 env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
+e2e_on_full_disk full timeout -k 5 60 env -u DISPLAY "$ramxfer" auto kb 8 msecs 1 </dev/null >out.txt 2>err.txt
 [ $? -eq 1 ] || fail "memory test batch status after a failed record"
 [ "$(cat err.txt)" = "ERROR WILL EXIT: Error writing run record file results.jsonl - the record is incomplete" ] ||
     fail "memory test write message"

@@ -3,7 +3,9 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <string>
@@ -102,4 +104,50 @@ TEST_F(LogOpen, PlantedLinkInStickyFolderIsRefusedOwnLinkFollowed) {
     EXPECT_EQ(log_open("LOG.txt"), nullptr);
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(read_all("results/target.txt"), "BLOCK\n");
+}
+
+// A socket named LOG.txt in the working directory.
+int bind_socket() {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    snprintf(address.sun_path, sizeof(address.sun_path), "LOG.txt");
+    const int bound = bind(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof(address));
+    close(fd);
+    return bound;
+}
+
+// What is not a regular file is refused at once, with the reason in words:
+// a FIFO would hold the run (and the log's lock) until someone reads it, a
+// device would swallow the block.
+TEST_F(LogOpen, OnlyARegularFileIsALog) {
+    struct Case {
+        const char* what;
+        int (*make)();
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [] { return mkfifo("LOG.txt", 0666); }, file_error_not_regular,
+         "not a regular file"},
+        {"a device", [] { return symlink("/dev/null", "LOG.txt"); }, file_error_not_regular,
+         "not a regular file"},
+        {"a socket", bind_socket, file_error_not_regular, "not a regular file"},
+        {"a directory", [] { return mkdir("LOG.txt", 0755); }, EISDIR, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.make(), 0) << c.what;
+        errno = 0;
+        EXPECT_EQ(log_open("LOG.txt"), nullptr) << c.what;
+        const int error = errno;
+        EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(log_open_failure_text("/x/LOG.txt", error),
+                  std::string("/x/LOG.txt: ") + c.reason)
+            << c.what;
+        struct stat status;
+        if (lstat("LOG.txt", &status) == 0 && S_ISDIR(status.st_mode))
+            rmdir("LOG.txt");
+        else
+            remove("LOG.txt");
+    }
 }

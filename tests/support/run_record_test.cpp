@@ -1,7 +1,10 @@
 #include "support/run_record.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "in_temporary_folder.h"
+#include "platform/file_access.h"
 
 namespace {
 
@@ -139,19 +143,115 @@ TEST_F(RunRecordFile, TeamOfTheOpenMpBuilds) {
     EXPECT_EQ(record["openmp"]["environment"]["OMP_SCHEDULE_TEST_ONLY"], "static");
 }
 
+// A file-size limit (ulimit -f) for the test's own process: writes beyond
+// it fail as on a full disk, and the record is cut there.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        previous_signal = signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous);
+        struct rlimit limit = previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &previous);
+        signal(SIGXFSZ, previous_signal);
+    }
+
+private:
+    struct rlimit previous;
+    void (*previous_signal)(int);
+};
+
 TEST_F(RunRecordFile, AFileThatCannotBeOpenedOrWrittenIsReported) {
     const char* argv[] = {"Loops"};
     run_record_set_program("Loops", nullptr, 1, argv);
     // A directory in the file's place cannot be opened for appending.
     ASSERT_EQ(mkdir("results.jsonl", 0755), 0);
     EXPECT_EQ(run_record_begin("LLloops.txt"), 0);
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(run_record_end("x", RUN_COMPLETED, 1), 1);  // no run begun: nothing to write
     ASSERT_EQ(rmdir("results.jsonl"), 0);
 
-    // /dev/full takes the open and refuses the write, as a full disk does.
-    ASSERT_EQ(symlink("/dev/full", "results.jsonl"), 0);
-    ASSERT_EQ(run_record_begin("LLloops.txt"), 1);
-    EXPECT_EQ(run_record_end("x", RUN_COMPLETED, 1), 0);
+    // The limit takes the open and refuses the rest of the line, as a full
+    // disk does.
+    {
+        FileSizeLimit limit(40);
+        ASSERT_EQ(run_record_begin("LLloops.txt"), 1);
+        EXPECT_EQ(run_record_end("x", RUN_COMPLETED, 1), 0);
+    }
+    struct stat cut;
+    ASSERT_EQ(stat("results.jsonl", &cut), 0);
+    EXPECT_EQ(cut.st_size, 40);
+}
+
+TEST_F(RunRecordFile, RecordAfterOneCutShortIsALineOfItsOwn) {
+    const char* argv[] = {"MflopsSSE32"};
+    run_record_set_program("MflopsSSE32", nullptr, 1, argv);
+    struct Case {
+        const char* before;  // the file before the run
+        size_t lines;        // lines after it, the run's the last
+    };
+    const Case cases[] = {
+        {"{\"schema_version\":1,\"program\":\"Loo", 2},  // a record cut mid-line
+        {"{}\n", 2},                                     // a whole record
+        {"", 1},                                         // an empty file
+        {"\n", 2},
+    };
+    for (const Case& c : cases) {
+        {
+            std::ofstream out("results.jsonl", std::ios::binary | std::ios::trunc);
+            out << c.before;
+        }
+        one_run("All results the same", RUN_COMPLETED);
+        const std::vector<std::string> text = lines();
+        ASSERT_EQ(text.size(), c.lines) << c.before;
+        EXPECT_EQ(text.back(), run_record_text_for_test()) << c.before;
+        // What was there stays as it was, the cut line too.
+        std::string kept = c.before;
+        if (!kept.empty() && kept.back() == '\n') kept.pop_back();
+        if (c.lines > 1) EXPECT_EQ(text[0], kept);
+        EXPECT_FALSE(nlohmann::json::parse(text.back(), nullptr, false).is_discarded());
+    }
+}
+
+// The record file refused where the text logs are: what is not a regular
+// file, or a link another user planted in a sticky world-writable folder.
+TEST_F(RunRecordFile, RefusedWhereTheLogsAre) {
+    const char* argv[] = {"Loops"};
+    run_record_set_program("Loops", nullptr, 1, argv);
+    ASSERT_EQ(mkfifo("results.jsonl", 0666), 0);
+    // Opened without waiting for a reader, then refused.
+    EXPECT_EQ(run_record_begin("LLloops.txt"), 0);
+    EXPECT_EQ(errno, file_error_not_regular);
+    ASSERT_EQ(remove("results.jsonl"), 0);
+
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to plant another user's link";
+    ASSERT_EQ(chmod(".", 01777), 0);
+    {
+        std::ofstream out("target", std::ios::binary);
+        out << "private\n";
+    }
+    struct Target {
+        const char* path;
+        int exists;
+    };
+    const Target targets[] = {{"target", 1}, {"dangling_target", 0}};
+    for (const Target& t : targets) {
+        ASSERT_EQ(symlink(t.path, "results.jsonl"), 0);
+        ASSERT_EQ(lchown("results.jsonl", 65534, 65534), 0);
+        errno = 0;
+        EXPECT_EQ(run_record_begin("LLloops.txt"), 0) << t.path;
+        EXPECT_EQ(errno, EACCES) << t.path;
+        struct stat status;
+        EXPECT_EQ(stat(t.path, &status) == 0, t.exists != 0) << t.path;
+        ASSERT_EQ(remove("results.jsonl"), 0);
+    }
+    std::ifstream in("target");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "private");
 }
 
 }  // namespace
