@@ -20,9 +20,9 @@ std::string random_suffix() {
     static unsigned long counter = 0;
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long long seed = (unsigned long long)now.tv_nsec ^
-                              ((unsigned long long)now.tv_sec << 20) ^
-                              ((unsigned long long)getpid() << 40) ^ (++counter * 0x9e3779b97f4aULL);
+    unsigned long long seed =
+        (unsigned long long)now.tv_nsec ^ ((unsigned long long)now.tv_sec << 20) ^
+        ((unsigned long long)getpid() << 40) ^ (++counter * 0x9e3779b97f4aULL);
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::string suffix;
     for (int i = 0; i < 6; ++i) {
@@ -96,7 +96,8 @@ int file_put_in_place(const char* from, const char* to) { return rename(from, to
 
 int file_write_replacing(const char* path, const void* data, size_t size) {
     const char* slash = strrchr(path, '/');
-    const std::string folder = slash == nullptr ? "" : std::string(path, (size_t)(slash - path + 1));
+    const std::string folder =
+        slash == nullptr ? "" : std::string(path, (size_t)(slash - path + 1));
     const std::string name = slash == nullptr ? path : slash + 1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary = folder + "." + name + "." + random_suffix();

@@ -26,10 +26,19 @@ TEST(GnuplotText, OnePrintableLine) {
         {"quotes and backquotes stay", "it's \"x\" `id` @m \\", 0, "it's \"x\" `id` @m \\"},
         {"UTF-8 stays", "Gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80", 0,
          "Gr\xc3\xbc\xc3\x9f \xe2\x82\xac \xf0\x9f\x98\x80"},
-        {"C1 control (NEL, CSI)", "a\xc2\x85" "b\xc2\x9b", 0, "a?b?"},
-        {"line separator, bidi override", "a\xe2\x80\xa8" "b\xe2\x80\xae" "c\xe2\x81\xa6", 0,
-         "a?b?c?"},
-        {"stray and cut bytes", "a\x80\xff" "b\xc3", 0, "a??b?"},
+        {"C1 control (NEL, CSI)",
+         "a\xc2\x85"
+         "b\xc2\x9b",
+         0, "a?b?"},
+        {"line separator, bidi override",
+         "a\xe2\x80\xa8"
+         "b\xe2\x80\xae"
+         "c\xe2\x81\xa6",
+         0, "a?b?c?"},
+        {"stray and cut bytes",
+         "a\x80\xff"
+         "b\xc3",
+         0, "a??b?"},
         {"overlong slash, surrogate", "\xc0\xaf\xed\xa0\x80", 0, "?????"},
         {"shortened", "abcdefghij", 8, "abcde..."},
         {"exactly the limit", "abcdefgh", 8, "abcdefgh"},
