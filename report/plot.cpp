@@ -172,6 +172,7 @@ int run_gnuplot(PlotFiles* files, const std::string& name, const std::string& sc
                      files->folder.c_str(), script_name.c_str(), status, files->folder.c_str(),
                      messages_name.c_str()) +
                  messages;
+        if (!messages.empty() && messages.back() != '\n') *error += "\n";
         return 0;
     }
     files->ready.push_back(name + ".svg");
@@ -184,15 +185,21 @@ const char* const types[3] = {"Dble", "Sngl", "Int"};
 
 // The data columns of one memory run: KB, then the nine MB/s figures; the
 // number of rows in *rows. A size that is not a positive finite number (it
-// cannot go on the log axis) and a figure that is not finite are left out.
+// cannot go on the log axis), a figure that is not finite and one of an
+// operation or type the test does not have are left out.
 std::string memory_data(const Json& record, int* rows_out) {
     std::map<double, std::map<std::string, double>> rows;
     for (const Figure& f : run_figures(record)) {
         if (f.table != "transfers" || f.measure != "mbps" || !std::isfinite(f.value)) continue;
         const double kb = json_number(f.key_columns, "kb_used");
         if (!in_range(kb, 1e-3, 1e15)) continue;
-        rows[kb][json_text(f.key_columns, "operation") + " " + json_text(f.key_columns, "type")] =
-            f.value;
+        const std::string operation = json_text(f.key_columns, "operation");
+        const std::string type = json_text(f.key_columns, "type");
+        if (std::find(std::begin(operations), std::end(operations), operation) ==
+                std::end(operations) ||
+            std::find(std::begin(types), std::end(types), type) == std::end(types))
+            continue;
+        rows[kb][operation + " " + type] = f.value;
     }
     std::string data;
     for (const auto& row : rows) {

@@ -203,38 +203,67 @@ links)
     ;;
 
 no_rows)
-    # A failed run (no rows), a record without figures, a record of a program
-    # plot does not know, a memory block of a text log cut before its first
-    # row, then the good runs.
+    # Runs with nothing to draw, then the three good runs, then a memory block
+    # of a text log cut before its first row. left.txt: the runs' numbers.
     python3 - <<'PY' || e2e_die "records"
 import json
 real = [json.loads(line) for line in open("real.jsonl")]
-memory = real[0]
-failed = dict(memory, status="failed", verdict="Cannot allocate memory")
-failed["figures"] = {"transfers": dict(memory["figures"]["transfers"], rows=[])}
-bare = {k: v for k, v in memory.items() if k != "figures"}
-other = dict(memory, program="SomethingElse")
+memory, mflops, loops = real
+def with_rows(record, table, rows):
+    record = json.loads(json.dumps(record))
+    record["figures"] = {table: dict(record["figures"][table], rows=rows)}
+    return record
+transfers = memory["figures"]["transfers"]["rows"]
+kernels = loops["figures"]["kernels"]["rows"]
+empty = [
+    # a failed memory run, no rows
+    json.dumps(dict(with_rows(memory, "transfers", []), status="failed")),
+    # no figures at all
+    json.dumps({k: v for k, v in memory.items() if k != "figures"}),
+    # a program plot does not know
+    json.dumps(dict(memory, program="SomethingElse")),
+    # operations and types the memory test does not have
+    json.dumps(with_rows(memory, "transfers",
+                         [dict(r, operation="mul", type="Quad") for r in transfers])),
+    # sizes that cannot be on the log axis or are far beyond any memory
+    json.dumps(with_rows(memory, "transfers", [dict(r, kb_used=-4) for r in transfers])),
+    json.dumps(with_rows(memory, "transfers", [dict(r, kb_used=1e300) for r in transfers])),
+    # Livermore parts and kernels that do not exist, far out of any integer's range
+    json.dumps(with_rows(loops, "kernels", [dict(r, part=r["part"] * 1e300) for r in kernels])),
+    json.dumps(with_rows(loops, "kernels", [dict(r, kernel=-r["kernel"]) for r in kernels])),
+    # a MFLOPS run without tests
+    json.dumps(dict(with_rows(mflops, "tests", []), status="failed")),
+]
 with open("cases.jsonl", "w") as out:
-    for record in [failed, bare, other] + real:
-        out.write(json.dumps(record) + "\n")
+    for line in empty + [json.dumps(r) for r in real]:
+        out.write(line + "\n")
+with open("left.txt", "w") as out:
+    for n in range(1, len(empty) + 1):
+        out.write(f"run {n} (cases.jsonl:{n})\n")
+    out.write(f"run {len(empty) + 4} (cut.txt:1)\n")
 PY
     awk '/KBytes/{seen=1} {print} seen && /Used/{exit}' XferMBPS.txt >cut.txt
+    good=$(wc -l <left.txt)   # the first good run: the memory run
     mkdir pics
     plot_into pics cut.txt
     status=$?
     [ $status -eq 0 ] || e2e_fail "plot status $status"
     [ -s pics/report.html ] || e2e_fail "no page"
     [ "$(grep -c '<svg' pics/report.html)" -eq 5 ] || e2e_fail "the page does not hold 5 pictures"
-    for left in "run 1 (cases.jsonl:1)" "run 2 (cases.jsonl:2)" "run 3 (cases.jsonl:3)" "run 7 (cut.txt:1)"; do
-        grep -qF "suite-report: $left" err.txt || e2e_fail "no word on $left"
+    while read -r left; do
+        grep -qF "suite-report: $left has no figures to plot; left out of the pictures" err.txt ||
+            e2e_fail "no word on $left"
+    done <left.txt
+    [ "$(wc -l <err.txt)" -eq "$(wc -l <left.txt)" ] || e2e_fail "$(wc -l <err.txt) lines on standard error"
+    grep -q "pics/memory_$good.svg pics/memory_$good.png" out.txt || e2e_fail "the good memory run not drawn"
+    [ "$(ls pics/memory_*.svg)" = "pics/memory_$good.svg" ] || e2e_fail "a run without rows drawn"
+    for messages in pics/*.err; do
+        [ -e "$messages" ] && { e2e_fail "gnuplot wrote $messages"; cat "$messages"; }
     done
-    [ "$(wc -l <err.txt)" -eq 4 ] || e2e_fail "$(wc -l <err.txt) lines on standard error, expected 4"
-    grep -q "pics/memory_4.svg pics/memory_4.png" out.txt || e2e_fail "the good memory run not drawn"
-    ls pics/memory_1* pics/memory_7* >/dev/null 2>&1 && e2e_fail "a run without rows drawn"
     e2e_timed 120 "$report" plot -d pics --overlay cases.jsonl cut.txt >out.txt 2>err.txt ||
         e2e_fail "plot --overlay failed"
-    grep -q "pics/memory_4.svg" out.txt || e2e_fail "overlay: the good run not drawn alone"
-    e2e_finish "4 runs without figures left out, the good runs drawn and the page written"
+    grep -q "pics/memory_$good.svg" out.txt || e2e_fail "overlay: the good run not drawn alone"
+    e2e_finish "$(wc -l <left.txt) runs without figures left out, the good runs drawn and the page written"
     ;;
 
 gnuplot)
