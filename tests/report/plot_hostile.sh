@@ -182,11 +182,12 @@ links)
         done
         if [ "$outcome" = replaced ]; then
             [ $status -eq 0 ] || e2e_fail "plot status $status"
-            # Every output a file of its own; a message file stays a link
-            # when gnuplot had nothing to say (it was removed, not followed).
+            # Every output a file of its own; gnuplot had nothing to say, so
+            # a message file's link is removed (not followed).
             for name in "${outputs[@]}"; do
-                case $name in *.err) continue ;; esac
-                if [ ! -f "shared/$name" ] || [ -L "shared/$name" ]; then
+                if [ "${name%.err}" != "$name" ]; then
+                    [ -L "shared/$name" ] && e2e_fail "$name left"
+                elif [ ! -f "shared/$name" ] || [ -L "shared/$name" ]; then
                     e2e_fail "$name not replaced"
                 fi
             done
