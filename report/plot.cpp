@@ -13,7 +13,6 @@
 #include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,15 +145,13 @@ int run_gnuplot(PlotFiles* files, const std::string& name, const std::string& sc
     const std::string messages_name = name + ".err";
     if (!write_work_file(files, script_name, script, error)) return 0;
     const std::string messages_path = files->work + "/" + messages_name;
-    const int messages_fd = file_create_new(messages_path.c_str());
-    if (messages_fd < 0) {
+    const char* const args[] = {"gnuplot", script_name.c_str(), nullptr};
+    const int status = process_run(files->work.c_str(), args, messages_path.c_str());
+    if (status == -2) {
         *error = "cannot write " + files->folder + "/" + messages_name + ": " + reason() + "\n";
         return 0;
     }
-    const char* const args[] = {"gnuplot", script_name.c_str(), nullptr};
-    const int status = process_run(files->work.c_str(), args, messages_fd);
     const std::string start_failure = status < 0 ? reason() : "";
-    close(messages_fd);
     std::string messages;
     read_file(messages_path, &messages);
     if (messages.empty())

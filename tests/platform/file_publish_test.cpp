@@ -138,15 +138,23 @@ TEST(ProcessRun, StatusOutputAndFolder) {
     for (const Case& c : cases) {
         Folder folder;
         const std::string output = folder / "output";
-        const int fd = file_create_new(output.c_str());
-        ASSERT_GE(fd, 0);
         const char* const args[] = {"sh", "-c", c.script, nullptr};
-        EXPECT_EQ(process_run("/", args, fd), c.status) << c.what;
-        close(fd);
+        EXPECT_EQ(process_run("/", args, output.c_str()), c.status) << c.what;
         EXPECT_EQ(contents(output), c.output) << c.what;
     }
+    Folder folder;
+    const std::string output = folder / "output";
     const char* const missing[] = {"no-such-program-anywhere", nullptr};
     errno = 0;
-    EXPECT_EQ(process_run("/", missing, 2), -1);
+    EXPECT_EQ(process_run("/", missing, output.c_str()), -1);
     EXPECT_EQ(errno, ENOENT);
+    // The output is a new file: a link under its name is not followed.
+    const char* const echo[] = {"echo", "text", nullptr};
+    const std::string target = folder / "target";
+    const std::string link = folder / "link";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    errno = 0;
+    EXPECT_EQ(process_run("/", echo, link.c_str()), -2);
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_NE(access(target.c_str(), F_OK), 0);
 }
