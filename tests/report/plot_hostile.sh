@@ -38,13 +38,19 @@ with open("real.jsonl", "a") as f:
     f.write(json.dumps(loops) + "\n")
 PY
 
-# no_control_bytes FILE...: no byte below 32 but the line feed, no DEL.
+# no_control_bytes [--tabs] FILE...: no byte below 32 but the line feed (and
+# with --tabs the tab, which gnuplot indents its SVG with), no DEL.
 no_control_bytes() {
     python3 - "$@" <<'PY'
 import sys
-for name in sys.argv[1:]:
+names = sys.argv[1:]
+allowed = {10}
+if names[0] == "--tabs":
+    allowed.add(9)
+    names = names[1:]
+for name in names:
     data = open(name, "rb").read()
-    bad = sorted({b for b in data if (b < 32 and b != 10) or b == 127})
+    bad = sorted({b for b in data if (b < 32 and b not in allowed) or b == 127})
     if bad:
         sys.exit(f"{name}: control bytes {bad}")
 PY
@@ -113,7 +119,8 @@ PY
             [ -s "pics/$name.svg" ] && [ -s "pics/$name.png" ] || e2e_fail "$name not drawn"
         done
         [ -s pics/report.html ] || e2e_fail "no page"
-        no_control_bytes pics/*.gp pics/*.dat || e2e_fail "control bytes in a script"
+        no_control_bytes pics/*.gp pics/*.dat out.txt || e2e_fail "control bytes in a script"
+        no_control_bytes --tabs pics/*.svg || e2e_fail "control bytes in a picture"
         # gnuplot had nothing to say: no message file, so no "difficulty fitting plot titles".
         for messages in pics/*.err; do
             [ -e "$messages" ] && { e2e_fail "gnuplot wrote $messages"; cat "$messages"; }
