@@ -37,5 +37,6 @@ std::string figure_group(const Figure& figure, const Json& record);
 // with gnuplot, and with `html_file` not empty one self-contained page with
 // the tables and the SVGs. `overlay` puts the memory test's runs into one
 // panel. Lists the files written in *text; 0 on failure with the reason.
+// A run with nothing to draw is left out, with one line for it in *notes.
 int plot_runs(const ReportInput& input, const std::vector<int>& selected, const std::string& folder,
-              const std::string& html_file, int overlay, std::string* text);
+              const std::string& html_file, int overlay, std::string* text, std::string* notes);

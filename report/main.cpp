@@ -123,7 +123,9 @@ int main(int argc, char** argv) {
         if (!ok) status = 1;
     } else if (*plot) {
         std::string text;
-        const int ok = plot_runs(input, numbers, folder, html, overlay ? 1 : 0, &text);
+        std::string notes;
+        const int ok = plot_runs(input, numbers, folder, html, overlay ? 1 : 0, &text, &notes);
+        fputs(notes.c_str(), stderr);
         fputs(text.c_str(), ok ? stdout : stderr);
         if (!ok) status = 1;
     }

@@ -3,24 +3,34 @@
 // as bars and the MFLOPS rates per kernel and size as bars, runs side by
 // side. Each picture is written as SVG and PNG from one gnuplot script that
 // stays beside them, so it can be rerun or changed by hand.
+//
+// Records are hostile input and the pictures folder may be shared: every
+// text of a record reaches a script only as one quoted printable line
+// (gnuplot_text.h), figures only through data files, and every file is made
+// in a private folder inside the pictures folder (gnuplot runs there) and
+// then renamed into place, so a link planted under an output's name is
+// replaced, never followed.
+#include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
+#include "platform/file_publish.h"
+#include "platform/process_run.h"
 #include "report/commands.h"
+#include "report/gnuplot_text.h"
 #include "support/format_text.h"
 
 namespace {
 
-int write_file(const std::string& path, const std::string& text) {
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) return 0;
-    const int ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-    return fclose(file) == 0 && ok;
-}
+// A key entry longer than this makes gnuplot warn "difficulty fitting plot
+// titles into key" at 900 pixels wide (it counts bytes, not characters).
+const size_t title_bytes = 96;
 
+// Reads a file of the private folder.
 int read_file(const std::string& path, std::string* text) {
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) return 0;
@@ -32,25 +42,49 @@ int read_file(const std::string& path, std::string* text) {
     return 1;
 }
 
-// Text inside a gnuplot single-quoted string: a quote is written twice.
-std::string gnuplot_text(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\'') out += '\'';
-        out += c;
-    }
-    return out;
+// A number of a record that is finite and within [low, high]: anything else
+// (a huge value, infinity from "1e999") is not used, and never converted to
+// an integer type it does not fit.
+int in_range(double value, double low, double high) {
+    return std::isfinite(value) && value >= low && value <= high;
 }
 
-std::string shell_quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) {
-        if (c == '\'')
-            out += "'\\''";
-        else
-            out += c;
+// Where the pictures are made: a private folder inside the pictures folder,
+// and the names made there that go into the pictures folder at the end.
+struct PlotFiles {
+    std::string folder;              // the pictures folder (-d)
+    std::string work;                // the private folder inside it
+    std::vector<std::string> ready;  // names in `work` to put into `folder`
+    std::vector<std::string> stale;  // names to remove from `folder` (an old .err)
+};
+
+std::string reason() { return strerror(errno); }
+
+int write_work_file(PlotFiles* files, const std::string& name, const std::string& text,
+                    std::string* error) {
+    if (!file_write_new((files->work + "/" + name).c_str(), text.data(), text.size())) {
+        *error = "cannot write " + files->folder + "/" + name + ": " + reason() + "\n";
+        return 0;
     }
-    return out + "'";
+    files->ready.push_back(name);
+    return 1;
+}
+
+// Puts every ready file into the pictures folder. Returns 0 with the first
+// failure in *error (when it holds none yet).
+int put_files_in_place(PlotFiles* files, std::string* error) {
+    int ok = 1;
+    for (const std::string& name : files->ready) {
+        const std::string to = files->folder + "/" + name;
+        if (!file_put_in_place((files->work + "/" + name).c_str(), to.c_str()) && ok) {
+            if (error->empty()) *error = "cannot write " + to + ": " + reason() + "\n";
+            ok = 0;
+        }
+    }
+    for (const std::string& name : files->stale) file_remove((files->folder + "/" + name).c_str());
+    files->ready.clear();
+    files->stale.clear();
+    return ok;
 }
 
 std::string html_escaped(const std::string& text) {
@@ -68,15 +102,20 @@ std::string html_escaped(const std::string& text) {
     return out;
 }
 
+// The run's name in keys, titles and headings: one printable line short
+// enough for a key entry, whatever the record's texts hold.
 std::string run_title(const ReportInput& input, int index) {
     const Json& record = input.runs[(size_t)index - 1].record;
-    std::string title = format_text("run %d %s", index, json_text(record, "program").c_str());
-    const std::string host = json_text(record, "host");
+    std::string title =
+        format_text("run %d ", index) + gnuplot_line(json_text(record, "program"), 24);
+    const std::string host = gnuplot_line(json_text(record, "host"), 32);
     if (!host.empty()) title += " " + host;
     std::string start = json_text(record, "start_time");
-    if (start.size() >= 16) title += " " + start.substr(0, 10) + " " + start.substr(11, 5);
+    if (start.size() >= 16)
+        title +=
+            " " + gnuplot_line(start.substr(0, 10), 0) + " " + gnuplot_line(start.substr(11, 5), 0);
     if (input.runs[(size_t)index - 1].from_text) title += " (text log)";
-    return title;
+    return gnuplot_line(title, title_bytes);
 }
 
 struct Picture {
@@ -84,51 +123,84 @@ struct Picture {
     std::string heading;  // for the HTML page
 };
 
-// The same drawing commands once for each terminal.
+// The same drawing commands once for each terminal. `name` is one of the
+// fixed names plot makes ("memory_1", "loops_part2"), never a record's text.
 std::string script_for(const std::string& name, const std::string& body) {
     std::string script;
     script += "set terminal svg size 900,520 dynamic font 'DejaVu Sans,11' background '#ffffff'\n";
-    script += "set output '" + gnuplot_text(name) + ".svg'\n" + body;
+    script += "set output " + gnuplot_quoted(name + ".svg", 0) + "\n" + body;
     script += "set terminal pngcairo size 900,520 font 'DejaVu Sans,10' background '#ffffff'\n";
-    script += "set output '" + gnuplot_text(name) + ".png'\nreplot\nunset output\n";
+    script += "set output " + gnuplot_quoted(name + ".png", 0) + "\nreplot\nunset output\n";
     return script;
 }
 
-int run_gnuplot(const std::string& folder, const std::string& name, const std::string& script,
+// Writes the script and runs gnuplot on it in the private folder, its
+// messages into NAME.err. gnuplot is judged by its exit status: a warning
+// alone does not fail the picture. The messages file goes into the pictures
+// folder when gnuplot wrote any (an old one is removed otherwise), the
+// pictures when it succeeded.
+int run_gnuplot(PlotFiles* files, const std::string& name, const std::string& script,
                 std::string* error) {
-    if (!write_file(folder + "/" + name + ".gp", script)) {
-        *error = "cannot write " + folder + "/" + name + ".gp\n";
+    const std::string script_name = name + ".gp";
+    const std::string messages_name = name + ".err";
+    if (!write_work_file(files, script_name, script, error)) return 0;
+    const std::string messages_path = files->work + "/" + messages_name;
+    const char* const args[] = {"gnuplot", script_name.c_str(), nullptr};
+    const int status = process_run(files->work.c_str(), args, messages_path.c_str());
+    if (status == -2) {
+        *error = "cannot write " + files->folder + "/" + messages_name + ": " + reason() + "\n";
         return 0;
     }
-    const std::string command = "cd " + shell_quoted(folder) + " && gnuplot " +
-                                shell_quoted(name + ".gp") + " 2>" + shell_quoted(name + ".err");
-    const int status = system(command.c_str());
+    const std::string start_failure = status < 0 ? reason() : "";
     std::string messages;
-    read_file(folder + "/" + name + ".err", &messages);
-    remove((folder + "/" + name + ".err").c_str());
-    if (status != 0 || !messages.empty()) {
-        *error =
-            "gnuplot failed on " + folder + "/" + name + ".gp (is gnuplot installed?)\n" + messages;
+    read_file(messages_path, &messages);
+    if (messages.empty())
+        files->stale.push_back(messages_name);
+    else
+        files->ready.push_back(messages_name);
+    if (status < 0) {
+        *error = "cannot run gnuplot: " + start_failure + " (is gnuplot installed?)\n";
         return 0;
     }
+    if (status != 0) {
+        *error = format_text(
+                     "gnuplot failed on %s/%s with status %d; its messages, also in "
+                     "%s/%s:\n",
+                     files->folder.c_str(), script_name.c_str(), status, files->folder.c_str(),
+                     messages_name.c_str()) +
+                 messages;
+        if (!messages.empty() && messages.back() != '\n') *error += "\n";
+        return 0;
+    }
+    files->ready.push_back(name + ".svg");
+    files->ready.push_back(name + ".png");
     return 1;
 }
 
 const char* const operations[3] = {"scaled_add", "add", "copy"};
 const char* const types[3] = {"Dble", "Sngl", "Int"};
 
-// The data columns of one memory run: KB, then the nine MB/s figures.
-std::string memory_data(const Json& record) {
-    std::map<long, std::map<std::string, double>> rows;
+// The data columns of one memory run: KB, then the nine MB/s figures; the
+// number of rows in *rows. A size that is not a positive finite number (it
+// cannot go on the log axis), a figure that is not finite and one of an
+// operation or type the test does not have are left out.
+std::string memory_data(const Json& record, int* rows_out) {
+    std::map<double, std::map<std::string, double>> rows;
     for (const Figure& f : run_figures(record)) {
-        if (f.table != "transfers" || f.measure != "mbps") continue;
-        const long kb = (long)json_number(f.key_columns, "kb_used");
-        rows[kb][json_text(f.key_columns, "operation") + " " + json_text(f.key_columns, "type")] =
-            f.value;
+        if (f.table != "transfers" || f.measure != "mbps" || !std::isfinite(f.value)) continue;
+        const double kb = json_number(f.key_columns, "kb_used");
+        if (!in_range(kb, 1e-3, 1e15)) continue;
+        const std::string operation = json_text(f.key_columns, "operation");
+        const std::string type = json_text(f.key_columns, "type");
+        if (std::find(std::begin(operations), std::end(operations), operation) ==
+                std::end(operations) ||
+            std::find(std::begin(types), std::end(types), type) == std::end(types))
+            continue;
+        rows[kb][operation + " " + type] = f.value;
     }
     std::string data;
     for (const auto& row : rows) {
-        data += format_text("%ld", row.first);
+        data += format_text("%.17g", row.first);
         for (const char* operation : operations)
             for (const char* type : types) {
                 auto found = row.second.find(std::string(operation) + " " + type);
@@ -136,6 +208,7 @@ std::string memory_data(const Json& record) {
             }
         data += "\n";
     }
+    *rows_out = (int)rows.size();
     return data;
 }
 
@@ -145,69 +218,78 @@ std::string cache_marks(const Json& record) {
     if (!record.contains("processor") || !record["processor"].is_object()) return marks;
     const Json& caches = record["processor"].value("caches", Json::array());
     if (!caches.is_array()) return marks;
+    int count = 0;
     for (const Json& cache : caches) {
         if (json_text(cache, "type") == "Instruction") continue;
         const double kb = json_number(cache, "size_bytes") / 1000.0;
-        const int level = (int)json_number(cache, "level");
-        if (kb <= 0 || level < 1) continue;
+        const double level = json_number(cache, "level");
+        if (!in_range(kb, 1e-3, 1e15) || !in_range(level, 1, 9)) continue;
+        // A real processor has a few levels; a record with thousands gets no more.
+        if (++count > 8) break;
         marks += format_text(
             "set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n", kb, kb);
         marks += format_text(
             "set label 'L%d %.0f KB' at %.3f, graph 0.97 right offset -0.5,0 "
             "textcolor rgb '#606060'\n",
-            level, kb, kb);
+            (int)level, kb, kb);
     }
     return marks;
 }
 
-int plot_memory(const ReportInput& input, const std::vector<int>& runs, const std::string& folder,
+int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
                 int overlay, std::vector<Picture>* pictures, std::string* error) {
     static const char* const colours[3] = {"#1f77b4", "#d62728", "#2ca02c"};
     static const int dash[3] = {1, 2, 4};
     const std::string common =
         "set logscale x 2\nset grid\nset xlabel 'KB used (both arrays, 1 KB = 1000 bytes)'\n"
         "set ylabel 'MB/s'\nset yrange [0:*]\nset key below\n";
+    std::map<int, std::string> data;
+    for (int run : runs) {
+        int rows = 0;
+        data[run] = memory_data(input.runs[(size_t)run - 1].record, &rows);
+        if (rows == 0) data.erase(run);  // plot_runs has said it is left out
+    }
     std::vector<std::vector<int>> panels;
     if (overlay)
         panels.push_back(runs);
     else
         for (int run : runs) panels.push_back({run});
-    for (const std::vector<int>& panel : panels) {
+    for (std::vector<int> panel : panels) {
+        panel.erase(std::remove_if(panel.begin(), panel.end(),
+                                   [&](int run) { return data.count(run) == 0; }),
+                    panel.end());
+        if (panel.empty()) continue;
         std::string name = "memory";
         for (int run : panel) name += format_text("_%d", run);
         std::string body = common;
         std::string title = panel.size() == 1 ? run_title(input, panel[0]) : "memory test runs";
-        body += "set title '" + gnuplot_text(title) + "' noenhanced\n";
+        body += "set title " + gnuplot_quoted(title, 0) + " noenhanced\n";
         body += cache_marks(input.runs[(size_t)panel[0] - 1].record);
         std::string plot = "plot ";
         for (size_t r = 0; r < panel.size(); ++r) {
             const std::string data_name = format_text("memory_run%d.dat", panel[r]);
-            if (!write_file(folder + "/" + data_name,
-                            memory_data(input.runs[(size_t)panel[r] - 1].record))) {
-                *error = "cannot write " + folder + "/" + data_name + "\n";
-                return 0;
-            }
+            if (!write_work_file(files, data_name, data[panel[r]], error)) return 0;
             for (int o = 0; o < 3; ++o)
                 for (int t = 0; t < 3; ++t) {
                     std::string label = std::string(operations[o]) + " " + types[t];
                     if (panel.size() > 1) label = format_text("run %d ", panel[r]) + label;
                     plot += format_text(
-                        "'%s' using 1:%d with linespoints lc rgb '%s' dt %d pt %d "
-                        "title '%s' noenhanced, ",
-                        data_name.c_str(), 2 + o * 3 + t, colours[o], dash[t], (int)(r * 3 + t + 1),
-                        gnuplot_text(label).c_str());
+                        "%s using 1:%d with linespoints lc rgb '%s' dt %d pt %d "
+                        "title %s noenhanced, ",
+                        gnuplot_quoted(data_name, 0).c_str(), 2 + o * 3 + t, colours[o], dash[t],
+                        (int)(r * 3 + t + 1), gnuplot_quoted(label, title_bytes).c_str());
                 }
         }
         plot.resize(plot.size() - 2);
         body += plot + "\n";
-        if (!run_gnuplot(folder, name, script_for(name, body), error)) return 0;
+        if (!run_gnuplot(files, name, script_for(name, body), error)) return 0;
         pictures->push_back({name, "Memory test: MB/s against size, " + title});
     }
     return 1;
 }
 
 // Bars: one cluster per row label, one bar per run.
-int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, const std::string& folder,
+int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFiles* files,
               const std::string& name, const std::string& title, const std::string& xlabel,
               const std::vector<std::string>& labels,
               const std::vector<std::map<std::string, double>>& all_values,
@@ -227,7 +309,7 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, const 
     data += "\n";
     int any = 0;
     for (const std::string& label : labels) {
-        data += "\"" + label + "\"";
+        data += gnuplot_data_label(label, 40);
         for (size_t r = 0; r < runs.size(); ++r) {
             auto found = values[r].find(label);
             if (found != values[r].end()) any = 1;
@@ -236,49 +318,54 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, const 
         data += "\n";
     }
     if (!any) return 1;
-    if (!write_file(folder + "/" + name + ".dat", data)) {
-        *error = "cannot write " + folder + "/" + name + ".dat\n";
-        return 0;
-    }
+    if (!write_work_file(files, name + ".dat", data, error)) return 0;
     std::string body =
         "set style data histograms\nset style histogram clustered gap 1\n"
         "set style fill solid 0.85 border -1\nset boxwidth 0.9\nset grid ytics\n"
-        "set yrange [0:*]\nset ylabel 'MFLOPS'\nset key below\nset xtics nomirror\n";
-    body += "set xlabel '" + gnuplot_text(xlabel) + "'\n";
+        "set yrange [0:*]\nset ylabel 'MFLOPS'\nset key below\nset xtics nomirror noenhanced\n";
+    body += "set xlabel " + gnuplot_quoted(xlabel, 0) + "\n";
     // Long category names stand at a slant so neighbours do not overlap.
     size_t longest = 0;
     for (const std::string& label : labels) longest = std::max(longest, label.size());
     if (longest > 4) body += "set xtics rotate by 30 right\n";
-    body += "set title '" + gnuplot_text(title) + "' noenhanced\n";
+    body += "set title " + gnuplot_quoted(title, 0) + " noenhanced\n";
     std::string plot = "plot ";
     for (size_t r = 0; r < runs.size(); ++r) {
-        plot +=
-            format_text("'%s.dat' using %d%s title '%s' noenhanced, ", name.c_str(), (int)r + 2,
-                        r == 0 ? ":xtic(1)" : "", gnuplot_text(run_title(input, runs[r])).c_str());
+        plot += format_text("%s using %d%s title %s noenhanced, ",
+                            gnuplot_quoted(name + ".dat", 0).c_str(), (int)r + 2,
+                            r == 0 ? ":xtic(1)" : "",
+                            gnuplot_quoted(run_title(input, runs[r]), title_bytes).c_str());
     }
     plot.resize(plot.size() - 2);
     body += plot + "\n";
-    if (!run_gnuplot(folder, name, script_for(name, body), error)) return 0;
+    if (!run_gnuplot(files, name, script_for(name, body), error)) return 0;
     pictures->push_back({name, title});
     return 1;
 }
 
-int plot_loops(const ReportInput& input, const std::vector<int>& runs, const std::string& folder,
+// The Livermore rates of one run per part (index 0 to 2), by kernel.
+std::vector<std::map<std::string, double>> loops_rates(const Json& record) {
+    std::vector<std::map<std::string, double>> parts(3);
+    for (const Figure& f : run_figures(record)) {
+        if (f.table != "kernels" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
+        const double part = json_number(f.key_columns, "part");
+        const double kernel = json_number(f.key_columns, "kernel");
+        if (!in_range(part, 1, 3) || !in_range(kernel, 1, 24)) continue;
+        parts[(size_t)part - 1][std::to_string((int)kernel)] = f.value;
+    }
+    return parts;
+}
+
+int plot_loops(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
                std::vector<Picture>* pictures, std::string* error) {
+    std::vector<std::vector<std::map<std::string, double>>> rates;
+    for (int run : runs) rates.push_back(loops_rates(input.runs[(size_t)run - 1].record));
     for (int part = 1; part <= 3; ++part) {
         std::vector<std::string> labels;
         for (int k = 1; k <= 24; ++k) labels.push_back(std::to_string(k));
         std::vector<std::map<std::string, double>> values;
-        for (int run : runs) {
-            std::map<std::string, double> rates;
-            for (const Figure& f : run_figures(input.runs[(size_t)run - 1].record)) {
-                if (f.table != "kernels" || f.measure != "mflops") continue;
-                if ((int)json_number(f.key_columns, "part") != part) continue;
-                rates[std::to_string((int)json_number(f.key_columns, "kernel"))] = f.value;
-            }
-            values.push_back(rates);
-        }
-        if (!plot_bars(input, runs, folder, format_text("loops_part%d", part),
+        for (size_t r = 0; r < runs.size(); ++r) values.push_back(rates[r][(size_t)part - 1]);
+        if (!plot_bars(input, runs, files, format_text("loops_part%d", part),
                        format_text("Livermore loops part %d: MFLOPS per kernel", part), "kernel",
                        labels, values, pictures, error))
             return 0;
@@ -286,25 +373,48 @@ int plot_loops(const ReportInput& input, const std::vector<int>& runs, const std
     return 1;
 }
 
-int plot_mflops(const ReportInput& input, const std::vector<int>& runs, const std::string& folder,
+// The MFLOPS rates of one run by kernel and size; new labels added to *labels.
+std::map<std::string, double> mflops_rates(const Json& record, std::vector<std::string>* labels) {
+    std::map<std::string, double> rates;
+    for (const Figure& f : run_figures(record)) {
+        if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
+        const std::string label =
+            format_text("%.0f ops %.0f words", json_number(f.key_columns, "ops_per_word"),
+                        json_number(f.key_columns, "words"));
+        if (std::find(labels->begin(), labels->end(), label) == labels->end())
+            labels->push_back(label);
+        rates[label] = f.value;
+    }
+    return rates;
+}
+
+int plot_mflops(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
                 std::vector<Picture>* pictures, std::string* error) {
     std::vector<std::string> labels;
     std::vector<std::map<std::string, double>> values;
-    for (int run : runs) {
-        std::map<std::string, double> rates;
-        for (const Figure& f : run_figures(input.runs[(size_t)run - 1].record)) {
-            if (f.table != "tests" || f.measure != "mflops") continue;
-            const std::string label =
-                format_text("%.0f ops %.0f words", json_number(f.key_columns, "ops_per_word"),
-                            json_number(f.key_columns, "words"));
-            if (std::find(labels.begin(), labels.end(), label) == labels.end())
-                labels.push_back(label);
-            rates[label] = f.value;
-        }
-        values.push_back(rates);
-    }
-    return plot_bars(input, runs, folder, "mflops", "MFLOPS per kernel and size",
+    for (int run : runs)
+        values.push_back(mflops_rates(input.runs[(size_t)run - 1].record, &labels));
+    return plot_bars(input, runs, files, "mflops", "MFLOPS per kernel and size",
                      "operations per word, words", labels, values, pictures, error);
+}
+
+// Whether a run has any figure its family's pictures draw.
+int has_figures(const Json& record, const std::string& family) {
+    if (family == "memory") {
+        int rows = 0;
+        memory_data(record, &rows);
+        return rows > 0;
+    }
+    if (family == "loops") {
+        for (const auto& part : loops_rates(record))
+            if (!part.empty()) return 1;
+        return 0;
+    }
+    if (family == "mflops") {
+        std::vector<std::string> labels;
+        return !mflops_rates(record, &labels).empty();
+    }
+    return 0;
 }
 
 std::string svg_body(const std::string& svg) {
@@ -313,9 +423,10 @@ std::string svg_body(const std::string& svg) {
     return start == std::string::npos ? svg : svg.substr(start);
 }
 
-int write_html(const ReportInput& input, const std::vector<int>& runs, const std::string& folder,
-               const std::vector<Picture>& pictures, const std::string& html_file,
-               std::string* error) {
+// The page, with the SVGs read from the private folder (where nobody can
+// have changed them since gnuplot wrote them).
+int html_page(const ReportInput& input, const std::vector<int>& runs, const PlotFiles& files,
+              const std::vector<Picture>& pictures, std::string* page_out, std::string* error) {
     std::string page =
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>Benchmark suite report"
         "</title>\n<style>body{font-family:sans-serif;margin:1em 2em;background:#fff}"
@@ -328,8 +439,8 @@ int write_html(const ReportInput& input, const std::vector<int>& runs, const std
     page += "<p>Run numbers below are those of the full input (suite-report list).</p>\n";
     for (const Picture& picture : pictures) {
         std::string svg;
-        if (!read_file(folder + "/" + picture.name + ".svg", &svg)) {
-            *error = "cannot read " + folder + "/" + picture.name + ".svg\n";
+        if (!read_file(files.work + "/" + picture.name + ".svg", &svg)) {
+            *error = "cannot read " + files.folder + "/" + picture.name + ".svg\n";
             return 0;
         }
         page += "<h2>" + html_escaped(picture.heading) + "</h2>\n<div class=\"chart\">" +
@@ -345,43 +456,70 @@ int write_html(const ReportInput& input, const std::vector<int>& runs, const std
             if (!f.rate) continue;
             page += "<tr><td>" + html_escaped(f.table) + "</td><td>" + html_escaped(f.key) +
                     "</td><td>" + f.measure + "</td><td>" +
-                    figure_text(f.value, f.digits >= 0 ? f.digits : 1) + "</td><td>" +
+                    figure_text(f.value, f.digits >= 0 ? std::min(f.digits, 17) : 1) + "</td><td>" +
                     html_escaped(f.unit) + "</td></tr>\n";
         }
         page += "</table>\n";
     }
     page += "</body></html>\n";
-    if (!write_file(html_file, page)) {
-        *error = "cannot write " + html_file + "\n";
-        return 0;
-    }
+    *page_out = page;
     return 1;
 }
 
 }  // namespace
 
 int plot_runs(const ReportInput& input, const std::vector<int>& selected, const std::string& folder,
-              const std::string& html_file, int overlay, std::string* text) {
+              const std::string& html_file, int overlay, std::string* text, std::string* notes) {
     std::map<std::string, std::vector<int>> by_family;
     std::vector<int> runs;
+    notes->clear();
     for (size_t i = 0; i < input.runs.size(); ++i) {
         const int index = (int)i + 1;
         if (!selected.empty() &&
             std::find(selected.begin(), selected.end(), index) == selected.end())
             continue;
-        by_family[program_family(json_text(input.runs[i].record, "program"))].push_back(index);
         runs.push_back(index);
+        const ReportRun& run = input.runs[i];
+        const std::string family = program_family(json_text(run.record, "program"));
+        if (!has_figures(run.record, family)) {
+            // A failed run, one cancelled before its first row, a record of
+            // another program: the others are still drawn.
+            *notes += format_text(
+                "suite-report: run %d (%s:%d) has no figures to plot; left out "
+                "of the pictures\n",
+                index, run.file.c_str(), run.line);
+            continue;
+        }
+        by_family[family].push_back(index);
     }
+    PlotFiles files;
+    files.folder = folder;
+    char work[4096];
+    if (!folder_create_private(folder.c_str(), ".suite-report-", work, sizeof(work))) {
+        *text = "cannot write into " + folder + ": " + reason() + "\n";
+        return 0;
+    }
+    files.work = work;
     std::vector<Picture> pictures;
     std::string error;
     int ok = 1;
     if (ok && !by_family["memory"].empty())
-        ok = plot_memory(input, by_family["memory"], folder, overlay, &pictures, &error);
+        ok = plot_memory(input, by_family["memory"], &files, overlay, &pictures, &error);
     if (ok && !by_family["loops"].empty())
-        ok = plot_loops(input, by_family["loops"], folder, &pictures, &error);
+        ok = plot_loops(input, by_family["loops"], &files, &pictures, &error);
     if (ok && !by_family["mflops"].empty())
-        ok = plot_mflops(input, by_family["mflops"], folder, &pictures, &error);
-    if (ok && !html_file.empty()) ok = write_html(input, runs, folder, pictures, html_file, &error);
+        ok = plot_mflops(input, by_family["mflops"], &files, &pictures, &error);
+    std::string page;
+    if (ok && !html_file.empty()) ok = html_page(input, runs, files, pictures, &page, &error);
+    // What was made goes into place also after a failure: the script and
+    // gnuplot's messages of a picture that failed are there to be read.
+    if (!put_files_in_place(&files, &error)) ok = 0;
+    folder_remove_private(files.work.c_str());
+    if (ok && !html_file.empty() &&
+        !file_write_replacing(html_file.c_str(), page.data(), page.size())) {
+        error = "cannot write " + html_file + ": " + reason() + "\n";
+        ok = 0;
+    }
     if (!ok) {
         *text = error;
         return 0;

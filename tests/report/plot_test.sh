@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # plot: pictures of real runs (memory test, MFLOPS) and of a Livermore log
-# block written here, as SVG and PNG that gnuplot rendered without error, and
-# the --html page opened in headless Chromium, its screenshot kept.
+# block written here, as SVG and PNG that gnuplot rendered without error, the
+# scripts beside them that draw them again, and the --html page opened in
+# headless Chromium, its screenshot kept.
 #   plot_test.sh SUITE_REPORT RAMXFER MFLOPSSSE32 SCREENSHOT_FILE
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -53,6 +54,10 @@ PY
     pictures=$((pictures + 1))
 done
 [ $pictures -eq 3 ] || fail "$pictures pictures, expected 3 (memory, MFLOPS, Loops part 1)"
+# The scripts stay beside the pictures and draw them again from there.
+rm pics/memory_1.svg
+(cd pics && e2e_timed 60 gnuplot memory_1.gp) >rerun.txt 2>&1 || { cat rerun.txt; fail "rerun of memory_1.gp"; }
+[ -s pics/memory_1.svg ] || fail "the rerun script drew no memory_1.svg"
 [ "$(grep -c '<svg' pics/report.html)" -eq 3 ] || fail "the page does not embed the three SVGs"
 grep -q '<img\|src=' pics/report.html && fail "the page refers to other files"
 
