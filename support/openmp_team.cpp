@@ -319,6 +319,8 @@ const char* openmp_team_failure_text(int threads) {
 
 void openmp_watch_start() {
     if (!OpenMpTeam.chosen) return;
+    // A run that ends without its check (cancelled) blames nothing.
+    OpenMpTeam.disturbance = TEAM_UNDISTURBED;
     processors_read_times(OpenMpTeam.processors, &OpenMpTeam.watch_from);
 }
 

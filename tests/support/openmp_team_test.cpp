@@ -237,7 +237,9 @@ TEST(OpenMpTeam, Disturbance) {
         EXPECT_EQ(team_warning(team, disturbance), c.warning) << what;
         int32_t back = -1;
         EXPECT_EQ(team_warning_read(c.warning, &back), c.disturbance != TEAM_UNDISTURBED) << what;
-        if (c.disturbance != TEAM_UNDISTURBED) EXPECT_EQ(back, c.disturbance) << what;
+        if (c.disturbance != TEAM_UNDISTURBED) {
+            EXPECT_EQ(back, c.disturbance) << what;
+        }
     }
     EXPECT_STREQ(team_disturbance_name(TEAM_OTHER_PROGRAMS), "other programs");
     EXPECT_STREQ(team_disturbance_name(TEAM_OVERSUBSCRIBED), "team larger than its processors");
@@ -250,6 +252,22 @@ TEST(OpenMpTeam, SingleThreadedProgramsWatchNothing) {
     openmp_watch_start();
     EXPECT_EQ(openmp_watch_disturbed(), 0);
     EXPECT_EQ(openmp_team_warning(), "");
+}
+
+TEST(OpenMpTeam, ARunWithoutItsCheckBlamesNothing) {
+    // The memory test's window runs one test after another; a cancelled run
+    // never reaches its check and must not inherit the last run's warning.
+    const OpenMpTeamRecord saved = OpenMpTeam;
+    OpenMpTeam.chosen = 1;
+    OpenMpTeam.choice = {2, TEAM_ENVIRONMENT, 1, 0, 0, 2, TEAM_AS_ASKED};
+    OpenMpTeam.processors.count = 1;
+    OpenMpTeam.processors.member[0] = 1;
+    EXPECT_EQ(openmp_watch_disturbed(), 1);  // two threads on one processor
+    EXPECT_EQ(openmp_team_warning(),
+              "Warning: the team has 2 threads for 1 processor: these figures are low");
+    openmp_watch_start();
+    EXPECT_EQ(openmp_team_warning(), "");
+    OpenMpTeam = saved;
 }
 
 }  // namespace
