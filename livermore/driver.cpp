@@ -17,8 +17,8 @@
 #include "support/key_prompt.h"
 #include "support/log_file.h"
 #include "support/number_text.h"
+#include "support/openmp_team.h"
 #include "support/system_info.h"
-#include "support/team_size.h"
 #include "support/timer.h"
 
 // The instruction set the build is compiled for: 3 = SSE, 4 = SSE2. Both
@@ -268,8 +268,9 @@ int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
         // Figures taken while other programs held processors the team
         // needed are not the machine's; the run says so.
         if (openmp_watch_disturbed()) {
-            printf(" %s\n", disturbance_warning);
-            fprintf(log, " %s\n", disturbance_warning);
+            const std::string warning = openmp_team_warning();
+            printf(" %s\n", warning.c_str());
+            fprintf(log, " %s\n", warning.c_str());
         }
     }
     write_system_lines(log);

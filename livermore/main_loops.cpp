@@ -14,6 +14,6 @@ const LoopsKernelSet kernels = {
 
 int main(int argc, char** argv) {
     if (answer_info_request(argc, argv, "Loops", loops_usage_text("Loops", 0))) return 0;
-    run_record_set_program("Loops", nullptr, argc, argv);
+    run_record_set_program("Loops", argc, argv);
     return loops_main(kernels, argc, argv);
 }

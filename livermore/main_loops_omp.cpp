@@ -1,10 +1,9 @@
 // LoopsOMP: the benchmark with the OpenMP kernel set.
 #include "livermore/driver.h"
 #include "livermore/usage.h"
-#include "support/omp_team.h"
 #include "support/openmp_team.h"
 #include "support/program_info.h"
-#include "support/team_start.h"
+#include "support/run_record.h"
 
 namespace {
 const LoopsKernelSet kernels = {
@@ -17,7 +16,6 @@ const LoopsKernelSet kernels = {
 int main(int argc, char** argv) {
     if (answer_info_request(argc, argv, "LoopsOMP", loops_usage_text("LoopsOMP", 1))) return 0;
     openmp_team_start();
-    run_record_set_program("LoopsOMP", read_openmp_team, argc, argv);
-    omp_team_start();
+    run_record_set_program("LoopsOMP", argc, argv);
     return loops_main(kernels, argc, argv);
 }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "memory_test/state.h"
+#include "support/openmp_team.h"
 #include "support/system_info.h"
-#include "support/team_size.h"
 
 const char result_log_name[] = "XferMBPS.txt";
 
@@ -117,9 +117,7 @@ void write_log_row(int32_t row) {
     log_write(text);
 }
 
-void write_log_disturbance() {
-    log_write((std::string("  ") + disturbance_warning + "\n").c_str());
-}
+void write_log_disturbance() { log_write(("  " + openmp_team_warning() + "\n").c_str()); }
 
 void write_log_end_trailer(const char* end_text) {
     if (ResultLog.file == nullptr) return;

@@ -24,14 +24,14 @@ void format_log_row(int32_t kb, const double* slots, char* out);
 
 // The log writer. Each step flushes, so every finished line is in the file.
 // In RamXferOMP the header's title line is followed by the team line
-// (support/team_size); the front ends put it on standard output.
+// (support/openmp_team); the front ends put it on standard output.
 int open_result_log();
 void write_log_header(const char* start_text);
 void write_log_allocation_failure();
 void write_log_column_line();
 void write_log_units_line();
 void write_log_row(int32_t row);
-// The warning of a run that other programs disturbed (support/team_size),
+// The warning of a disturbed run (support/openmp_team),
 // after the last row. (The front ends put it on standard output.)
 void write_log_disturbance();
 void write_log_end_trailer(const char* end_text);

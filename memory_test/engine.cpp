@@ -12,8 +12,8 @@
 #include "memory_test/state.h"
 #include "support/build_text.h"
 #include "support/log_file.h"
+#include "support/openmp_team.h"
 #include "support/system_info.h"
-#include "support/team_size.h"
 #include "support/timer.h"
 
 namespace {

@@ -10,19 +10,16 @@
 #include "platform/console.h"
 #include "support/program_info.h"
 #include "support/run_record.h"
-#include "support/team_size.h"
 
 int main(int argc, char** argv) {
     console_ignore_broken_output();
-    // Before the shell: --help and --version open no window and no log. The
-    // build with a team reader is the OpenMP one.
-    if (answer_info_request(
-            argc, argv, memory_test_program_name,
-            memory_test_usage_text(memory_test_program_name, memory_test_team_reader != nullptr)))
+    // Before the shell: --help and --version open no window and no log, and
+    // measure nothing.
+    if (answer_info_request(argc, argv, memory_test_program_name,
+                            memory_test_usage_text(memory_test_program_name, memory_test_has_team)))
         return 0;
     memory_test_team_start();
-    run_record_set_program(memory_test_program_name, memory_test_team_reader, argc, argv);
-    passes_start_team();
+    run_record_set_program(memory_test_program_name, argc, argv);
     // Longer than the command text's field; the shell cuts it there.
     static char command_line[4 * command_text_size];
     size_t used = 0;

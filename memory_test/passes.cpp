@@ -7,10 +7,9 @@
 
 const char memory_test_version_text[version_text_size] = "Version 4.0";
 const char memory_test_program_name[] = "RamXfer";
-const OpenmpTeamReader memory_test_team_reader = nullptr;
+const int memory_test_has_team = 0;
 
 void memory_test_team_start() {}
-void passes_start_team() {}
 
 // One sweep per pass; clobber_memory after each pass makes every pass's
 // stores happen and every pass re-read its operands, so passes cannot be

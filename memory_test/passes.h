@@ -17,10 +17,6 @@ const double scaled_add_double_scalar = 1.00001;
 const float scaled_add_float_scalar = 1.0001f;
 const int32_t scaled_add_int_scalar = 0;
 
-// Starts the threads the passes run on before anything is logged (see
-// support/omp_team.h); nothing to start in the plain build.
-void passes_start_team();
-
 typedef void (*PassLoop)(void* x, const void* y, int32_t count, int32_t passes);
 
 void passes_scaled_add_double(void* x, const void* y, int32_t count, int32_t passes);

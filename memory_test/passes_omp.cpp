@@ -7,16 +7,13 @@
 #include "memory_test/pass_operations.h"
 #include "memory_test/state.h"
 #include "support/barrier.h"
-#include "support/omp_team.h"
 #include "support/openmp_team.h"
-#include "support/team_start.h"
 
 const char memory_test_version_text[version_text_size] = "OpenMP Version 4.0";
 const char memory_test_program_name[] = "RamXferOMP";
-const OpenmpTeamReader memory_test_team_reader = read_openmp_team;
+const int memory_test_has_team = 1;
 
 void memory_test_team_start() { openmp_team_start(); }
-void passes_start_team() { omp_team_start(); }
 
 // The join at the end of each parallel loop orders all threads' stores
 // before the next pass; clobber_memory keeps the compiler from merging the

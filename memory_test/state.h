@@ -54,10 +54,10 @@ extern ResultTableRecord ResultTable;
 // program name, defined by the pass file the build links.
 extern const char memory_test_version_text[version_text_size];
 extern const char memory_test_program_name[];
-// The OpenMP team reader of the run record; nullptr in the single-threaded build.
-extern const OpenmpTeamReader memory_test_team_reader;
+// 1 in the build with a team of threads (RamXferOMP), 0 in RamXfer.
+extern const int memory_test_has_team;
 // The build's start of its thread team, also from the pass file: RamXferOMP
-// chooses the team's size (support/team_start), RamXfer has none to start.
+// chooses and starts its team (openmp_team_start), RamXfer has none.
 void memory_test_team_start();
 
 // Fills SizeTable.

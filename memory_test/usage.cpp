@@ -5,9 +5,9 @@
 #include "memory_test/display.h"
 #include "memory_test/state.h"
 #include "support/log_file.h"
+#include "support/openmp_team.h"
 #include "support/program_info.h"
 #include "support/run_record.h"
-#include "support/team_size.h"
 
 std::string memory_test_usage_text(const char* program, int openmp) {
     const std::string p = program;
@@ -60,7 +60,8 @@ void report_team_line() {
 }
 
 void report_disturbance() {
-    if (OpenMpTeam.disturbed) printf("  %s\n", disturbance_warning);
+    const std::string warning = openmp_team_warning();
+    if (!warning.empty()) printf("  %s\n", warning.c_str());
 }
 
 void report_log_appended() {

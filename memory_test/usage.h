@@ -11,7 +11,7 @@ std::string memory_test_usage_text(const char* program, int openmp);
 // (support/run_record.h).
 std::string memory_run_verdict_text(int outcome);
 
-// RamXferOMP's team line (support/team_size) on standard output, as the log
+// RamXferOMP's team line (support/openmp_team) on standard output, as the log
 // has it under its title; nothing in the single-threaded build. Every front
 // end says it when a run starts.
 void report_team_line();

@@ -1,8 +1,7 @@
 // MflopsOMP64: OpenMP, every operation rounded to single precision.
 #include "mflops/driver.h"
-#include "support/omp_team.h"
 #include "support/openmp_team.h"
-#include "support/team_start.h"
+#include "support/run_record.h"
 
 namespace {
 const MflopsBuildRecord build = {
@@ -19,8 +18,8 @@ const MflopsBuildRecord build = {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (mflops_answer_info_request(build, argc, argv)) return 0;
     openmp_team_start();
-    run_record_set_program("MflopsOMP64", read_openmp_team, argc, argv);
-    omp_team_start();
+    run_record_set_program("MflopsOMP64", argc, argv);
     return mflops_main(build, argc, argv);
 }

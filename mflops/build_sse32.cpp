@@ -17,6 +17,7 @@ const MflopsBuildRecord build = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    run_record_set_program("MflopsSSE32", nullptr, argc, argv);
+    if (mflops_answer_info_request(build, argc, argv)) return 0;
+    run_record_set_program("MflopsSSE32", argc, argv);
     return mflops_main(build, argc, argv);
 }

@@ -10,10 +10,10 @@
 #include "support/build_text.h"
 #include "support/key_prompt.h"
 #include "support/log_file.h"
+#include "support/openmp_team.h"
 #include "support/program_info.h"
 #include "support/run_record.h"
 #include "support/system_info.h"
-#include "support/team_size.h"
 #include "support/timer.h"
 
 namespace {
@@ -77,14 +77,16 @@ TestOutcome run_test(const MflopsBuildRecord& build, int32_t kernel_select, int6
 
 }  // namespace
 
-int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* argv) {
+int mflops_answer_info_request(const MflopsBuildRecord& build, int argc, const char* const* argv) {
     // A log past a file-size limit or a console piped into `head` makes the
     // writes fail; the run still ends normally with status 0.
     console_ignore_broken_output();
-    if (answer_info_request(argc, argv, build.program,
-                            mflops_usage_text(build.program, build.log_name, build.threads,
-                                              build.arithmetic, build.openmp)))
-        return 0;
+    return answer_info_request(argc, argv, build.program,
+                               mflops_usage_text(build.program, build.log_name, build.threads,
+                                                 build.arithmetic, build.openmp));
+}
+
+int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* argv) {
     mflops_parse_options(&MflopsRun, argc, argv);
     current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
 
@@ -129,7 +131,7 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
 
     // Figures taken while other programs held processors the team needed
     // are not the machine's; the run says so rather than pass them off.
-    if (openmp_watch_disturbed()) write_both(std::string("  ") + disturbance_warning + "\n");
+    if (openmp_watch_disturbed()) write_both("  " + openmp_team_warning() + "\n");
 
     // The log's copy of the machine description comes last, under headings
     // that say what the lines are rather than how they were read.

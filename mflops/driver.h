@@ -17,7 +17,11 @@ struct MflopsBuildRecord {
     const MflopsKernelSet* kernels;
 };
 
-// The whole run: --help or --version, else options, log, system report, the
-// nine tests, the checks and the closing report. Returns the exit status, 0
-// on every path.
+// Answers --help and --version (1) before anything is read or measured, or
+// returns 0 when the command line asks for a run.
+int mflops_answer_info_request(const MflopsBuildRecord& build, int argc, const char* const* argv);
+
+// The whole run, after mflops_answer_info_request: options, log, system
+// report, the nine tests, the checks and the closing report. Returns the
+// exit status, 0 on every path.
 int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* argv);

@@ -74,7 +74,7 @@ double mflops_rate(int32_t ops_per_word, int32_t words, int32_t passes, double s
 
 // Output texts, byte for byte.
 std::string mflops_console_banner(const char* title, const char* date_text);
-// `team` is the OpenMP team line (support/team_size), written after the
+// `team` is the OpenMP team line (support/openmp_team), written after the
 // compiler line; empty in the single-threaded build, which has none.
 std::string mflops_log_header(const char* title, const char* date_text, const std::string& compiler,
                               int32_t affinity, const std::string& team);

@@ -1,7 +1,7 @@
 // Readings about the processors this process may run on: the affinity mask,
 // the CPU quota of its control group, and how much time the processors have
 // spent busy. Readings only; what team size follows from them is decided in
-// support/team_size.
+// support/openmp_team.
 #pragma once
 #include <cstdint>
 
@@ -14,8 +14,10 @@ struct ProcessorSet {
     unsigned char member[processor_set_size];  // 1 for each processor in it
 };
 
-// The processors of this process's affinity mask. When the mask cannot be
-// read, every online processor counts. Always at least one.
+// The processors of the calling thread's affinity mask. When the mask
+// cannot be read, every online processor counts. Always at least one. Read
+// before the thread is bound to fewer: an OpenMP run time asked to bind
+// threads binds the main thread to one place before main begins.
 void processors_read_affinity(ProcessorSet* out);
 
 // The CPU quota of this process's control group, in processors: quota divided

@@ -11,6 +11,7 @@
 #include <regex>
 
 #include "report/records.h"
+#include "support/openmp_team.h"
 #include "support/run_record.h"
 
 namespace {
@@ -57,26 +58,25 @@ int starts_with(const std::string& text, const char* prefix) {
 
 // The OpenMP programs' team line ("OpenMP 12 threads, 3 of 15 CPUs busy
 // with other work", after the compiler or title line) and their warning of
-// a disturbed run, in any of the three logs: the team goes into the
-// record's openmp part as the run record has it. Returns 1 for either line.
+// a disturbed run, in any of the three logs, read by the tables that wrote
+// them (support/openmp_team): the team goes into the record's openmp part
+// as the run record has it. Returns 1 for either line.
 int read_openmp_line(Block& block, const std::string& line) {
-    static const std::regex team_line(R"(^ {1,2}OpenMP ([0-9]+) threads?(, (.*))?$)");
-    static const std::regex warning_line(
-        "^ {1,2}Warning: other programs used the processors during this run; these figures are "
-        "low$");
-    std::smatch match;
-    if (std::regex_match(line, warning_line)) return 1;
-    if (!std::regex_match(line, match, team_line)) return 0;
-    const std::string why = match[3];
-    std::string how = "all processors";
-    if (why == "set by OMP_NUM_THREADS")
-        how = "OMP_NUM_THREADS";
-    else if (why.find("busy with other work") != std::string::npos)
-        how = "processors free of other work";
-    else if (why.find("CPU quota") != std::string::npos)
-        how = "CPU quota";
-    block.record["openmp"] = {{"team_size", atoi(match[1].str().c_str())},
-                              {"how_chosen", how},
+    const size_t text = line.find_first_not_of(' ');
+    if (text != 1 && text != 2) return 0;
+    int32_t disturbance = TEAM_UNDISTURBED;
+    if (team_warning_read(line.substr(text), &disturbance)) {
+        block.record["openmp"]["disturbance"] = team_disturbance_name(disturbance);
+        return 1;
+    }
+    TeamChoice team;
+    if (!team_line_read(line.substr(text), &team)) return 0;
+    const char* limit = team_limit_name(team.limit);
+    block.record["openmp"] = {{"team_size", team.threads},
+                              {"threads_asked", team.asked},
+                              {"how_chosen", team_reason_name(team.reason)},
+                              {"limited_by", limit[0] != '\0' ? Json(limit) : Json(nullptr)},
+                              {"disturbance", nullptr},
                               {"environment", Json::object()}};
     return 1;
 }

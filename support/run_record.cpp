@@ -11,6 +11,7 @@
 #include "platform/machine_info.h"
 #include "support/build_text.h"
 #include "support/log_file.h"
+#include "support/openmp_team.h"
 #include "support/system_info.h"
 
 #ifndef SUITE_VERSION
@@ -36,14 +37,13 @@ using Json = nlohmann::ordered_json;
 // so nothing is constructed before main.
 struct RunRecordState {
     const char* program;
-    OpenmpTeamReader team_reader;
     Json* command_line;  // the arguments as given
     Json* record;        // the run in progress, nullptr between runs
     FILE* file;          // results.jsonl, open from begin to end
     Json* current_row;   // the row run_record_value_* fill
     std::string* text;   // the latest record's text, for tests
 };
-RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void now_text(char* out, int out_size) {
     time_t now = time(nullptr);
@@ -71,13 +71,16 @@ void add_environment(const char* name, const char* value, void* context) {
     (*static_cast<Json*>(context))[name] = value;
 }
 
+// The team as the team line states it, and what the closing warning blamed.
 Json openmp_part() {
-    if (RunRecordData.team_reader == nullptr) return nullptr;
-    OpenmpTeam team = {0, {0}};
-    RunRecordData.team_reader(&team);
+    if (!OpenMpTeam.chosen) return nullptr;
+    const TeamChoice& team = OpenMpTeam.choice;
     Json part;
-    part["team_size"] = team.team_size;
-    part["how_chosen"] = team.how_chosen;
+    part["team_size"] = team.threads;
+    part["threads_asked"] = team.asked;
+    part["how_chosen"] = team_reason_name(team.reason);
+    part["limited_by"] = text_or_null(team_limit_name(team.limit));
+    part["disturbance"] = text_or_null(team_disturbance_name(OpenMpTeam.disturbance));
     Json variables = Json::object();
     machine_environment("OMP_", add_environment, &variables);
     part["environment"] = variables;
@@ -102,7 +105,10 @@ void machine_part(Json* record) {
     processor["model"] = model;
     processor["stepping"] = stepping;
     processor["logical_cpus"] = machine.logical_cpus;
-    processor["available_cpus"] = machine.available_cpus;
+    // The OpenMP run time may have bound the main thread to one processor:
+    // the team's processors were read before that.
+    processor["available_cpus"] =
+        OpenMpTeam.chosen ? OpenMpTeam.processors.count : machine.available_cpus;
     Json caches = Json::array();
     for (int i = 0; i < machine.cache_count; ++i) {
         Json cache;
@@ -140,10 +146,8 @@ void set_value(const char* column, const Json& value) {
 
 }  // namespace
 
-void run_record_set_program(const char* program, OpenmpTeamReader team_reader, int argc,
-                            const char* const* argv) {
+void run_record_set_program(const char* program, int argc, const char* const* argv) {
     RunRecordData.program = program;
-    RunRecordData.team_reader = team_reader;
     if (RunRecordData.command_line == nullptr) RunRecordData.command_line = new Json();
     *RunRecordData.command_line = Json::array();
     for (int i = 0; i < argc; ++i) RunRecordData.command_line->push_back(argv[i]);

@@ -13,20 +13,12 @@
 extern const char run_record_file_name[];  // "results.jsonl"
 const int run_record_schema_version = 1;
 
-// The OpenMP team the programs run with, and how its size was chosen.
-struct OpenmpTeam {
-    int32_t team_size;
-    char how_chosen[64];  // "OMP_NUM_THREADS", "all processors", ... (support/team_size)
-};
-// Filled by the OpenMP builds' reader; the single-threaded builds have none.
-typedef void (*OpenmpTeamReader)(OpenmpTeam* out);
-
 enum RunOutcome { RUN_COMPLETED = 0, RUN_CANCELLED = 1, RUN_FAILED = 2 };
 
-// The program's name as the record carries it ("Loops", "RamXferOMP"), its
-// team reader (nullptr in the single-threaded builds) and its command line.
-void run_record_set_program(const char* program, OpenmpTeamReader team_reader, int argc,
-                            const char* const* argv);
+// The program's name as the record carries it ("Loops", "RamXferOMP") and
+// its command line. The OpenMP team, when the program chose one, comes from
+// OpenMpTeam (support/openmp_team.h).
+void run_record_set_program(const char* program, int argc, const char* const* argv);
 
 // At the start of a run, right after the text log `log_name` was opened:
 // takes the start time and load, opens results.jsonl for appending by the

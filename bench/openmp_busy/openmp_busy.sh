@@ -93,7 +93,7 @@ run_one() { # name program_path limit args...
     figures "$program" "$log" >"$work/$name.figures" 2>/dev/null
     local team warned
     team=$(grep -m1 -oE 'OpenMP [0-9]+ threads?' "$dir/console.txt" | grep -oE '[0-9]+')
-    warned=$(grep -c 'Warning: other programs used the processors' "$dir/console.txt")
+    warned=$(grep -cE 'Warning: (other programs used the processors|the team has [0-9]+ threads for)' "$dir/console.txt")
     echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", b - a }') $status ${team:--} $warned"
 }
 

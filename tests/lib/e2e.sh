@@ -42,9 +42,10 @@ e2e_mask() {
 }
 
 # The line the OpenMP builds add when other programs took the processors
-# their team needed. Whether it is there depends on the machine's load, not
-# on the case, so layouts are compared without it.
-E2E_BUSY_WARNING='Warning: other programs used the processors during this run; these figures are low'
+# their team needed, or when the team has more threads than processors.
+# Whether it is there depends on the machine's load and size, not on the
+# case, so layouts are compared without it.
+E2E_BUSY_WARNING='Warning: (other programs used the processors during this run;|the team has [0-9]+ threads for [0-9]+ processors?:) these figures are low'
 
 # e2e_without_warning INDENT [FILE...]: the lines (of FILE, or standard
 # input) without the disturbance warning written after INDENT blanks
@@ -53,9 +54,9 @@ e2e_without_warning() {
     local indent=$1
     shift
     if [ "$indent" = "*" ]; then
-        grep -v -- "^ *$E2E_BUSY_WARNING\$" "$@"
+        grep -Ev -- "^ *$E2E_BUSY_WARNING\$" "$@"
     else
-        grep -vxF -- "$(printf "%${indent}s")$E2E_BUSY_WARNING" "$@"
+        grep -Ev -- "^$(printf "%${indent}s")$E2E_BUSY_WARNING\$" "$@"
     fi
     [ $? -le 1 ]
 }

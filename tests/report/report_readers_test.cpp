@@ -287,6 +287,27 @@ TEST(TextLogs, OpenMpTeamLinesAndDisturbanceWarnings) {
     EXPECT_EQ(input.runs[1].record["openmp"]["team_size"], 4);
     EXPECT_EQ(input.runs[1].record["openmp"]["how_chosen"], "OMP_NUM_THREADS");
     EXPECT_EQ(figure_value(input.runs[1].record, "4 KB copy Int", "mbps"), 34789.0);
+    EXPECT_EQ(input.runs[0].record["openmp"]["disturbance"], "other programs");
+    EXPECT_EQ(input.runs[1].record["openmp"]["disturbance"], "other programs");
+
+    // A team the run time cut, and a team larger than its processors.
+    std::string cut = loops_block(
+        " Numeric results were as expected\n\n"
+        " Warning: the team has 8 threads for 2 processors: these figures are low\n",
+        1);
+    cut.replace(cut.find(" Livermore Loops Benchmark"), 26, " Livermore Loops OpenMP Benchmark");
+    cut.replace(cut.find("SSE2\n\n"), 6,
+                "SSE2\n OpenMP 2 threads (8 asked), set by OMP_NUM_THREADS, limited by "
+                "OMP_THREAD_LIMIT\n\n");
+    input = read(cut);
+    EXPECT_TRUE(input.problems.empty()) << input.problems[0].message;
+    ASSERT_EQ(input.runs.size(), 1u);
+    const Json& team = input.runs[0].record["openmp"];
+    EXPECT_EQ(team["team_size"], 2);
+    EXPECT_EQ(team["threads_asked"], 8);
+    EXPECT_EQ(team["how_chosen"], "OMP_NUM_THREADS");
+    EXPECT_EQ(team["limited_by"], "OMP_THREAD_LIMIT");
+    EXPECT_EQ(team["disturbance"], "team larger than its processors");
 }
 
 TEST(TextLogs, MalformedAndUnknownLinesAreReportedAndSkipped) {

@@ -15,6 +15,7 @@
 
 #include "in_temporary_folder.h"
 #include "platform/file_access.h"
+#include "support/openmp_team.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void one_run(const char* verdict, RunOutcome outcome) {
 TEST_F(RunRecordFile, EachRunAppendsOneWholeLine) {
     // An argument that is not UTF-8 is replaced, never a reason to lose the record.
     const char* argv[] = {"MflopsSSE32", "W", "1000", "bad\xff"};
-    run_record_set_program("MflopsSSE32", nullptr, 4, argv);
+    run_record_set_program("MflopsSSE32", 4, argv);
     one_run("All results the same", RUN_COMPLETED);
     one_run("Cancelled", RUN_CANCELLED);
     const std::vector<std::string> text = lines();
@@ -127,20 +128,31 @@ TEST_F(RunRecordFile, EachRunAppendsOneWholeLine) {
 
 TEST_F(RunRecordFile, TeamOfTheOpenMpBuilds) {
     const char* argv[] = {"LoopsOMP"};
-    run_record_set_program(
-        "LoopsOMP",
-        [](OpenmpTeam* team) {
-            team->team_size = 3;
-            snprintf(team->how_chosen, sizeof(team->how_chosen), "%s", "OMP_NUM_THREADS");
-        },
-        1, argv);
+    run_record_set_program("LoopsOMP", 1, argv);
+    // Three threads of eight asked, on a mask of two processors: the record
+    // states what the team line and the warning say, and the team's
+    // processors, not those of the main thread.
+    const OpenMpTeamRecord saved = OpenMpTeam;
+    OpenMpTeam.chosen = 1;
+    OpenMpTeam.choice = {3, TEAM_ENVIRONMENT, 2, 0, 0, 8, TEAM_THREAD_LIMIT};
+    OpenMpTeam.processors.count = 2;
+    OpenMpTeam.disturbance = TEAM_OVERSUBSCRIBED;
     setenv("OMP_SCHEDULE_TEST_ONLY", "static", 1);
     one_run("x", RUN_COMPLETED);
     unsetenv("OMP_SCHEDULE_TEST_ONLY");
+    OpenMpTeam = saved;
     const nlohmann::json record = nlohmann::json::parse(lines().at(0));
     EXPECT_EQ(record["openmp"]["team_size"], 3);
+    EXPECT_EQ(record["openmp"]["threads_asked"], 8);
     EXPECT_EQ(record["openmp"]["how_chosen"], "OMP_NUM_THREADS");
+    EXPECT_EQ(record["openmp"]["limited_by"], "OMP_THREAD_LIMIT");
+    EXPECT_EQ(record["openmp"]["disturbance"], "team larger than its processors");
     EXPECT_EQ(record["openmp"]["environment"]["OMP_SCHEDULE_TEST_ONLY"], "static");
+    EXPECT_EQ(record["processor"]["available_cpus"], 2);
+
+    // A program without a team has no openmp part.
+    one_run("x", RUN_COMPLETED);
+    EXPECT_TRUE(nlohmann::json::parse(lines().at(1))["openmp"].is_null());
 }
 
 // A file-size limit (ulimit -f) for the test's own process: writes beyond
@@ -166,7 +178,7 @@ private:
 
 TEST_F(RunRecordFile, AFileThatCannotBeOpenedOrWrittenIsReported) {
     const char* argv[] = {"Loops"};
-    run_record_set_program("Loops", nullptr, 1, argv);
+    run_record_set_program("Loops", 1, argv);
     // A directory in the file's place cannot be opened for appending.
     ASSERT_EQ(mkdir("results.jsonl", 0755), 0);
     EXPECT_EQ(run_record_begin("LLloops.txt"), 0);
@@ -188,7 +200,7 @@ TEST_F(RunRecordFile, AFileThatCannotBeOpenedOrWrittenIsReported) {
 
 TEST_F(RunRecordFile, RecordAfterOneCutShortIsALineOfItsOwn) {
     const char* argv[] = {"MflopsSSE32"};
-    run_record_set_program("MflopsSSE32", nullptr, 1, argv);
+    run_record_set_program("MflopsSSE32", 1, argv);
     struct Case {
         const char* before;  // the file before the run
         size_t lines;        // lines after it, the run's the last
@@ -220,7 +232,7 @@ TEST_F(RunRecordFile, RecordAfterOneCutShortIsALineOfItsOwn) {
 // file, or a link another user planted in a sticky world-writable folder.
 TEST_F(RunRecordFile, RefusedWhereTheLogsAre) {
     const char* argv[] = {"Loops"};
-    run_record_set_program("Loops", nullptr, 1, argv);
+    run_record_set_program("Loops", 1, argv);
     ASSERT_EQ(mkfifo("results.jsonl", 0666), 0);
     // Opened without waiting for a reader, then refused.
     EXPECT_EQ(run_record_begin("LLloops.txt"), 0);
