@@ -273,11 +273,14 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
             for (int half = 0; half < 2; ++half) {
                 double rates[12];
                 const int parsed = i + 1 < block.end ? parse_fields(lines[i + 1], 7, 12, rates) : 0;
+                if (parsed < 0) {
+                    // The other half row is still read.
+                    not_a_number(block, i + 1);
+                    ++i;
+                    continue;
+                }
                 if (parsed != 1) {
-                    if (parsed < 0) {
-                        not_a_number(block, i + 1);
-                        ++i;
-                    } else if (i + 1 < block.end && !lines[i + 1].empty()) {
+                    if (i + 1 < block.end && !lines[i + 1].empty()) {
                         unknown_line(block, i + 1);
                         ++i;
                     }
