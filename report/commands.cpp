@@ -153,7 +153,8 @@ std::string csv_field(const std::string& raw) {
 std::string key_value(const Figure& figure, const char* column) {
     const Json& value = member(figure.key_columns, column);
     if (value.is_null()) return "";
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    return value.is_string() ? value.get<std::string>()
+                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
