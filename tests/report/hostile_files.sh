@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # suite-report on files that are not what they are named: a FIFO and a
-# device are refused at once with their path, a 50 MB processor line and
-# 100 000 nesting levels end cleanly within an address-space limit.
+# device are refused at once with their path, so is a file over 2 GiB; a
+# 50 MB processor line and 100 000 nesting levels end cleanly within an
+# address-space limit.
 #   hostile_files.sh SUITE_REPORT LOG_WITH_ONE_BLOCK [ULIMIT_V, default 2000000 KB]
 set -u
 report=$1
@@ -30,6 +31,10 @@ for command in list json csv; do
 done
 expect="cannot read /dev/zero: not a regular file" refused list /dev/zero
 rm results.jsonl
+# A sparse file of 2 GiB and one byte: refused by its size, nothing read.
+truncate -s 2147483648 big.jsonl
+expect="cannot read big.jsonl: larger than 2 GiB, not read" refused list big.jsonl
+rm big.jsonl
 
 # Each case within the address-space limit: status and the message expected.
 python3 - "$block" <<'PY'
