@@ -109,3 +109,44 @@ int file_last_byte(FILE* file) {
     if (pread(fd, &byte, 1, status.st_size - 1) != 1) return -1;
     return byte;
 }
+
+int file_open_regular(const char* path, long long* size) {
+    // A device is not even opened (opening some has effects of its own).
+    // O_NONBLOCK: a FIFO put in the file's place meanwhile opens at once
+    // instead of waiting for a writer; the type is checked again on what was
+    // opened.
+    struct stat named;
+    if (stat(path, &named) != 0) return -1;
+    if (!S_ISREG(named.st_mode)) return file_not_regular;
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat status;
+    if (fstat(fd, &status) != 0) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        close(fd);
+        return file_not_regular;
+    }
+    *size = (long long)status.st_size;
+    return fd;
+}
+
+long file_read(int fd, char* buffer, unsigned long size) {
+    for (;;) {
+        const ssize_t n = read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) return (long)n;
+    }
+}
+
+void file_close(int fd) { close(fd); }
+
+int file_is_regular(const char* path, int* exists) {
+    struct stat status;
+    const int found = stat(path, &status) == 0 || lstat(path, &status) == 0;
+    if (exists != nullptr) *exists = found;
+    return found && S_ISREG(status.st_mode) ? 1 : 0;
+}

@@ -36,3 +36,19 @@ int file_lock_exclusive(FILE* file, int wait);
 // The last byte stored in an open file, or -1 when it is empty or cannot be
 // read back (a device).
 int file_last_byte(FILE* file);
+
+// Reading a file named by a user (the report's input): only a regular file is
+// opened, and the open never blocks, so a FIFO or a device named like a log
+// cannot hang the reader or hand it endless bytes.
+const int file_not_regular = -2;
+// Opens `path` for reading. Returns its descriptor with *size its length in
+// bytes, -1 with errno set when it cannot be opened, or file_not_regular when
+// it is a FIFO, a device, a socket or a directory.
+int file_open_regular(const char* path, long long* size);
+// Reads up to `size` bytes (again after a signal): the count, 0 at the end,
+// -1 with errno set on an error.
+long file_read(int fd, char* buffer, unsigned long size);
+void file_close(int fd);
+// 1 when `path` names a regular file (a link to one included), 0 otherwise;
+// *exists says whether it names anything.
+int file_is_regular(const char* path, int* exists);

@@ -6,13 +6,20 @@
 #include <map>
 #include <set>
 
+#include "report/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
 
+// A text of a record or a log as it may be printed: control bytes as
+// escapes, then cut to `width` characters.
 std::string cut(const std::string& text, size_t width) {
-    return text.size() <= width ? text : text.substr(0, width - 1) + "~";
+    return cut_text(terminal_text(text), width);
 }
+
+// One text of a record in show: escaped, and at most 1000 characters.
+const size_t show_field_width = 1000;
+std::string shown(const std::string& text) { return cut(text, show_field_width); }
 
 const Json& member(const Json& object, const char* key) {
     static const Json none;
@@ -72,9 +79,16 @@ std::vector<int> selection(const ReportInput& input, const std::vector<int>& sel
     return out;
 }
 
-// A rate in the compare table: as the log printed it, or to one decimal.
+// A rate in the compare table: as the log printed it, or to one decimal;
+// in four significant digits where that would not fit its 11 columns.
 std::string compared_text(const Figure& figure) {
-    return figure_text(figure.value, figure.digits >= 0 ? figure.digits : 1);
+    const std::string text = figure_text(figure.value, figure.digits >= 0 ? figure.digits : 1);
+    return text.size() <= 11 ? text : format_text("%.4g", figure.value);
+}
+
+// A ratio in its 8 columns.
+std::string ratio_text(double ratio) {
+    return format_text(ratio < 9999.9995 ? "%.3f" : "%.2e", ratio);
 }
 
 std::string value_text(const Figure& figure) {
@@ -123,8 +137,11 @@ const ContextColumn context_columns[] = {
 const char* const key_column_names[] = {"part",      "kernel", "scope", "kb_used",
                                         "operation", "type",   "words", "ops_per_word"};
 
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\n") == std::string::npos) return text;
+// A text field of a row: control bytes as escapes (so that no row holds a
+// line end), quoted when it holds a comma or a quote.
+std::string csv_field(const std::string& raw) {
+    const std::string text = terminal_text(raw);
+    if (text.find_first_of(",\"") == std::string::npos) return text;
     std::string out = "\"";
     for (char c : text) {
         if (c == '"') out += '"';
@@ -136,7 +153,8 @@ std::string csv_field(const std::string& text) {
 std::string key_value(const Figure& figure, const char* column) {
     const Json& value = member(figure.key_columns, column);
     if (value.is_null()) return "";
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    return value.is_string() ? value.get<std::string>()
+                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -158,92 +176,130 @@ std::string key_figure_text(const Json& record) {
     return format_text("%.0f %s", best, family == "memory" ? "MB/s" : "MFLOPS");
 }
 
+std::string list_heading() {
+    return format_text("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program", "host/processor",
+                       "key figure", "verdict");
+}
+
+std::string list_line(const ReportRun& run, int index) {
+    const Json& record = run.record;
+    std::string program = json_text(record, "program", "?");
+    if (run.from_text) program += "*";
+    program = cut(program, 11);
+    std::string line = format_text(
+        "%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
+        fit_text(program, 11).c_str(), fit_text(cut(host_and_processor(record), 14), 14).c_str(),
+        fit_text(cut(key_figure_text(record), 13), 13).c_str(),
+        cut(verdict_text(record), 79).c_str());
+    return cut_text(line, 79) + "\n";
+}
+
+const char list_footer[] = "(* read from a text log)\n";
+
 std::string list_text(const ReportInput& input) {
-    std::string out = format_text("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program",
-                                  "host/processor", "key figure", "verdict");
-    for (size_t i = 0; i < input.runs.size(); ++i) {
-        const Json& record = input.runs[i].record;
-        std::string program = json_text(record, "program", "?");
-        if (input.runs[i].from_text) program += "*";
-        std::string line =
-            format_text("%3d %-16s %-11s %-14s %-13s %s", (int)i + 1, short_date(record).c_str(),
-                        cut(program, 11).c_str(), cut(host_and_processor(record), 14).c_str(),
-                        cut(key_figure_text(record), 13).c_str(), verdict_text(record).c_str());
-        out += cut(line, 79) + "\n";
-    }
-    out += "(* read from a text log)\n";
-    return out;
+    std::string out = list_heading();
+    for (size_t i = 0; i < input.runs.size(); ++i) out += list_line(input.runs[i], (int)i + 1);
+    return out + list_footer;
 }
 
 std::string show_text(const ReportRun& run, int index) {
     const Json& record = run.record;
     std::string out =
-        format_text("Run %d: %s, %s\n", index, json_text(record, "program", "?").c_str(),
+        format_text("Run %d: %s, %s\n", index, shown(json_text(record, "program", "?")).c_str(),
                     run.from_text ? "from a text log" : "from a run record");
-    out += format_text("  read from     %s:%d\n", run.file.c_str(), run.line);
+    out += format_text("  read from     %s:%d\n", terminal_text(run.file).c_str(), run.line);
     // The context, one field a line; nested objects as compact JSON.
-    for (auto item = record.begin(); item != record.end(); ++item) {
-        if (item.key() == "figures" || item.key() == "system_lines") continue;
-        std::string value = item->is_string()
-                                ? item->get<std::string>()
-                                : item->dump(-1, ' ', false, Json::error_handler_t::replace);
-        out += format_text("  %-22s %s\n", item.key().c_str(), value.c_str());
+    if (record.is_object()) {
+        for (auto item = record.begin(); item != record.end(); ++item) {
+            if (item.key() == "figures" || item.key() == "system_lines") continue;
+            std::string value = item->is_string()
+                                    ? item->get<std::string>()
+                                    : item->dump(-1, ' ', false, Json::error_handler_t::replace);
+            out += "  " + fit_text(cut(item.key(), 40), 22) + " " + shown(value) + "\n";
+        }
     }
-    if (record.contains("system_lines") && record["system_lines"].is_array()) {
+    const Json& system_lines = member(record, "system_lines");
+    if (system_lines.is_array()) {
         out += "  system lines\n";
-        for (const Json& line : record["system_lines"])
-            if (line.is_string()) out += "    " + line.get<std::string>() + "\n";
+        for (const Json& line : system_lines)
+            if (line.is_string()) out += "    " + shown(line.get<std::string>()) + "\n";
     }
     const std::vector<Figure> figures = run_figures(record);
     out += format_text("  figures (%d)\n", (int)figures.size());
     for (const Figure& f : figures) {
-        out += format_text("    %-10s %-26s %-16s %18s %s\n", f.table.c_str(), f.key.c_str(),
-                           f.measure.c_str(), value_text(f).c_str(), f.unit.c_str());
+        out += "    " + fit_text(shown(f.table), 10) + " " + fit_text(shown(f.key), 26) + " " +
+               fit_text(shown(f.measure), 16) + " " + format_text("%18s", value_text(f).c_str()) +
+               " " + shown(f.unit) + "\n";
+    }
+    return out;
+}
+
+std::string csv_heading() {
+    std::string out = "run";
+    for (const ContextColumn& c : context_columns) out += std::string(",") + c.name;
+    out += ",table";
+    for (const char* k : key_column_names) out += std::string(",") + k;
+    return out + ",key,measure,value,unit,digits\n";
+}
+
+std::string csv_rows(const ReportRun& run, int index) {
+    std::string out;
+    std::string context;
+    for (const ContextColumn& c : context_columns) context += "," + csv_field(c.read(run));
+    for (const Figure& f : run_figures(run.record)) {
+        std::string row = std::to_string(index) + context + "," + csv_field(f.table);
+        for (const char* k : key_column_names) row += "," + csv_field(key_value(f, k));
+        row += "," + csv_field(f.key) + "," + csv_field(f.measure) + "," + value_text(f) + "," +
+               csv_field(f.unit) + "," + (f.digits >= 0 ? std::to_string(f.digits) : "");
+        out += row + "\n";
     }
     return out;
 }
 
 std::string csv_text(const ReportInput& input, const std::vector<int>& selected) {
-    std::string out = "run";
-    for (const ContextColumn& c : context_columns) out += std::string(",") + c.name;
-    out += ",table";
-    for (const char* k : key_column_names) out += std::string(",") + k;
-    out += ",key,measure,value,unit,digits\n";
-    for (int index : selection(input, selected)) {
-        const ReportRun& run = input.runs[(size_t)index - 1];
-        std::string context;
-        for (const ContextColumn& c : context_columns) context += "," + csv_field(c.read(run));
-        for (const Figure& f : run_figures(run.record)) {
-            std::string row = std::to_string(index) + context + "," + f.table;
-            for (const char* k : key_column_names) row += "," + csv_field(key_value(f, k));
-            row += "," + csv_field(f.key) + "," + f.measure + "," + value_text(f) + "," +
-                   csv_field(f.unit) + "," + (f.digits >= 0 ? std::to_string(f.digits) : "");
-            out += row + "\n";
+    std::string out = csv_heading();
+    for (int index : selection(input, selected))
+        out += csv_rows(input.runs[(size_t)index - 1], index);
+    return out;
+}
+
+std::string json_rows(const ReportRun& run, int index) {
+    std::string out;
+    Json context = Json::object();
+    for (const ContextColumn& c : context_columns) context[c.name] = c.read(run);
+    for (const Figure& f : run_figures(run.record)) {
+        Json row;
+        row["run"] = index;
+        for (auto item = context.begin(); item != context.end(); ++item) row[item.key()] = *item;
+        row["table"] = f.table;
+        for (auto item = f.key_columns.begin(); item != f.key_columns.end(); ++item)
+            row[item.key()] = *item;
+        row["key"] = f.key;
+        row["measure"] = f.measure;
+        row["value"] = f.value;
+        row["unit"] = f.unit;
+        row["digits"] = f.digits >= 0 ? Json(f.digits) : Json(nullptr);
+        // Each row as an element of the array: one level in. A dump holds no
+        // line end but its own (strings have theirs escaped).
+        std::string text = row.dump(1, ' ', false, Json::error_handler_t::replace);
+        if (!out.empty()) out += ",\n";
+        out += " ";
+        for (char c : text) {
+            out += c;
+            if (c == '\n') out += ' ';
         }
     }
     return out;
 }
 
 std::string json_text_output(const ReportInput& input, const std::vector<int>& selected) {
-    Json rows = Json::array();
+    std::string rows;
     for (int index : selection(input, selected)) {
-        const ReportRun& run = input.runs[(size_t)index - 1];
-        for (const Figure& f : run_figures(run.record)) {
-            Json row;
-            row["run"] = index;
-            for (const ContextColumn& c : context_columns) row[c.name] = c.read(run);
-            row["table"] = f.table;
-            for (auto item = f.key_columns.begin(); item != f.key_columns.end(); ++item)
-                row[item.key()] = *item;
-            row["key"] = f.key;
-            row["measure"] = f.measure;
-            row["value"] = f.value;
-            row["unit"] = f.unit;
-            row["digits"] = f.digits >= 0 ? Json(f.digits) : Json(nullptr);
-            rows.push_back(row);
-        }
+        const std::string run_rows = json_rows(input.runs[(size_t)index - 1], index);
+        if (run_rows.empty()) continue;
+        rows += (rows.empty() ? "" : ",\n") + run_rows;
     }
-    return rows.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+    return rows.empty() ? "[]\n" : "[\n" + rows + "\n]\n";
 }
 
 std::string figure_group(const Figure& figure, const Json& record) {
@@ -281,9 +337,10 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
     std::vector<Figure> base_figures;
     for (const Figure& f : run_figures(base_run.record))
         if (f.rate) base_figures.push_back(f);
-    std::string out = format_text(
-        "Base: run %d %s %s %s\n", base, json_text(base_run.record, "program").c_str(),
-        short_date(base_run.record).c_str(), cut(host_and_processor(base_run.record), 40).c_str());
+    std::string out = format_text("Base: run %d %s %s %s\n", base,
+                                  cut(json_text(base_run.record, "program"), 11).c_str(),
+                                  cut(short_date(base_run.record), 16).c_str(),
+                                  cut(host_and_processor(base_run.record), 40).c_str());
     int status = 1;
     for (int other : others) {
         if (other < 1 || other > count) {
@@ -292,8 +349,9 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
             continue;
         }
         const ReportRun& run = input.runs[(size_t)other - 1];
-        out += format_text("\nRun %d %s %s %s\n", other, json_text(run.record, "program").c_str(),
-                           short_date(run.record).c_str(),
+        out += format_text("\nRun %d %s %s %s\n", other,
+                           cut(json_text(run.record, "program"), 11).c_str(),
+                           cut(short_date(run.record), 16).c_str(),
                            cut(host_and_processor(run.record), 40).c_str());
         if (program_family(json_text(run.record, "program")) != family) {
             out += "  another benchmark: nothing to compare\n";
@@ -313,15 +371,16 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
             auto found = by_meaning.find(b.table + "|" + b.key + "|" + b.measure);
             if (found == by_meaning.end()) continue;
             const Figure& f = *found->second;
-            const std::string name = cut(b.key + " " + b.measure, 38);
-            if (!(b.value > 0.0) || !(f.value > 0.0)) {
-                out += format_text("  %-38s %11s %11s %8s\n", name.c_str(), value_text(b).c_str(),
-                                   value_text(f).c_str(), "-");
+            const std::string name = fit_text(cut(b.key + " " + b.measure, 38), 38);
+            // No ratio to a figure of 0 (or below): "-" in its column.
+            const double ratio = f.value / b.value;
+            if (!(b.value > 0.0) || !(f.value > 0.0) || !isfinite(ratio)) {
+                out += format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(b).c_str(),
+                                   compared_text(f).c_str(), "-");
                 continue;
             }
-            const double ratio = f.value / b.value;
-            out += format_text("  %-38s %11s %11s %8.3f\n", name.c_str(), compared_text(b).c_str(),
-                               compared_text(f).c_str(), ratio);
+            out += format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(b).c_str(),
+                               compared_text(f).c_str(), ratio_text(ratio).c_str());
             const std::string group = figure_group(b, base_run.record);
             if (group_logs.find(group) == group_logs.end()) group_order.push_back(group);
             group_logs[group].first += log(ratio);
@@ -336,12 +395,14 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
         }
         for (const std::string& group : group_order) {
             const auto& g = group_logs[group];
-            out +=
-                format_text("  %-38s %23s %8.3f\n", ("geometric mean " + group).c_str(),
-                            format_text("(%d figures)", g.second).c_str(), exp(g.first / g.second));
+            out += format_text("  %s %23s %8s\n",
+                               fit_text(cut("geometric mean " + group, 38), 38).c_str(),
+                               format_text("(%d figures)", g.second).c_str(),
+                               ratio_text(exp(g.first / g.second)).c_str());
         }
-        out += format_text("  %-38s %23s %8.3f\n", "geometric mean, whole run",
-                           format_text("(%d figures)", matched).c_str(), exp(log_sum / matched));
+        out += format_text("  %-38s %23s %8s\n", "geometric mean, whole run",
+                           format_text("(%d figures)", matched).c_str(),
+                           ratio_text(exp(log_sum / matched)).c_str());
     }
     *text = out;
     return status;

@@ -9,8 +9,15 @@
 #include "report/figures.h"
 #include "report/records.h"
 
+// Every text a command prints from a record or a log shows control bytes as
+// escapes (terminal_text.h), json excepted, whose strings JSON escapes.
+
 // One line per run: index, date, program, host / processor, key figure, verdict.
 std::string list_text(const ReportInput& input);
+// The same in parts, for a command that prints each run as it is read.
+std::string list_heading();
+std::string list_line(const ReportRun& run, int index);
+extern const char list_footer[];
 // The key figure of a run: the overall geometric mean (Loops), the peak
 // MB/s (memory test), the peak MFLOPS (MFLOPS), "" when it has none.
 std::string key_figure_text(const Json& record);
@@ -22,6 +29,11 @@ std::string show_text(const ReportRun& run, int index);
 // row per figure with the run's context columns.
 std::string csv_text(const ReportInput& input, const std::vector<int>& selected);
 std::string json_text_output(const ReportInput& input, const std::vector<int>& selected);
+// The same in parts: the csv heading and one run's rows; one run's json rows
+// as elements of the array, separated by ",\n" ("" when it has no figures).
+std::string csv_heading();
+std::string csv_rows(const ReportRun& run, int index);
+std::string json_rows(const ReportRun& run, int index);
 
 // The comparison of runs `others` against run `base` (1-based): the ratio of
 // every rate of the same meaning, the geometric mean per group and per run.

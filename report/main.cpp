@@ -1,14 +1,19 @@
 // suite-report: reads results.jsonl files and the suite's text logs, and
 // lists, shows, exports, compares and plots the runs they hold.
 #include <stdio.h>
-#include <sys/stat.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/records.h"
+#include "report/terminal_text.h"
 
 namespace {
 
@@ -17,31 +22,100 @@ namespace {
 const char* const default_files[] = {"results.jsonl", "LLloops.txt", "XferMBPS.txt",
                                      "OpenMPLog.txt", "CPULog.txt"};
 
-int is_file(const std::string& path) {
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 int is_number(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// Reads the files and reports the lines it skipped on standard error, one
-// "FILE:LINE: message" each. Returns 0 when a named file cannot be read.
-int read_inputs(const std::vector<std::string>& files, ReportInput* input) {
-    int ok = 1;
-    if (files.empty()) {
-        for (const char* name : default_files)
-            if (is_file(name)) read_report_file(name, input);
+// The last resort where memory runs out after all: one line and status 1
+// instead of an abort.
+void out_of_memory() {
+    fputs("suite-report: out of memory\n", stderr);
+    std::_Exit(1);
+}
+
+enum CommandKind {
+    list_command,
+    show_command,
+    csv_command,
+    json_command,
+    compare_command,
+    plot_command
+};
+
+// A command over the runs as they are read. list, and csv and json over
+// every run, print each run at once and keep none; the others keep the runs
+// they name (and a placeholder for every other, so that run numbers hold).
+struct Session {
+    CommandKind command;
+    std::vector<int> numbers;
+    int count;         // runs read so far
+    int json_rows;     // 1 once a json row is printed
+    ReportInput kept;  // runs kept, placeholders for the others
+};
+
+int streams(const Session& session) {
+    return session.command == list_command ||
+           ((session.command == csv_command || session.command == json_command) &&
+            session.numbers.empty());
+}
+
+void take_run(void* context, ReportRun* run) {
+    Session* session = (Session*)context;
+    const int index = ++session->count;
+    if (streams(*session)) {
+        if (session->command == list_command) {
+            if (index == 1) fputs(list_heading().c_str(), stdout);
+            fputs(list_line(*run, index).c_str(), stdout);
+        } else if (session->command == csv_command) {
+            if (index == 1) fputs(csv_heading().c_str(), stdout);
+            fputs(csv_rows(*run, index).c_str(), stdout);
+        } else {
+            const std::string rows = json_rows(*run, index);
+            if (!rows.empty()) {
+                fputs(session->json_rows ? ",\n" : "[\n", stdout);
+                fputs(rows.c_str(), stdout);
+                session->json_rows = 1;
+            }
+        }
+        return;
     }
-    for (const std::string& file : files) {
-        if (!read_report_file(file, input)) {
-            fprintf(stderr, "suite-report: cannot read %s\n", file.c_str());
+    const std::vector<int>& numbers = session->numbers;
+    const int wanted = (session->command == plot_command && numbers.empty()) ||
+                       std::find(numbers.begin(), numbers.end(), index) != numbers.end();
+    if (!wanted) run->record = Json();
+    session->kept.runs.push_back(std::move(*run));
+}
+
+// Problems go to standard error at once, one "FILE:LINE: message" each
+// ("FILE: message" for the whole file).
+void print_problem(void*, const ReadProblem& p) {
+    const std::string file = terminal_text(p.file);
+    const std::string message = terminal_text(p.message);
+    if (p.line > 0)
+        fprintf(stderr, "%s:%d: %s\n", file.c_str(), p.line, message.c_str());
+    else
+        fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
+}
+
+// Reads the files into the session. Returns 0 when a named file cannot be
+// read; a file of the default set that does not exist is passed over.
+int read_inputs(const std::vector<std::string>& files, Session* session) {
+    const ReportReader reader = {session, take_run, print_problem};
+    std::vector<std::string> names = files;
+    const int named = !files.empty();
+    if (!named) names.assign(std::begin(default_files), std::end(default_files));
+    int ok = 1;
+    for (const std::string& file : names) {
+        int exists = 0;
+        file_is_regular(file.c_str(), &exists);
+        if (!named && !exists) continue;
+        std::string why;
+        if (!read_report_stream(file, reader, &why)) {
+            fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
+                    why.c_str());
             ok = 0;
         }
     }
-    for (const ReadProblem& p : input->problems)
-        fprintf(stderr, "%s:%d: %s\n", p.file.c_str(), p.line, p.message.c_str());
     return ok;
 }
 
@@ -49,7 +123,9 @@ int read_inputs(const std::vector<std::string>& files, ReportInput* input) {
 void split_items(const std::vector<std::string>& items, std::vector<int>* numbers,
                  std::vector<std::string>* files) {
     for (const std::string& item : items) {
-        if (!is_file(item) && is_number(item))
+        int exists = 0;
+        file_is_regular(item.c_str(), &exists);
+        if (!exists && is_number(item))
             numbers->push_back(atoi(item.c_str()));
         else
             files->push_back(item);
@@ -87,23 +163,36 @@ int main(int argc, char** argv) {
     plot->add_flag("--overlay", overlay, "memory test: all runs in one panel");
 
     CLI11_PARSE(app, argc, argv);
+    std::set_new_handler(out_of_memory);
 
-    std::vector<int> numbers;
+    Session session;
+    session.command = *list      ? list_command
+                      : *show    ? show_command
+                      : *csv     ? csv_command
+                      : *json    ? json_command
+                      : *compare ? compare_command
+                                 : plot_command;
+    session.count = 0;
+    session.json_rows = 0;
     std::vector<std::string> files;
-    split_items(items, &numbers, &files);
-    ReportInput input;
-    const int read_ok = read_inputs(files, &input);
-    if (input.runs.empty()) {
+    split_items(items, &session.numbers, &files);
+    const std::vector<int>& numbers = session.numbers;
+    const int read_ok = read_inputs(files, &session);
+    if (session.count == 0) {
         fprintf(stderr, "suite-report: no runs found\n");
         return 1;
     }
+    const ReportInput& input = session.kept;
     int status = read_ok ? 0 : 1;
     if (*list) {
-        fputs(list_text(input).c_str(), stdout);
+        fputs(list_footer, stdout);
+    } else if (*json && numbers.empty()) {
+        fputs(session.json_rows ? "\n]\n" : "[]\n", stdout);
+    } else if (*csv && numbers.empty()) {
     } else if (*show) {
-        if (numbers.size() != 1 || numbers[0] < 1 || numbers[0] > (int)input.runs.size()) {
+        if (numbers.size() != 1 || numbers[0] < 1 || numbers[0] > session.count) {
             fprintf(stderr, "suite-report: show needs one run number from 1 to %d\n",
-                    (int)input.runs.size());
+                    session.count);
             return 2;
         }
         fputs(show_text(input.runs[(size_t)numbers[0] - 1], numbers[0]).c_str(), stdout);

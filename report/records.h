@@ -29,23 +29,59 @@ struct ReportInput {
     std::vector<ReadProblem> problems;
 };
 
+// What one file may hold: a longer line is reported and skipped, a larger
+// file is refused, a record nested deeper is skipped. Real records are some
+// 20 KB and the text logs' longest line about 110 characters.
+const size_t report_max_record_line = 1048576;  // 1 MiB
+const size_t report_max_log_line = 1024;
+const size_t report_max_block = 1048576;  // the lines of one text-log block
+// Below 2 GiB, so that every line number fits an int.
+const long long report_max_file = 2147483647;
+const int report_max_depth = 64;
+// The problems listed per file; more are counted in one last line.
+const int report_max_problems = 100;
+
+// The readers hand over each run and each problem as they read, so that a
+// command over a large file holds one run at a time.
+struct ReportReader {
+    void* context;
+    // A run read; the callee may take its record away.
+    void (*run)(void* context, ReportRun* run);
+    void (*problem)(void* context, const ReadProblem& problem);
+};
+
 // Reads one file: results.jsonl lines (a file whose first non-blank
 // character is '{') or any of the four text logs, recognised by their blocks'
-// title lines. Appends its runs and problems; returns 0 when the file cannot
-// be read at all.
-int read_report_file(const std::string& path, ReportInput* input);
-// The same from text already in memory, for tests.
+// title lines; a UTF-8 byte-order mark before it is skipped. Only a regular
+// file is opened. Returns 0 when the file cannot be read at all, with the
+// reason in *why ("not a regular file", "larger than 2 GiB", the system's).
+int read_report_stream(const std::string& path, const ReportReader& reader, std::string* why);
+// The same from text already in memory.
+void read_report_text_stream(const std::string& path, const std::string& text,
+                             const ReportReader& reader);
+// Both, collecting every run and problem into *input.
+int read_report_file(const std::string& path, ReportInput* input, std::string* why);
 void read_report_text(const std::string& path, const std::string& text, ReportInput* input);
 
-// The text-log readers, one per layout; `lines` without their line ends.
-// Each reads blocks from lines[*at] on and leaves *at after the block.
-void read_jsonl_lines(const std::string& path, const std::vector<std::string>& lines,
-                      ReportInput* input);
-void read_text_log_lines(const std::string& path, const std::vector<std::string>& lines,
-                         ReportInput* input);
-
-// Splits text into lines at LF, dropping a CR before it.
-std::vector<std::string> split_lines(const std::string& text);
+// The text-log reader, fed one line at a time: it reads a block when the
+// next one starts, and the last one at text_log_end.
+struct TextLogReader {
+    std::string path;
+    ReportReader out;
+    std::vector<std::string> lines;  // the block so far
+    std::vector<char> too_long;      // per line: 1 when it was too long to keep
+    size_t bytes;
+    int first;        // the number of its first line
+    int last;         // the number of its last line kept
+    int open;         // 1 once the first block has started
+    int overflowed;   // 1 when the block grew beyond report_max_block
+    int after_blank;  // 1 when the line before was blank
+};
+void text_log_begin(TextLogReader* reader, const std::string& path, const ReportReader& out);
+// `line` without its line end; `too_long` when it was longer than
+// report_max_log_line (its text is then not used).
+void text_log_line(TextLogReader* reader, int number, const std::string& line, int too_long);
+void text_log_end(TextLogReader* reader);
 
 // Safe readers of a record's fields: the default when absent or of another type.
 std::string json_text(const Json& object, const char* key, const std::string& fallback = "");

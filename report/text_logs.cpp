@@ -4,11 +4,14 @@
 // its file and line number and skipped; a figure is never guessed. A block
 // that ends before its closing system lines is marked "truncated"; a memory
 // test block that ends with the cancel trailer is marked "cancelled".
+#include <ctype.h>
+#include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <regex>
+#include <utility>
 
 #include "report/records.h"
 #include "support/openmp_team.h"
@@ -27,14 +30,23 @@ struct Block {
     size_t end;    // one past its last line
     ReportInput* input;
     Json record;
+    int first;                            // the file's line number of lines[0]
+    const std::vector<char>* long_lines;  // lines too long to keep (reported already)
 };
 
 void problem(Block& block, size_t index, const std::string& message) {
-    block.input->problems.push_back({*block.path, (int)index + 1, message});
+    block.input->problems.push_back({*block.path, block.first + (int)index, message});
 }
 
 void unknown_line(Block& block, size_t index) {
+    if ((*block.long_lines)[index]) return;
     problem(block, index, "unrecognised line, skipped: \"" + (*block.lines)[index] + "\"");
+}
+
+// A line of figures where a figure column holds no finite number (inf, nan,
+// 1e999, a word): the figure is never guessed.
+void not_a_number(Block& block, size_t index) {
+    problem(block, index, "not a number, skipped: \"" + (*block.lines)[index] + "\"");
 }
 
 // "Thu Dec 24 14:24:15 2026" as "2026-12-24T14:24:15" (local time, the
@@ -81,16 +93,42 @@ int read_openmp_line(Block& block, const std::string& line) {
     return 1;
 }
 
-// Fixed-width numbers: `count` fields of `width` characters.
+// A figure as the logs print it: a decimal number, optionally signed, with
+// an optional exponent, that is finite. Leading spaces are allowed. "inf",
+// "nan", hexadecimal and 1e999 are not figures.
+int figure_value(const std::string& text, double* out) {
+    size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos) return 0;
+    const size_t start = at;
+    if (text[at] == '-' || text[at] == '+') ++at;
+    size_t digits = 0;
+    while (at < text.size() && isdigit((unsigned char)text[at])) ++at, ++digits;
+    if (at < text.size() && text[at] == '.') {
+        ++at;
+        while (at < text.size() && isdigit((unsigned char)text[at])) ++at, ++digits;
+    }
+    if (digits == 0) return 0;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        size_t exponent = 0;
+        while (at < text.size() && isdigit((unsigned char)text[at])) ++at, ++exponent;
+        if (exponent == 0) return 0;
+    }
+    if (at != text.size()) return 0;
+    const double value = strtod(text.c_str() + start, nullptr);
+    if (!isfinite(value)) return 0;
+    *out = value;
+    return 1;
+}
+
+// Fixed-width numbers: `count` fields of `width` characters. Returns 1 when
+// all are figures, 0 when the line has another length, -1 when a field is
+// not a figure.
 int parse_fields(const std::string& line, int width, int count, double* out) {
     if ((int)line.size() != width * count) return 0;
     for (int i = 0; i < count; ++i) {
-        const std::string field = line.substr((size_t)(i * width), (size_t)width);
-        char* end = nullptr;
-        out[i] = strtod(field.c_str(), &end);
-        if (end == field.c_str() || *end != '\0' ||
-            field.find_first_not_of(' ') == std::string::npos)
-            return 0;
+        if (!figure_value(line.substr((size_t)(i * width), (size_t)width), &out[i])) return -1;
     }
     return 1;
 }
@@ -175,7 +213,8 @@ void finish_record(Block& block, const std::string& verdict, const std::string& 
     block.record["verdict"] = verdict;
     block.record["status"] = status;
     block.record["source"] = "text";
-    block.input->runs.push_back({block.record, *block.path, (int)block.begin + 1, 1});
+    block.input->runs.push_back(
+        {std::move(block.record), *block.path, block.first + (int)block.begin, 1});
 }
 
 // --- LLloops.txt ------------------------------------------------------------
@@ -233,7 +272,14 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
         } else if (line == " MFLOPS for 24 loops") {
             for (int half = 0; half < 2; ++half) {
                 double rates[12];
-                if (i + 1 >= block.end || !parse_fields(lines[i + 1], 7, 12, rates)) {
+                const int parsed = i + 1 < block.end ? parse_fields(lines[i + 1], 7, 12, rates) : 0;
+                if (parsed < 0) {
+                    // The other half row is still read.
+                    not_a_number(block, i + 1);
+                    ++i;
+                    continue;
+                }
+                if (parsed != 1) {
                     if (i + 1 < block.end && !lines[i + 1].empty()) {
                         unknown_line(block, i + 1);
                         ++i;
@@ -251,8 +297,14 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
             }
         } else if (line == " Overall Ratings") {
             double values[5];
-            if (i + 2 < block.end && lines[i + 1] == " Maximum Average Geomean Harmean Minimum" &&
-                parse_fields(lines[i + 2], 8, 5, values)) {
+            const int parsed =
+                i + 2 < block.end && lines[i + 1] == " Maximum Average Geomean Harmean Minimum"
+                    ? parse_fields(lines[i + 2], 8, 5, values)
+                    : 0;
+            if (parsed < 0) {
+                not_a_number(block, i + 2);
+                i += 2;
+            } else if (parsed == 1) {
                 table(record, "ratings")["units"] = {
                     {"scope", "overall"},    {"maximum", "MFLOPS"},  {"average", "MFLOPS"},
                     {"geometric", "MFLOPS"}, {"harmonic", "MFLOPS"}, {"minimum", "MFLOPS"}};
@@ -330,9 +382,15 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
         } else if (in_unexpected && starts_with(line.c_str(), label.c_str())) {
             int index = 0;
             double value = 0.0, expected = 0.0;
-            if (sscanf(line.c_str() + label.size(), "%d %d %d word %d was %lf not %lf%n", &words,
-                       &ops, &passes, &index, &value, &expected, &used) == 6 &&
-                used == (int)(line.size() - label.size())) {
+            char value_text[64], expected_text[64];
+            const int matched =
+                sscanf(line.c_str() + label.size(), "%d %d %d word %d was %63s not %63s%n", &words,
+                       &ops, &passes, &index, value_text, expected_text, &used) == 6 &&
+                used == (int)(line.size() - label.size());
+            if (matched &&
+                !(figure_value(value_text, &value) && figure_value(expected_text, &expected))) {
+                not_a_number(block, i);
+            } else if (matched) {
                 ++unexpected;
                 table(record, "unexpected")["rows"].push_back({{"words", words},
                                                                {"ops_per_word", ops},
@@ -346,16 +404,26 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
         } else if (starts_with(line.c_str(), label.c_str())) {
             double seconds = 0.0, mflops = 0.0, first = 0.0;
             const char* rest = line.c_str() + label.size();
-            if (sscanf(rest, "%d %d %d %lf %lf%n", &words, &ops, &passes, &seconds, &mflops,
-                       &used) == 5) {
+            char seconds_text[64], mflops_text[64], first_text[64];
+            if (sscanf(rest, "%d %d %d %63s %63s%n", &words, &ops, &passes, seconds_text,
+                       mflops_text, &used) == 5 &&
+                strcmp(seconds_text, "Not") != 0) {
                 const std::string tail = rest + used;
+                if (!figure_value(seconds_text, &seconds) || !figure_value(mflops_text, &mflops)) {
+                    not_a_number(block, i);
+                    continue;
+                }
                 Json row = {{"words", words}, {"ops_per_word", ops}, {"passes", passes},
                             {"ran", true},    {"seconds", seconds},  {"mflops", mflops}};
                 int end = 0;
                 if (tail == "    See later   No") {
                     row["all_same"] = false;
-                } else if (sscanf(tail.c_str(), " %lf   Yes%n", &first, &end) == 1 &&
+                } else if (sscanf(tail.c_str(), " %63s   Yes%n", first_text, &end) == 1 &&
                            end == (int)tail.size()) {
+                    if (!figure_value(first_text, &first)) {
+                        not_a_number(block, i);
+                        continue;
+                    }
                     row["first_result"] = first;
                     row["all_same"] = true;
                 } else {
@@ -433,9 +501,14 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
             // A row: KB and nine MB/s figures in the column order.
             double kb = 0;
             double values[9];
-            if (line.size() >= 9 && line.compare(7, 2, "  ") == 0 &&
-                parse_fields(line.substr(0, 7), 7, 1, &kb) && !ended &&
-                parse_fields(line.substr(9), 7, 9, values)) {
+            const int shaped = line.size() == 72 && line.compare(7, 2, "  ") == 0 && !ended;
+            const int kb_read = shaped ? parse_fields(line.substr(0, 7), 7, 1, &kb) : 0;
+            const int rates_read = shaped ? parse_fields(line.substr(9), 7, 9, values) : 0;
+            if (kb_read == 1 && !(kb >= 0 && kb == floor(kb))) {
+                unknown_line(block, i);
+            } else if (kb_read < 0 || (kb_read == 1 && rates_read < 0)) {
+                not_a_number(block, i);
+            } else if (kb_read == 1 && rates_read == 1) {
                 static const int column_operation[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
                 static const int column_type[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
                 for (int c = 0; c < 9; ++c) {
@@ -466,10 +539,14 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
         finish_record(block, ended ? "End of test" : "", "truncated");
 }
 
-}  // namespace
+const std::regex& memory_title() {
+    static const std::regex title(
+        "^      Memory Reading Speed Test (OpenMP )?Version 4.0 by Tarnwick$");
+    return title;
+}
 
-void read_text_log_lines(const std::string& path, const std::vector<std::string>& lines,
-                         ReportInput* input) {
+// Reads the block the reader holds and hands over its problems and run.
+void read_block(TextLogReader* reader) {
     static const std::regex loops_title(std::string("^ Livermore Loops (OpenMP )?Benchmark ") +
                                         date_pattern + "$");
     static const std::regex mflops_title(
@@ -477,47 +554,104 @@ void read_text_log_lines(const std::string& path, const std::vector<std::string>
             "^  (32 Bit OpenMP MFLOPS Benchmark 1|32 Bit SSE MFLOPS Benchmark|64 Bit OpenMP "
             "MFLOPS Benchmark 1) ") +
         date_pattern + "$");
-    static const std::regex memory_title(
-        "^      Memory Reading Speed Test (OpenMP )?Version 4.0 by Tarnwick$");
+    const std::vector<std::string>& lines = reader->lines;
+    ReportInput found;
+    Block block = {&reader->path, &lines,           0, lines.size(), &found, Json::object(),
+                   reader->first, &reader->too_long};
+    size_t title = block.begin;
+    while (title < block.end && (lines[title].empty() || lines[title] == stars)) ++title;
+    std::smatch match;
+    if (title >= block.end) {
+        problem(block, block.begin, "block without a title, skipped");
+    } else if (std::regex_match(lines[title], match, loops_title)) {
+        read_loops_block(block, match, title);
+    } else if (std::regex_match(lines[title], match, memory_title())) {
+        read_memory_block(block, match, title);
+    } else if (std::regex_match(lines[title], match, mflops_title)) {
+        const std::string name = match[1];
+        const std::string program = name == "32 Bit SSE MFLOPS Benchmark" ? "MflopsSSE32"
+                                    : name[0] == '3'                      ? "MflopsOMP32"
+                                                                          : "MflopsOMP64";
+        read_mflops_block(block, program, match[2], title);
+    } else if (!reader->too_long[title]) {
+        problem(block, title, "unknown block title, block skipped: \"" + lines[title] + "\"");
+    }
+    for (const ReadProblem& p : found.problems) reader->out.problem(reader->out.context, p);
+    for (ReportRun& run : found.runs) reader->out.run(reader->out.context, &run);
+}
+
+}  // namespace
+
+void text_log_begin(TextLogReader* reader, const std::string& path, const ReportReader& out) {
+    reader->path = path;
+    reader->out = out;
+    reader->lines.clear();
+    reader->too_long.clear();
+    reader->bytes = 0;
+    reader->first = 0;
+    reader->last = 0;
+    reader->open = 0;
+    reader->overflowed = 0;
+    reader->after_blank = 0;
+}
+
+void text_log_line(TextLogReader* reader, int number, const std::string& line, int too_long) {
+    const ReportReader& out = reader->out;
+    if (too_long) {
+        out.problem(out.context, {reader->path, number,
+                                  "line longer than " + std::to_string(report_max_log_line) +
+                                      " bytes, skipped"});
+    }
     // Block starts: the stars line (Loops, MFLOPS) or the memory test's
     // title, whose preceding blank line belongs to its block.
-    std::vector<size_t> starts;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i] == stars)
-            starts.push_back(i);
-        else if (std::regex_match(lines[i], memory_title))
-            starts.push_back(i > 0 && lines[i - 1].empty() ? i - 1 : i);
-    }
-    size_t before = starts.empty() ? lines.size() : starts[0];
-    for (size_t i = 0; i < before; ++i) {
-        if (!lines[i].empty())
-            input->problems.push_back(
-                {path, (int)i + 1, "line outside any block, skipped: \"" + lines[i] + "\""});
-    }
-    for (size_t s = 0; s < starts.size(); ++s) {
-        Block block = {&path,     &lines,
-                       starts[s], s + 1 < starts.size() ? starts[s + 1] : lines.size(),
-                       input,     Json::object()};
-        size_t title = block.begin;
-        while (title < block.end && (lines[title].empty() || lines[title] == stars)) ++title;
-        std::smatch match;
-        if (title >= block.end) {
-            problem(block, block.begin, "block without a title, skipped");
-            continue;
+    const int memory_start = !too_long && std::regex_match(line, memory_title());
+    if (!too_long && (line == stars || memory_start)) {
+        const int carry = memory_start && reader->after_blank;
+        if (reader->open) {
+            if (carry && reader->last == number - 1) {
+                reader->lines.pop_back();
+                reader->too_long.pop_back();
+            }
+            read_block(reader);
         }
-        const std::string& line = lines[title];
-        if (std::regex_match(line, match, loops_title)) {
-            read_loops_block(block, match, title);
-        } else if (std::regex_match(line, match, memory_title)) {
-            read_memory_block(block, match, title);
-        } else if (std::regex_match(line, match, mflops_title)) {
-            const std::string name = match[1];
-            const std::string program = name == "32 Bit SSE MFLOPS Benchmark" ? "MflopsSSE32"
-                                        : name[0] == '3'                      ? "MflopsOMP32"
-                                                                              : "MflopsOMP64";
-            read_mflops_block(block, program, match[2], title);
-        } else {
-            problem(block, title, "unknown block title, block skipped: \"" + line + "\"");
+        reader->lines.clear();
+        reader->too_long.clear();
+        reader->bytes = 0;
+        reader->open = 1;
+        reader->overflowed = 0;
+        reader->first = carry ? number - 1 : number;
+        if (carry) {
+            reader->lines.push_back("");
+            reader->too_long.push_back(0);
         }
     }
+    reader->after_blank = !too_long && line.empty();
+    if (!reader->open) {
+        if (!line.empty() && !too_long) {
+            out.problem(out.context, {reader->path, number,
+                                      "line outside any block, skipped: \"" + line + "\""});
+        }
+        return;
+    }
+    if (reader->overflowed) return;
+    if (reader->bytes + line.size() + 1 > report_max_block) {
+        reader->overflowed = 1;
+        out.problem(out.context, {reader->path, number,
+                                  "block longer than " + std::to_string(report_max_block) +
+                                      " bytes, the rest of it skipped"});
+        return;
+    }
+    // A line too long to keep stands in the block as a text no layout has,
+    // so that the block keeps its line numbers and its blank lines.
+    reader->lines.push_back(too_long ? std::string("\x01") : line);
+    reader->too_long.push_back((char)too_long);
+    reader->bytes += line.size() + 1;
+    reader->last = number;
+}
+
+void text_log_end(TextLogReader* reader) {
+    if (reader->open) read_block(reader);
+    reader->lines.clear();
+    reader->too_long.clear();
+    reader->open = 0;
 }

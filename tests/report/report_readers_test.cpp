@@ -3,11 +3,13 @@
 // blocks with Non-standard result lines, malformed lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "report/commands.h"
 #include "report/figures.h"
 #include "report/records.h"
+#include "report/terminal_text.h"
 
 namespace {
 
@@ -493,6 +495,278 @@ TEST(Commands, ShowHoldsTheContextAndEveryFigure) {
     EXPECT_NE(text.find("    AMD EPYC 9R45 Measured 2596 MHz"), std::string::npos);
     EXPECT_NE(text.find("  figures (18)"), std::string::npos);
     EXPECT_NE(text.find("8 KB copy Int"), std::string::npos);
+}
+
+}  // namespace
+
+// Hostile input: records and logs from other machines.
+namespace {
+
+// The bytes a terminal could obey: controls other than the line end, DEL,
+// and anything terminal_text would still change.
+int has_raw_control(const std::string& text) {
+    for (const std::string& line : text_lines(text))
+        if (terminal_text(line) != line) return 1;
+    return 0;
+}
+
+std::string problem_text(const ReportInput& input) {
+    std::string out;
+    for (const ReadProblem& p : input.problems)
+        out += p.file + ":" + std::to_string(p.line) + ": " + p.message + "\n";
+    return out;
+}
+
+TEST(TerminalText, ControlBytesBecomeEscapesPrintableUtf8Stays) {
+    struct Case {
+        const char* name;
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"plain", "vm AMD EPYC 9R45", "vm AMD EPYC 9R45"},
+        {"UTF-8 of 2, 3 and 4 bytes", "Z\xc3\xbcrich \xe2\x9c\x93 \xf0\x9f\x98\x80",
+         "Z\xc3\xbcrich \xe2\x9c\x93 \xf0\x9f\x98\x80"},
+        {"window title", "\x1b]0;TITLE\x07", "\\x1b]0;TITLE\\x07"},
+        {"clear screen", "a\x1b[2Jb", "a\\x1b[2Jb"},
+        {"line ends and tab", "evil\n!touch F\r\t#", "evil\\x0a!touch F\\x0d\\x09#"},
+        {"NUL and DEL", std::string("a\0b\x7f", 4), "a\\x00b\\x7f"},
+        {"C1 CSI as UTF-8",
+         "\xc2\x9b"
+         "2J",
+         "\\xc2\\x9b2J"},
+        {"C1 CSI as one byte",
+         "\x9b"
+         "2J",
+         "\\x9b2J"},
+        {"U+00A0 is printable", "\xc2\xa0", "\xc2\xa0"},
+        {"overlong", "\xc0\xaf", "\\xc0\\xaf"},
+        {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+        {"cut sequence at the end", "ok\xe2\x82", "ok\\xe2\\x82"},
+        {"lone continuation", "\x80x", "\\x80x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(terminal_text(c.in), c.out) << c.name;
+
+    EXPECT_EQ(cut_text("Z\xc3\xbcrich", 4), "Z\xc3\xbcr~");  // a character is never split
+    EXPECT_EQ(cut_text("Z\xc3\xbcrich", 6), "Z\xc3\xbcrich");
+    EXPECT_EQ(fit_text("\xc3\xbc", 3), "\xc3\xbc  ");
+    EXPECT_EQ(text_width("\xe2\x9c\x93x"), 2u);
+}
+
+TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
+    const char* const hosts[] = {"evil\n!touch F\n#",
+                                 "\nsystem(\"touch F\")",
+                                 "a\rb",
+                                 "it's",
+                                 "say \"hi\"",
+                                 "\x1b]0;TITLE\x07\x1b[2J",
+                                 "\xc2\x9b"
+                                 "1m"};
+    for (const char* host : hosts) {
+        SCOPED_TRACE(terminal_text(host));
+        Json record = Json::parse(
+            R"({"schema_version":1,"program":"RamXfer","start_time":"2026-12-24T14:24:15+00:00",
+                "status":"completed","verdict":"End of test","processor":{"model_name":"x"},
+                "figures":{"transfers":{"units":{"mbps":"MB/s"},"rows":[
+                  {"kb_used":4,"operation":"copy","type":"Int","mbps":1000.0}]}}})");
+        record["host"] = host;
+        record["verdict"] = host;
+        record["figures"]["transfers"]["units"]["mbps"] = host;
+        ReportInput input = read(record.dump() + "\n" + record.dump() + "\n", "results.jsonl");
+        ASSERT_EQ(input.runs.size(), 2u) << problem_text(input);
+        const std::string list = list_text(input);
+        EXPECT_FALSE(has_raw_control(list)) << list;
+        EXPECT_EQ(text_lines(list).size(), 4u);
+        for (const std::string& line : text_lines(list)) EXPECT_LE(text_width(line), 80u);
+        EXPECT_FALSE(has_raw_control(show_text(input.runs[0], 1)));
+        const std::string csv = csv_text(input, {});
+        EXPECT_FALSE(has_raw_control(csv));
+        EXPECT_EQ(text_lines(csv).size(), 3u);  // the heading, one figure each
+        std::string compared;
+        compare_text(input, 1, {2}, &compared);
+        EXPECT_FALSE(has_raw_control(compared)) << compared;
+        // json keeps the text, escaped by JSON.
+        const Json rows = Json::parse(json_text_output(input, {}));
+        EXPECT_EQ(rows[0]["host"], host);
+    }
+}
+
+TEST(HostileRecords, InvalidUtf8InALogCannotStopJson) {
+    std::string block = memory_block(memory_rows, memory_end().c_str());
+    block.replace(block.find("AMD EPYC 9R45"), 13, "AMD \xff\xfe\x1b[2J");
+    ReportInput input = read(block);
+    ASSERT_EQ(input.runs.size(), 1u);
+    EXPECT_TRUE(Json::accept(json_text_output(input, {})));
+    EXPECT_FALSE(has_raw_control(show_text(input.runs[0], 1)));
+    EXPECT_NE(show_text(input.runs[0], 1).find("AMD \\xff\\xfe\\x1b[2J"), std::string::npos);
+}
+
+TEST(HostileRecords, CutNestedAndOversizedLines) {
+    const std::string good = R"({"schema_version":1,"program":"MflopsSSE32","host":"b"})";
+    const std::string cut = R"({"schema_version":1,"program":"RamXfer","host":"a","figu)";
+    const std::string deep =
+        "{\"schema_version\":1,\"program\":\"X\",\"a\":" + std::string(100000, '[') +
+        std::string(100000, ']') + "}";
+    // 63 levels below the record's own: within the limit.
+    const std::string deep_enough =
+        "{\"schema_version\":1,\"program\":\"X\",\"a\":" + std::string(63, '[') +
+        std::string(63, ']') + "}";
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t runs;
+        int run_line;  // of the last run
+        const char* problem;
+        int problem_line;
+    };
+    const Case cases[] = {
+        {"cut, then the next record", cut + "\n" + good + "\n", 1, 2, "truncated record", 1},
+        {"a record glued onto a cut one", cut + good + "\n" + good + "\n", 2, 2, "truncated record",
+         1},
+        {"cut in a number, glued", good.substr(0, good.size() - 8) + "1.2" + good + "\n", 1, 1,
+         "truncated record", 1},
+        {"cut at the end of the file", good + "\n" + cut, 1, 1, "truncated record", 2},
+        {"broken in the middle", good + "\n" + R"({"schema_version":1,"program":"X",})" + "\n", 1,
+         1, "not a JSON object, skipped", 2},
+        {"100 000 levels", deep + "\n" + good + "\n", 1, 2, "nested deeper than 64 levels, skipped",
+         1},
+        {"64 levels", deep_enough + "\n", 1, 1, nullptr, 0},
+        {"a number beyond a double",
+         R"({"schema_version":1,"program":"X","a":1e999})"
+         "\n" +
+             good,
+         1, 2, "not a number, skipped", 1},
+        {"byte-order mark", "\xef\xbb\xbf" + good + "\n", 1, 1, nullptr, 0},
+        {"a line of more than 1 MiB",
+         "{\"schema_version\":1,\"program\":\"X\",\"host\":\"" + std::string(1100000, 'x') +
+             "\"}\n" + good,
+         1, 2, "line longer than 1048576 bytes, skipped", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input = read(c.text, "results.jsonl");
+        ASSERT_EQ(input.runs.size(), c.runs) << problem_text(input);
+        EXPECT_EQ(input.runs.back().line, c.run_line);
+        if (c.problem == nullptr) {
+            EXPECT_TRUE(input.problems.empty()) << problem_text(input);
+            continue;
+        }
+        ASSERT_EQ(input.problems.size(), 1u) << problem_text(input);
+        EXPECT_EQ(input.problems[0].message, c.problem);
+        EXPECT_EQ(input.problems[0].line, c.problem_line);
+    }
+}
+
+TEST(HostileLogs, FiguresThatAreNotNumbersAreReportedAndSkipped) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+    };
+    std::vector<Case> cases;
+    const char* const bad[] = {"    inf", "  1e999", "    nan", "   -nan",
+                               "   0x10", "  xxxxx", "       "};
+    for (const char* field : bad) {
+        std::string rows = memory_rows;
+        rows.replace(9 + 14, 7, field);  // the first row's third figure
+        cases.push_back({field, memory_block(rows.c_str(), memory_end().c_str()), 10});
+    }
+    std::string loops = loops_block(" Numeric results were as expected\n\n", 1);
+    loops.replace(loops.find("  968.4"), 7, "    inf");
+    cases.push_back({"Loops rate", loops, 8});
+    std::string ratings = loops_block(" Numeric results were as expected\n\n", 1);
+    ratings.replace(ratings.find("  2342.0"), 8, "     nan");
+    cases.push_back({"Loops rating", ratings, 13});
+    const char* const mflops_rows[] = {
+        " Data in & out       1000     2       10        inf     4497    0.999699   Yes\n",
+        " Data in & out       1000     2       10   0.000004      nan    0.999699   Yes\n",
+        " Data in & out       1000     2       10   0.000004     4497       1e999   Yes\n"};
+    for (const char* row : mflops_rows) cases.push_back({"MFLOPS row", mflops_block(row), 10});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input = read(c.text);
+        ASSERT_EQ(input.problems.size(), 1u) << problem_text(input);
+        EXPECT_EQ(input.problems[0].line, c.line);
+        EXPECT_EQ(input.problems[0].message.rfind("not a number", 0), 0u)
+            << input.problems[0].message;
+        ASSERT_EQ(input.runs.size(), 1u);
+        for (const Figure& f : run_figures(input.runs[0].record))
+            EXPECT_TRUE(std::isfinite(f.value));
+    }
+}
+
+TEST(HostileLogs, MarkLongLinesAndLongBlocks) {
+    // A byte-order mark before the first block: the block is read.
+    ReportInput marked = read("\xef\xbb\xbf" + memory_block(memory_rows, memory_end().c_str()));
+    EXPECT_TRUE(marked.problems.empty()) << problem_text(marked);
+    ASSERT_EQ(marked.runs.size(), 1u);
+    EXPECT_EQ(marked.runs[0].record["status"], "completed");
+
+    // A processor line of 50 000 characters: reported, and the block keeps its
+    // lines and line numbers.
+    std::string block = memory_block(memory_rows, memory_end().c_str());
+    block.replace(block.find("  AMD EPYC 9R45"), 15, std::string(50000, 'A'));
+    ReportInput input = read(block + memory_block(memory_rows, memory_end().c_str()));
+    ASSERT_EQ(input.problems.size(), 1u) << problem_text(input);
+    EXPECT_EQ(input.problems[0].message, "line longer than 1024 bytes, skipped");
+    EXPECT_EQ(input.problems[0].line, 18);
+    ASSERT_EQ(input.runs.size(), 2u);
+    EXPECT_EQ(input.runs[0].record["status"], "completed");
+    EXPECT_EQ(input.runs[1].line, 27);
+
+    // A block of 2 MB of rows: the first 1 MiB is read, the rest reported once.
+    std::string rows;
+    while (rows.size() < 2000000) rows += memory_rows;
+    ReportInput long_block = read(memory_block(rows.c_str(), memory_end().c_str()));
+    ASSERT_EQ(long_block.runs.size(), 1u);
+    ASSERT_EQ(long_block.problems.size(), 1u) << problem_text(long_block);
+    EXPECT_EQ(long_block.problems[0].message,
+              "block longer than 1048576 bytes, the rest of it skipped");
+
+    // Lines that fit no layout: 100 listed, the rest counted.
+    std::string stray;
+    for (int i = 0; i < 150; ++i) stray += "stray line\n";
+    ReportInput noise = read(stray);
+    ASSERT_EQ(noise.problems.size(), 101u);
+    EXPECT_EQ(noise.problems[100].line, 0);
+    EXPECT_EQ(noise.problems[100].message, "50 more problems not listed");
+}
+
+TEST(Compare, BaseOfZeroGivesADashWithinEightyColumns) {
+    ReportInput input = compare_fixture();
+    for (Json& row : input.runs[0].record["figures"]["transfers"]["rows"]) row["mbps"] = 0;
+    // Full-precision figures, as a record holds them, and a huge one.
+    for (Json& row : input.runs[1].record["figures"]["transfers"]["rows"]) {
+        row["mbps"] = 12345.678901234567;
+        row.erase("digits_mbps");
+    }
+    input.runs[1].record["figures"]["transfers"].erase("digits");
+    input.runs[1].record["figures"]["transfers"]["rows"][0]["mbps"] = 1e300;
+    std::string text;
+    compare_text(input, 1, {2}, &text);
+    EXPECT_NE(text.find(" -\n"), std::string::npos) << text;
+    for (const std::string& line : text_lines(text)) EXPECT_LE(line.size(), 80u) << line;
+    std::string reversed;
+    compare_text(input, 2, {1}, &reversed);
+    for (const std::string& line : text_lines(reversed)) EXPECT_LE(line.size(), 80u) << line;
+}
+
+TEST(ReportFiles, OnlyRegularFilesAreRead) {
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    const Case cases[] = {{"/dev/null", "not a regular file"},
+                          {"/dev/zero", "not a regular file"},
+                          {"/", "not a regular file"},
+                          {"/nonexistent/results.jsonl", "No such file or directory"}};
+    for (const Case& c : cases) {
+        ReportInput input;
+        std::string why;
+        EXPECT_EQ(read_report_file(c.path, &input, &why), 0) << c.path;
+        EXPECT_EQ(why, c.why) << c.path;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,96 @@
+#include "report/terminal_text.h"
+
+#include <stdio.h>
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[at] (1 to 4), or 0
+// when the bytes there are not one.
+size_t sequence_length(const std::string& text, size_t at) {
+    const unsigned char lead = (unsigned char)text[at];
+    if (lead < 0x80) return 1;
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xbf;  // the range of the second byte
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        if (lead == 0xe0) low = 0xa0;   // no overlong forms
+        if (lead == 0xed) high = 0x9f;  // no surrogates
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        if (lead == 0xf0) low = 0x90;
+        if (lead == 0xf4) high = 0x8f;  // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char c = (unsigned char)text[at + i];
+        if (i == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xbf)) return 0;
+    }
+    return length;
+}
+
+void append_escaped(std::string* out, unsigned char byte) {
+    char code[8];
+    snprintf(code, sizeof(code), "\\x%02x", byte);
+    *out += code;
+}
+
+}  // namespace
+
+std::string terminal_text(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char c = (unsigned char)text[at];
+        const size_t length = sequence_length(text, at);
+        // C1 controls are U+0080 to U+009F: 0xc2 0x80 to 0xc2 0x9f.
+        const int c1 = length == 2 && c == 0xc2 && (unsigned char)text[at + 1] <= 0x9f;
+        if (length == 0) {
+            append_escaped(&out, c);
+            at += 1;
+        } else if (c1) {
+            append_escaped(&out, c);
+            append_escaped(&out, (unsigned char)text[at + 1]);
+            at += 2;
+        } else if (length == 1 && (c < 0x20 || c == 0x7f)) {
+            append_escaped(&out, c);
+            at += 1;
+        } else {
+            out.append(text, at, length);
+            at += length;
+        }
+    }
+    return out;
+}
+
+size_t text_width(const std::string& text) {
+    size_t width = 0;
+    for (unsigned char c : text)
+        if ((c & 0xc0) != 0x80) ++width;
+    return width;
+}
+
+std::string cut_text(const std::string& text, size_t width) {
+    if (text_width(text) <= width) return text;
+    if (width == 0) return "";
+    size_t kept = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (((unsigned char)text[at] & 0xc0) != 0x80) {
+            if (kept == width - 1) break;
+            ++kept;
+        }
+        ++at;
+    }
+    return text.substr(0, at) + "~";
+}
+
+std::string fit_text(const std::string& text, size_t width) {
+    std::string out = cut_text(text, width);
+    const size_t used = text_width(out);
+    if (used < width) out.append(width - used, ' ');
+    return out;
+}

@@ -1,0 +1,21 @@
+// Text from a record or a log, made safe to print: records and logs come
+// from other machines and may hold bytes a terminal obeys (ESC ] 0;TITLE BEL
+// sets the window title, ESC [2J clears the screen, 0x9b opens a control
+// sequence on some terminals).
+#pragma once
+#include <cstddef>
+#include <string>
+
+// Every byte a terminal could take as a control is shown as "\xHH" (two
+// lowercase hex digits): the C0 controls (tab and line end included), DEL,
+// the C1 controls U+0080 to U+009F in their UTF-8 form, and every byte that
+// is not part of well-formed UTF-8. Printable UTF-8 is kept as it is.
+std::string terminal_text(const std::string& text);
+
+// The width of terminal_text's output in characters (code points).
+size_t text_width(const std::string& text);
+// At most `width` characters of well-formed UTF-8 text, cut at a character
+// with "~" as its last when longer.
+std::string cut_text(const std::string& text, size_t width);
+// The text cut to `width` characters and padded with spaces to it.
+std::string fit_text(const std::string& text, size_t width);
