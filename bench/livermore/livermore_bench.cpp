@@ -52,8 +52,7 @@ double overhead_per_call() {
 
 // One run of the program's kernel with `passes` passes: its MFLOPS and
 // seconds as the program reports them.
-void run_ours(int part, int kernel, int passes, double overhead, double* mflops,
-              double* seconds) {
+void run_ours(int part, int kernel, int passes, double overhead, double* mflops, double* seconds) {
     reset_run_state();
     RunState.part = part;
     RunState.repeat_scale = measured_scale[part];
@@ -78,8 +77,8 @@ int main(int argc, char** argv) {
         "pairs; ratio = median over the pairs of Loops / reference (overhead per\n"
         "call %.2f ns subtracted from Loops, as the program does)\n\n",
         pairs, overhead * 1e9);
-    printf("%4s %6s %5s %9s %7s %10s %10s %7s\n", "part", "kernel", "span", "repeat",
-           "passes", "Loops", "reference", "ratio");
+    printf("%4s %6s %5s %9s %7s %10s %10s %7s\n", "part", "kernel", "span", "repeat", "passes",
+           "Loops", "reference", "ratio");
     double worst = 1e9;
     int worst_part = 0, worst_kernel = 0;
     for (int part = 0; part < part_count; ++part) {

@@ -20,9 +20,9 @@ namespace {
 
 // One-dimensional data, long enough for every kernel's reads past n.
 double xa[1240], ya[1240], za1[1240], ua[1240], va[1240];
-double xb[1240];            // kernel 4, which feeds on its own results
-double xm[1001];            // kernel 24, with a planted minimum
-double ws[1001];            // kernel 6
+double xb[1240];  // kernel 4, which feeds on its own results
+double xm[1001];  // kernel 24, with a planted minimum
+double ws[1001];  // kernel 6
 double bm[64][64];
 double pxa[101][25], cxa[101][25], vya[25][101];
 double zam[7][101], zbm[7][101], zmm[7][101], zpm[7][101], zqm[7][101];
@@ -81,8 +81,8 @@ void equation_of_state(int n) {
 }
 
 void integrate_predictors(int n) {
-    const double c0 = 0.3, d22 = 0.22, d23 = 0.23, d24 = 0.24, d25 = 0.25, d26 = 0.26,
-                 d27 = 0.27, d28 = 0.28;
+    const double c0 = 0.3, d22 = 0.22, d23 = 0.23, d24 = 0.24, d25 = 0.25, d26 = 0.26, d27 = 0.27,
+                 d28 = 0.28;
     for (int i = 0; i < n; ++i)
         pxa[i][0] = d28 * pxa[i][12] + d27 * pxa[i][11] + d26 * pxa[i][10] + d25 * pxa[i][9] +
                     d24 * pxa[i][8] + d23 * pxa[i][7] + d22 * pxa[i][6] +
@@ -212,21 +212,21 @@ void reference_setup() {
 
 void run_reference(int kernel, int n, int executions) {
     switch (kernel) {
-        case 1: return repeat<hydro>(n, executions);
-        case 3: return repeat<inner_product>(n, executions);
-        case 4: return repeat<banded>(n, executions);
-        case 5: return repeat<tridiagonal>(n, executions);
-        case 6: return repeat<linear_recurrence>(n, executions);
-        case 7: return repeat<equation_of_state>(n, executions);
-        case 9: return repeat<integrate_predictors>(n, executions);
-        case 10: return repeat<difference_predictors>(n, executions);
-        case 11: return repeat<first_sum>(n, executions);
-        case 12: return repeat<first_difference>(n, executions);
-        case 18: return repeat<explicit_hydro>(n, executions);
-        case 21: return repeat<matrix_product>(n, executions);
-        case 22: return repeat<planckian>(n, executions);
-        case 23: return repeat<implicit_hydro>(n, executions);
-        case 24: return repeat<first_minimum>(n, executions);
-        default: return;
+    case 1: return repeat<hydro>(n, executions);
+    case 3: return repeat<inner_product>(n, executions);
+    case 4: return repeat<banded>(n, executions);
+    case 5: return repeat<tridiagonal>(n, executions);
+    case 6: return repeat<linear_recurrence>(n, executions);
+    case 7: return repeat<equation_of_state>(n, executions);
+    case 9: return repeat<integrate_predictors>(n, executions);
+    case 10: return repeat<difference_predictors>(n, executions);
+    case 11: return repeat<first_sum>(n, executions);
+    case 12: return repeat<first_difference>(n, executions);
+    case 18: return repeat<explicit_hydro>(n, executions);
+    case 21: return repeat<matrix_product>(n, executions);
+    case 22: return repeat<planckian>(n, executions);
+    case 23: return repeat<implicit_hydro>(n, executions);
+    case 24: return repeat<first_minimum>(n, executions);
+    default: return;
     }
 }
