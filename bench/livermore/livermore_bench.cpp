@@ -6,7 +6,7 @@
 // medians and the median of the ratios of back-to-back pairs. A figure to
 // read, not a test; pin it to one processor (taskset -c N).
 //   livermore_bench [pairs [seconds]]
-//     pairs     pairs per figure, default 7
+//     pairs     pairs per figure, default 9
 //     seconds   time of one side of a pair, default 0.02
 #include <algorithm>
 #include <cstdio>
@@ -66,7 +66,7 @@ void run_ours(int part, int kernel, int passes, double overhead, double* mflops,
 }  // namespace
 
 int main(int argc, char** argv) {
-    int pairs = argc > 1 ? atoi(argv[1]) : 7;
+    int pairs = argc > 1 ? atoi(argv[1]) : 9;
     if (pairs < 1) pairs = 1;
     double side_seconds = argc > 2 ? atof(argv[2]) : 0.02;
     if (side_seconds <= 0) side_seconds = 0.02;
