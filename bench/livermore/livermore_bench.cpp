@@ -86,9 +86,13 @@ int main(int argc, char** argv) {
             const int k = reference_kernels[i];
             const int n = span_table[part][k];
             const int repeat = base_repeat_table[part][k] * measured_scale[part];
-            // Passes for about side_seconds per run, from a one-pass trial.
-            double rate = 0, seconds = 0;
+            // Passes for about side_seconds per run, from the shorter of two
+            // one-pass trials (the first may pay for cold caches and a
+            // processor still raising its clock).
+            double rate = 0, seconds = 0, again = 0;
             run_ours(part, k, 1, overhead, &rate, &seconds);
+            run_ours(part, k, 1, overhead, &rate, &again);
+            seconds = std::min(seconds, again);
             int passes = seconds > 0 ? (int)(side_seconds / seconds) : 1;
             passes = std::max(1, std::min(passes, 100000));
             const double flops = RunState.flops[part][k] / RunState.passes[part][k] * passes;
