@@ -2,7 +2,7 @@
 // as the programs, against a minimal reference loop of the same expression
 // built with the same flags, in one process and interleaved, at the default
 // sizes, on one thread and on all threads. Prints MFLOPS medians, the
-// spread of each side over the runs ((largest - smallest) / median) and the
+// spread of each side over the runs (interquartile range / median) and the
 // ratio build / reference. A figure to read, not a test.
 //   bench_mflops [runs [build [threads [kernel]]]]
 //     runs      runs per figure, default 5
@@ -116,10 +116,20 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// (largest - smallest) / median of the runs.
+// The value a fraction q of the way up the sorted runs, interpolated.
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    const double at = q * (double)(v.size() - 1);
+    const size_t below = (size_t)at;
+    if (below + 1 >= v.size()) return v.back();
+    return v[below] + (at - (double)below) * (v[below + 1] - v[below]);
+}
+
+// (upper quartile - lower quartile) / median of the runs: how far the runs
+// of one side differ, not moved by the one run a burst of other work on the
+// shared machine happened to hit.
 double spread(const std::vector<double>& v) {
-    return (*std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end())) /
-           median(v);
+    return (quantile(v, 0.75) - quantile(v, 0.25)) / median(v);
 }
 
 // The bytes the program allocates for a test of `words` words: a multiple of
@@ -141,7 +151,7 @@ int main(int argc, char** argv) {
     const int all_threads = omp_get_num_procs();
     printf(
         "MFLOPS, median of %d interleaved runs; ratio = median over the runs of\n"
-        "build / reference loop run back to back; spread = (largest - smallest) /\n"
+        "build / reference loop run back to back; spread = interquartile range /\n"
         "median over the runs of each side\n\n",
         runs);
     printf("%-18s %-9s %9s %7s %7s %9s %7s %9s %7s %7s\n", "build", "kernel", "words", "passes",
