@@ -10,7 +10,8 @@
 //
 // Arguments: [largest size index 1-19, default: what RamXfer Auto runs on
 // this machine] [seconds per test, default 0.1, the program's default]
-// [repeats, default 3]
+// [repeats, default 3] [smallest size index, default 1: the sizes below it
+// are left out, to look at the large sizes alone]
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -101,6 +102,10 @@ int main(int argc, char** argv) {
     if (seconds <= 0) seconds = 0.1;
     if (repeats < 1) repeats = 1;
     if (repeats > max_repeats) repeats = max_repeats;
+    int smallest = argc > 4 ? atoi(argv[4]) : 1;
+    if (smallest < 1) smallest = 1;
+    if (smallest > largest) smallest = largest;
+    const int size_count = largest - smallest + 1;
 
     build_size_table();
     RunSettings.min_seconds = seconds;
@@ -125,7 +130,7 @@ int main(int argc, char** argv) {
 
     static double ratios[max_sizes + 1][9];
     static double engine_mbps[max_sizes + 1][9];
-    for (int32_t i = 1; i <= largest; ++i) {
+    for (int32_t i = smallest; i <= largest; ++i) {
         int32_t elements = SizeTable.elements[i] + 4;
         void* xr = aligned_alloc(64, ((size_t)elements * 8 + 63) / 64 * 64);
         void* yr = aligned_alloc(64, ((size_t)elements * 8 + 63) / 64 * 64);
@@ -174,11 +179,11 @@ int main(int argc, char** argv) {
     int all_count = 0;
     for (int test = 0; test < 9; ++test) {
         double column[max_sizes];
-        for (int32_t i = 1; i <= largest; ++i) {
-            column[i - 1] = ratios[i][test];
+        for (int32_t i = smallest; i <= largest; ++i) {
+            column[i - smallest] = ratios[i][test];
             all[all_count++] = ratios[i][test];
         }
-        printf("%7.3f", median(column, largest));
+        printf("%7.3f", median(column, size_count));
     }
     printf("%8.3f\n", median(all, all_count));
     double lowest = 1e30;
@@ -189,7 +194,7 @@ int main(int argc, char** argv) {
     printf("%9s", "KB");
     for (const BenchOperation& op : operations) printf("%7s", op.name);
     printf("\n");
-    for (int32_t i = 1; i <= largest; ++i) {
+    for (int32_t i = smallest; i <= largest; ++i) {
         printf("%9d", size_kb(i));
         for (int test = 0; test < 9; ++test) printf("%7.0f", engine_mbps[i][test]);
         printf("\n");
@@ -202,7 +207,7 @@ int main(int argc, char** argv) {
             threads, threads == 1 ? "" : "s", repeats);
         printf("%9s%8s%10s%7s%8s%10s%7s%10s%10s\n", "KB", "sDble", "daxpy_sse", "ratio", "cDble",
                "copy_sse", "ratio", "daxpy_avx", "copy_avx");
-        for (int32_t i = 1; i <= largest; ++i) {
+        for (int32_t i = smallest; i <= largest; ++i) {
             int32_t kb = size_kb(i);
             double e_add[max_repeats], l_add[max_repeats], r_add[max_repeats];
             double e_copy[max_repeats], l_copy[max_repeats], r_copy[max_repeats];

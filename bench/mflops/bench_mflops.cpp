@@ -1,12 +1,14 @@
 // Side by side: each MFLOPS build's kernels, run through the same pass loop
 // as the programs, against a minimal reference loop of the same expression
 // built with the same flags, in one process and interleaved, at the default
-// sizes, on one thread and on all threads. Prints MFLOPS medians and the
+// sizes, on one thread and on all threads. Prints MFLOPS medians, the
+// spread of each side over the runs (interquartile range / median) and the
 // ratio build / reference. A figure to read, not a test.
-//   bench_mflops [runs [build [threads]]]
+//   bench_mflops [runs [build [threads [kernel]]]]
 //     runs      runs per figure, default 5
 //     build     only the builds whose name contains this text ("" = all)
 //     threads   "1" or "all" for only one of the two thread counts
+//     kernel    2, 8 or 32 for only that kernel
 #include <omp.h>
 
 #include <algorithm>
@@ -114,6 +116,26 @@ double median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The value a fraction q of the way up the sorted runs, interpolated.
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    const double at = q * (double)(v.size() - 1);
+    const size_t below = (size_t)at;
+    if (below + 1 >= v.size()) return v.back();
+    return v[below] + (at - (double)below) * (v[below + 1] - v[below]);
+}
+
+// (upper quartile - lower quartile) / median of the runs: how far the runs
+// of one side differ, not moved by the one run a burst of other work on the
+// shared machine happened to hit.
+double spread(const std::vector<double>& v) {
+    return (quantile(v, 0.75) - quantile(v, 0.25)) / median(v);
+}
+
+// The bytes the program allocates for a test of `words` words: a multiple of
+// the 16-byte alignment, as aligned allocation requires.
+size_t array_bytes(int32_t words) { return ((size_t)words * sizeof(float) + 15) / 16 * 16; }
+
 void fill(float* data, int32_t words) {
     for (int32_t i = 0; i < words; ++i) data[i] = mflops_start_value;
 }
@@ -125,18 +147,15 @@ int main(int argc, char** argv) {
     if (runs < 1) runs = 1;
     const char* only = argc > 2 ? argv[2] : "";
     const char* thread_choice = argc > 3 ? argv[3] : "";
+    const int only_ops = argc > 4 ? atoi(argv[4]) : 0;
     const int all_threads = omp_get_num_procs();
-    float* data = (float*)aligned_alloc(16, (size_t)size_words[2] * sizeof(float));
-    if (data == nullptr) {
-        printf("no memory for %d words\n", size_words[2]);
-        return 1;
-    }
     printf(
         "MFLOPS, median of %d interleaved runs; ratio = median over the runs of\n"
-        "build / reference loop run back to back\n\n",
+        "build / reference loop run back to back; spread = interquartile range /\n"
+        "median over the runs of each side\n\n",
         runs);
-    printf("%-18s %-9s %9s %7s %7s %12s %12s %7s\n", "build", "kernel", "words", "passes",
-           "threads", "build", "reference", "ratio");
+    printf("%-18s %-9s %9s %7s %7s %9s %7s %9s %7s %7s\n", "build", "kernel", "words", "passes",
+           "threads", "build", "spread", "reference", "spread", "ratio");
     double worst = 1e9;
     for (const BenchBuild& build : builds) {
         if (strstr(build.name, only) == nullptr) continue;
@@ -148,6 +167,7 @@ int main(int argc, char** argv) {
             if (strcmp(thread_choice, "all") == 0 && threads == 1) continue;
             omp_set_num_threads(threads);
             for (int32_t k = 0; k < mflops_kernel_count; ++k) {
+                if (only_ops != 0 && only_ops != mflops_ops_per_word[k]) continue;
                 for (int size = 0; size < 3; ++size) {
                     const int32_t words = size_words[size], passes = size_passes[size];
                     const int32_t ops = mflops_ops_per_word[k];
@@ -156,7 +176,16 @@ int main(int argc, char** argv) {
                     for (int r = 0; r < runs; ++r) {
                         // Each pair runs back to back, in alternating order,
                         // so that a slow spell of the shared machine falls on
-                        // both loops of a pair rather than on one side.
+                        // both loops of a pair rather than on one side. Each
+                        // pair gets its own array, allocated as the program
+                        // allocates a test's, and both loops of the pair use
+                        // it: where the array lands is part of what varies
+                        // from run to run, for both sides alike.
+                        float* data = (float*)aligned_alloc(16, array_bytes(words));
+                        if (data == nullptr) {
+                            printf("no memory for %d words\n", words);
+                            return 1;
+                        }
                         double pair[2] = {0, 0};
                         for (int side = 0; side < 2; ++side) {
                             const int run_ours = (side == 0) == (r % 2 == 0);
@@ -171,6 +200,7 @@ int main(int argc, char** argv) {
                                 mflops_rate(ops, words, passes, BenchTimer.elapsed_seconds);
                             (run_ours ? our_first : reference_first) = data[0];
                         }
+                        free(data);
                         ours.push_back(pair[0]);
                         reference.push_back(pair[1]);
                         pair_ratio.push_back(pair[0] / pair[1]);
@@ -178,8 +208,9 @@ int main(int argc, char** argv) {
                     const double a = median(ours), b = median(reference);
                     const double ratio = median(pair_ratio);
                     worst = std::min(worst, ratio);
-                    printf("%-18s kernel_%-2d %9d %7d %7d %12.0f %12.0f %7.3f%s\n", build.name, ops,
-                           words, passes, threads, a, b, ratio,
+                    printf("%-18s kernel_%-2d %9d %7d %7d %9.0f %6.1f%% %9.0f %6.1f%% %7.3f%s\n",
+                           build.name, ops, words, passes, threads, a, 100 * spread(ours), b,
+                           100 * spread(reference), ratio,
                            our_first == reference_first ? "" : "  (results differ!)");
                     fflush(stdout);
                 }
@@ -187,6 +218,5 @@ int main(int argc, char** argv) {
         }
     }
     printf("\nsmallest ratio %.3f\n", worst);
-    free(data);
     return 0;
 }
