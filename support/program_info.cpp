@@ -25,7 +25,9 @@ std::string usage_info_line(const std::string& program) {
 std::string usage_log_lines(const char* log_name) {
     return std::string("Log: appends one block per run to ") + log_name +
            " in the current folder; the\n"
-           "console ends with the verdict and the log's full path.\n";
+           "console ends with the verdict and the log's full path.\n"
+           "Record: one JSON line per run appended to results.jsonl beside the log;\n"
+           "suite-report lists, shows, compares and plots the runs (suite-report --help).\n";
 }
 
 const char usage_openmp_variables[] =
