@@ -127,7 +127,13 @@ void fill(float* data, int32_t words) {
 int run_reference_only(const char* name, int threads, float* data) {
     for (const BenchBuild& build : builds) {
         if (strstr(build.name, name) == nullptr) continue;
-        if (build.uses_openmp) omp_set_num_threads(threads);
+        if (build.uses_openmp) {
+            // The team is started once before anything is timed, as the
+            // programs start theirs before their first test.
+            omp_set_num_threads(threads);
+#pragma omp parallel
+            clobber_memory();
+        }
         for (int32_t k = 0; k < mflops_kernel_count; ++k) {
             for (int size = 0; size < 3; ++size) {
                 const int32_t words = size_words[size], passes = size_passes[size];
