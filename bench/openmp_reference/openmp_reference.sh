@@ -142,7 +142,7 @@ if want loops; then
             fi
             geomean=$(awk '/^ *Maximum Average Geomean/ { getline; g = $3 } END { print g }' \
                 "$run_dir/LLloops.txt" 2>/dev/null)
-            rows=$(grep -cE '^ *[0-9]+ +[0-9]+ x +[0-9]+ ' "$run_dir/console.txt")
+            rows=$(grep -cE '^ *[0-9]+ +[0-9]+ x *[0-9]+ ' "$run_dir/console.txt")
             [ "$run_status" -eq 124 ] && geomean="cut-off"
             printf '%-26s %5s %9.1f %9s %s of 72\n' "$label" "$(team_of "$run_dir/console.txt")" \
                 "$run_seconds" "${geomean:--}" "$rows"
