@@ -33,8 +33,8 @@ std::string usage_log_lines(const char* log_name) {
 const char usage_openmp_variables[] =
     "  OMP_NUM_THREADS   threads of the team (default: the processors free for it at\n"
     "                    the start, one per logical processor on an idle machine)\n"
-    "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
-    "                    are not worth comparing\n";
+    "  OMP_WAIT_POLICY   how idle threads wait (default: the run time's, a short\n"
+    "                    spin, then sleep); PASSIVE makes every pass wake them\n";
 
 int answer_info_request(int argc, const char* const* argv, const char* program,
                         const std::string& usage) {
