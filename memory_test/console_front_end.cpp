@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "memory_test/display.h"
+#include "memory_test/results_log.h"
 #include "memory_test/state.h"
 #include "memory_test/usage.h"
 #include "platform/console.h"

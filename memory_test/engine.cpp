@@ -7,7 +7,7 @@
 #include <string>
 
 #include "memory_test/arrays.h"
-#include "memory_test/display.h"
+#include "memory_test/results_log.h"
 #include "memory_test/run_record_memory.h"
 #include "memory_test/state.h"
 #include "support/build_text.h"

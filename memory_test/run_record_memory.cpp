@@ -1,7 +1,7 @@
 #include "memory_test/run_record_memory.h"
 
-#include "memory_test/display.h"
 #include "memory_test/engine.h"
+#include "memory_test/results_log.h"
 #include "memory_test/state.h"
 
 namespace {

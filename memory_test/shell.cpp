@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "memory_test/display.h"
 #include "memory_test/engine.h"
+#include "memory_test/results_log.h"
 #include "support/number_text.h"
 #include "support/system_info.h"
 

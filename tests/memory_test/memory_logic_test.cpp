@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "memory_test/display.h"
 #include "memory_test/engine.h"
+#include "memory_test/results_log.h"
 #include "memory_test/shell.h"
 #include "memory_test/state.h"
 

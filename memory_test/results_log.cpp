@@ -1,4 +1,4 @@
-#include "memory_test/display.h"
+#include "memory_test/results_log.h"
 #include "support/log_file.h"
 
 #include <stdio.h>
