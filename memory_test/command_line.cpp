@@ -1,4 +1,4 @@
-#include "memory_test/shell.h"
+#include "memory_test/command_line.h"
 
 #include <stdio.h>
 #include <stdlib.h>
