@@ -1,7 +1,5 @@
 #include "livermore/usage.h"
 
-#include <stdio.h>
-
 #include "support/program_info.h"
 
 std::string loops_usage_text(const char* program, int openmp) {
@@ -31,19 +29,5 @@ std::string loops_usage_text(const char* program, int openmp) {
         "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"
         "A key wait (after errors) happens only when standard input is a terminal.\n";
     if (openmp) text += std::string("\nEnvironment:\n") + usage_openmp_variables;
-    return text;
-}
-
-std::string loops_verdict_text(int reliability_mode, int differences, int error_count,
-                               int non_standard_seen) {
-    char text[96];
-    if (reliability_mode) {
-        if (error_count != 0) return " ERRORS have occurred - see log file\n";
-        if (non_standard_seen) return " Numeric results were consistent with first\n";
-        return " Numeric results were as expected\n";
-    }
-    if (differences == 0) return " Numeric results were as expected\n";
-    snprintf(text, sizeof(text), " %d non-standard result%s - see log file\n", differences,
-             differences == 1 ? "" : "s");
     return text;
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "livermore/run_state.h"
-#include "livermore/usage.h"
 
 TEST(Driver, CommandLine) {
     struct Case {
@@ -48,25 +47,6 @@ TEST(Driver, MeasuredPasses) {
     // A trial at repeat_scale 64 against the measured 200: ratio 0.32.
     EXPECT_EQ(measured_passes(1.0, 0.05, 1, 64.0 / 200), 7);
     EXPECT_EQ(measured_passes(10.0, 0.5, 2, 0.5), 21);
-}
-
-TEST(Driver, ConsoleVerdict) {
-    struct Case {
-        int reliability, differences, errors, non_standard;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {0, 0, 0, 0, " Numeric results were as expected\n"},
-        {0, 1, 0, 0, " 1 non-standard result - see log file\n"},
-        {0, 72, 0, 0, " 72 non-standard results - see log file\n"},
-        {1, 0, 0, 0, " Numeric results were as expected\n"},
-        {1, 0, 0, 1, " Numeric results were consistent with first\n"},
-        // Errors outweigh a non-standard first pass, as in the log.
-        {1, 0, 8, 1, " ERRORS have occurred - see log file\n"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(loops_verdict_text(c.reliability, c.differences, c.errors, c.non_standard),
-                  c.expected);
 }
 
 // A calibration trial's verdict and what it does to the times and passes of
