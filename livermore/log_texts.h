@@ -8,6 +8,16 @@
 const int part_count = 3;
 const int kernel_count = 24;
 
+// The block titles of the two builds, before the date.
+const char loops_title[] = "Livermore Loops Benchmark";
+const char loops_omp_title[] = "Livermore Loops OpenMP Benchmark";
+
+// The log's tables: part 1's rates ("%d" kernels, in two rows of half as
+// many), then the overall ratings under their heading and columns.
+const char loops_rates_heading[] = "MFLOPS for %d loops";
+const char loops_overall_heading[] = "Overall Ratings";
+const char loops_overall_columns[] = "Maximum Average Geomean Harmean Minimum";
+
 // The verdicts as the log states them (after one blank) and the record keeps
 // them.
 const char loops_as_expected_text[] = "Numeric results were as expected";
@@ -29,12 +39,12 @@ const char loops_reliability_line[] = "Reliability test %3.0f seconds each loop 
 // The units of the record's kernel table; the log's MFLOPS rows carry part,
 // kernel and mflops.
 const char* const loops_kernel_units[][2] = {{"part", "1 to 3"},
-                                              {"kernel", "1 to 24"},
-                                              {"passes", "count"},
-                                              {"flops", "operations"},
-                                              {"seconds", "s"},
-                                              {"mflops", "MFLOPS"},
-                                              {"span", "iterations"},
-                                              {"checksum", "%22.15e text"},
-                                              {"accuracy_digits", "digits"},
-                                              {"agrees", "flag"}};
+                                             {"kernel", "1 to 24"},
+                                             {"passes", "count"},
+                                             {"flops", "operations"},
+                                             {"seconds", "s"},
+                                             {"mflops", "MFLOPS"},
+                                             {"span", "iterations"},
+                                             {"checksum", "%22.15e text"},
+                                             {"accuracy_digits", "digits"},
+                                             {"agrees", "flag"}};

@@ -17,30 +17,23 @@ LoopsOutcome loops_outcome(bool reliability_mode, int differences, int error_cou
 
 std::string loops_console_verdict(const LoopsOutcome& outcome) {
     switch (outcome.kind) {
-        case loops_outcome_as_expected:
-            return std::string(" ") + loops_as_expected_text + "\n";
-        case loops_outcome_consistent:
-            return std::string(" ") + loops_consistent_text + "\n";
-        case loops_outcome_errors:
-            return " ERRORS have occurred - see log file\n";
-        case loops_outcome_non_standard:
-            break;
+    case loops_outcome_as_expected: return std::string(" ") + loops_as_expected_text + "\n";
+    case loops_outcome_consistent: return std::string(" ") + loops_consistent_text + "\n";
+    case loops_outcome_errors: return " ERRORS have occurred - see log file\n";
+    case loops_outcome_non_standard: break;
     }
     char text[96];
-    snprintf(text, sizeof(text), " %d non-standard result%s - see log file\n",
-             outcome.differences, outcome.differences == 1 ? "" : "s");
+    snprintf(text, sizeof(text), " %d non-standard result%s - see log file\n", outcome.differences,
+             outcome.differences == 1 ? "" : "s");
     return text;
 }
 
 std::string loops_log_verdict(const LoopsOutcome& outcome) {
     switch (outcome.kind) {
-        case loops_outcome_as_expected:
-            return std::string(" ") + loops_as_expected_text + "\n\n";
-        case loops_outcome_consistent:
-            return std::string("\n ") + loops_consistent_text + "\n\n";
-        case loops_outcome_errors:
-        case loops_outcome_non_standard:
-            break;
+    case loops_outcome_as_expected: return std::string(" ") + loops_as_expected_text + "\n\n";
+    case loops_outcome_consistent: return std::string("\n ") + loops_consistent_text + "\n\n";
+    case loops_outcome_errors:
+    case loops_outcome_non_standard: break;
     }
     // The ERRORS heading or the Section lines above stand for the verdict.
     return "\n";
@@ -53,14 +46,10 @@ std::string loops_record_verdict(const LoopsOutcome& outcome, const char* refusa
         return text;
     }
     switch (outcome.kind) {
-        case loops_outcome_as_expected:
-            return loops_as_expected_text;
-        case loops_outcome_consistent:
-            return loops_consistent_text;
-        case loops_outcome_errors:
-            return loops_errors_verdict;
-        case loops_outcome_non_standard:
-            break;
+    case loops_outcome_as_expected: return loops_as_expected_text;
+    case loops_outcome_consistent: return loops_consistent_text;
+    case loops_outcome_errors: return loops_errors_verdict;
+    case loops_outcome_non_standard: break;
     }
     char text[64];
     snprintf(text, sizeof(text), loops_non_standard_verdict, outcome.differences);
