@@ -111,8 +111,7 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
               .c_str(),
           MflopsRun.log);
     printf("\n");
-    write_both(mflops_heading_1);
-    write_both(mflops_heading_2);
+    write_both(mflops_heading_text());
 
     int32_t tests_failed = 0;
     int32_t tests_not_run = 0;
@@ -135,11 +134,11 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
 
     // The log's copy of the machine description comes last, under headings
     // that say what the lines are rather than how they were read.
-    snprintf(SystemInfo.lines[0], system_info_line_size, "%s", " Hardware  Information");
-    snprintf(SystemInfo.lines[4], system_info_line_size, "%s", " Windows  Information");
+    snprintf(SystemInfo.lines[0], system_info_line_size, " %s", mflops_hardware_heading);
+    snprintf(SystemInfo.lines[4], system_info_line_size, " %s", mflops_windows_heading);
     fputs(mflops_closing_log(MflopsRun, SystemInfo.lines, system_info_line_count).c_str(),
           MflopsRun.log);
-    if (MflopsRun.no_calc_seen) fputs(mflops_error_line, stdout);
+    if (MflopsRun.no_calc_seen) fputs(mflops_error_text().c_str(), stdout);
 
     // Buffered writes fail late: the error state and the final flush in
     // fclose say whether the whole block reached the file.
