@@ -263,7 +263,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
         write_log_allocation_failure();
         *log_written = close_result_log();
         AppState.quit = 1;
-        *error_text = "Cannot allocate memory";
+        *error_text = memory_allocation_failure_text;
         return 0;
     }
     void* x = arrays.x;
