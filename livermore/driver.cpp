@@ -141,7 +141,9 @@ void calibrate_part(const LoopsKernelSet& kernels, int multiplier) {
     for (int k = 1; k <= kernel_count; ++k) S.passes[p][k] = 1;
     if (S.reliability_mode) {
         current_date_text(S.date_text, sizeof(S.date_text));
-        fprintf(S.log_file, " Part %d of %d start at %s\n", p + 1, part_count, S.date_text);
+        fprintf(S.log_file, " ");
+        fprintf(S.log_file, loops_part_start_line, p + 1, part_count, S.date_text);
+        fprintf(S.log_file, "\n");
         fflush(S.log_file);
     }
     printf("Calibrating part %d of %d\n\n", p + 1, part_count);
@@ -231,7 +233,9 @@ int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
     printf("\n");
     fflush(stdout);
 
-    S.log_file = log_open_with_record("LLloops.txt", " Cannot open results file LLloops.txt\n\n");
+    const std::string cannot_open =
+        std::string(" Cannot open results file ") + loops_log_name + "\n\n";
+    S.log_file = log_open_with_record(loops_log_name, cannot_open.c_str());
     if (S.log_file == nullptr) return 0;
     FILE* log = S.log_file;
     current_date_text(S.date_text, sizeof(S.date_text));
@@ -284,14 +288,14 @@ int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
     }
     write_system_lines(log);
     const int log_complete = log_close_checked(log);
-    if (!log_complete) log_report_write_error("LLloops.txt");
+    if (!log_complete) log_report_write_error(loops_log_name);
     S.log_file = nullptr;
     if (!record_loops_run(outcome, refusal, log_complete != 0))
         printf("%s\n\n", run_record_write_message);
     // The log's outcome line and where the log is, for a user who reads only
     // the end of the console.
     if (refusal == nullptr) fputs(loops_console_verdict(outcome).c_str(), stdout);
-    log_report_appended("LLloops.txt");
+    log_report_appended(loops_log_name);
     fflush(stdout);
     return 0;
 }

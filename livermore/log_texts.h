@@ -8,6 +8,9 @@
 const int part_count = 3;
 const int kernel_count = 24;
 
+// The log every run appends its block to, in the working directory.
+const char loops_log_name[] = "LLloops.txt";
+
 // The block titles of the two builds, before the date.
 const char loops_title[] = "Livermore Loops Benchmark";
 const char loops_omp_title[] = "Livermore Loops OpenMP Benchmark";
@@ -33,6 +36,9 @@ const char loops_errors_heading[] = "ERRORS - maximum of 5 reported per loop";
 // The refusals of a processor without the instruction set the build needs.
 const char loops_no_sse_text[] = "Cannot run SSE Instructions Not Available";
 const char loops_no_sse2_text[] = "Cannot run SSE2 Instructions Not Available";
+// A reliability run's line at the start of each part: the part, the part
+// count and the time.
+const char loops_part_start_line[] = "Part %d of %d start at %s";
 // A reliability run's settings line: "%3.0f" seconds, kernel and part counts.
 const char loops_reliability_line[] = "Reliability test %3.0f seconds each loop x %d x %d";
 

@@ -1,5 +1,6 @@
 #include "livermore/usage.h"
 
+#include "livermore/log_texts.h"
 #include "support/program_info.h"
 
 std::string loops_usage_text(const char* program, int openmp) {
@@ -24,7 +25,7 @@ std::string loops_usage_text(const char* program, int openmp) {
         "                  every pass checked; about 72 x SECONDS seconds. WORD is\n"
         "                  ignored. A value below 1, a word or a single argument gives\n"
         "                  the default run.\n\n";
-    text += usage_log_lines("LLloops.txt");
+    text += usage_log_lines(loops_log_name);
     text +=
         "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"
         "A key wait (after errors) happens only when standard input is a terminal.\n";

@@ -262,7 +262,7 @@ const char* unit_of(const char* const (&units)[N][2], const char* column) {
 
 void read_loops_block(Block& block, const std::smatch& title, size_t title_index) {
     const std::vector<std::string>& lines = *block.lines;
-    start_record(block, title[1] == loops_omp_title ? "LoopsOMP" : "Loops", "LLloops.txt",
+    start_record(block, title[1] == loops_omp_title ? "LoopsOMP" : "Loops", loops_log_name,
                  title[2]);
     Json& record = block.record;
     table(record, "kernels")["units"] = {{"part", unit_of(loops_kernel_units, "part")},
@@ -278,8 +278,9 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
     static const std::regex reliability_line(pattern_from_format(
         (std::string(" ") + loops_reliability_line).c_str(),
         {" *([0-9]+)", std::to_string(kernel_count), std::to_string(part_count)}));
-    static const std::regex part_line("^ Part [1-" + parts + "] of " + parts + " start at " +
-                                      date_pattern + "$");
+    static const std::regex part_line(
+        pattern_from_format((std::string(" ") + loops_part_start_line).c_str(),
+                            {"[1-" + parts + "]", parts, date_pattern}));
     static const std::regex section_line(
         "^ Section ([1-" + parts +
         R"(]) Test +([0-9]+)( pass +[0-9]+)? (Non-standard|Different) result was ([-+]?[0-9.]+e[-+][0-9]+) expected ([-+]?[0-9.]+e[-+][0-9]+)$)");
