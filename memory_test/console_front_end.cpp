@@ -98,7 +98,7 @@ void console_run_ended(RunOutcome outcome, const char* error_text) {
     // The table's last line is the verdict (" Cancelled" ends a cancelled
     // table), then where the log is.
     if (outcome == RUN_CANCELLED)
-        printf(" Cancelled\n");
+        printf(" %s\n", memory_cancelled_text);
     else
         fputs(memory_run_verdict_text(outcome).c_str(), stdout);
     report_log_appended();
