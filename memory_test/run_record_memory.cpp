@@ -22,7 +22,7 @@ int memory_record_rows(RunOutcome outcome, int rows_done) {
     return 0;
 }
 
-int memory_record_end(RunOutcome outcome, int log_complete) {
+bool memory_record_end(RunOutcome outcome, bool log_complete) {
     for (const auto& unit : memory_transfer_units) run_record_unit("transfers", unit[0], unit[1]);
     const int rows = memory_record_rows(outcome, ResultTable.rows_done);
     for (int row = 0; row < rows; ++row) {
@@ -41,5 +41,5 @@ int memory_record_end(RunOutcome outcome, int log_complete) {
     const char* verdict = outcome == RUN_COMPLETED   ? memory_end_text
                           : outcome == RUN_CANCELLED ? memory_cancelled_text
                                                      : memory_allocation_failure_text;
-    return run_record_end(verdict, outcome, log_complete);
+    return run_record_end(verdict, outcome, log_complete) != 0;
 }

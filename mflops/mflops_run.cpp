@@ -128,17 +128,17 @@ std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes
                        passes, seconds, mflops);
 }
 
-std::string mflops_row_end_log(int passed, float first) {
+std::string mflops_row_end_log(bool passed, float first) {
     if (!passed) return std::string("   ") + mflops_see_later + "\n";
     return format_text(" %10.6f   Yes\n", first);
 }
 
-std::string mflops_row_end_console(int passed, float first) {
+std::string mflops_row_end_console(bool passed, float first) {
     if (!passed) return "   See log     No\n";
     return format_text(" %10.6f   Yes\n", first);
 }
 
-std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, int fits) {
+std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, bool fits) {
     const char* reason = fits ? "no memory for the array" : "more than 2147483647 words";
     return format_text("%15s %9lld %5d %8d   %s%s\n", mflops_test_label, (long long)words,
                        ops_per_word, passes, mflops_not_run, reason);

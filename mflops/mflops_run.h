@@ -81,11 +81,11 @@ std::string mflops_log_header(const char* title, const char* date_text, const st
 std::string mflops_heading_text();
 std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes, double seconds,
                              double mflops);
-std::string mflops_row_end_log(int passed, float first);
-std::string mflops_row_end_console(int passed, float first);
+std::string mflops_row_end_log(bool passed, float first);
+std::string mflops_row_end_console(bool passed, float first);
 // The whole row of a test that was not run: too many words for the 32-bit
-// count (fits = 0) or an array that could not be allocated (fits = 1).
-std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, int fits);
+// count (fits false) or an array that could not be allocated (fits true).
+std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, bool fits);
 // Printed and logged when some first result was still the start value.
 std::string mflops_error_text();
 // " First Unexpected Results" and one line per record, or "" when none.
