@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "fuzz/fuzz_args.h"
-#include "memory_test/shell.h"
+#include "memory_test/command_line.h"
 #include "memory_test/state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -9,10 +9,11 @@
 #include "livermore/accounting.h"
 #include "livermore/e_format.h"
 #include "livermore/kernels.h"
+#include "livermore/log_texts.h"
+#include "livermore/outcome.h"
 #include "livermore/report.h"
 #include "livermore/run_record_loops.h"
 #include "livermore/run_state.h"
-#include "livermore/usage.h"
 #include "livermore/verification.h"
 #include "platform/console.h"
 #include "platform/perf_counter.h"
@@ -154,7 +155,9 @@ void calibrate_part(const LoopsKernelSet& kernels, int multiplier) {
     for (int k = 1; k <= kernel_count; ++k) S.passes[p][k] = 1;
     if (S.reliability_mode) {
         current_date_text(S.date_text, sizeof(S.date_text));
-        fprintf(S.log_file, " Part %d of %d start at %s\n", p + 1, part_count, S.date_text);
+        fprintf(S.log_file, " ");
+        fprintf(S.log_file, loops_part_start_line, p + 1, part_count, S.date_text);
+        fprintf(S.log_file, "\n");
         fflush(S.log_file);
     }
     printf("Calibrating part %d of %d\n\n", p + 1, part_count);
@@ -226,7 +229,7 @@ void write_system_lines(FILE* log) {
 int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
     RunStateRecord& S = RunState;
     const int multipliers[part_count] = {1, 2, 8};
-    int differences = 0;
+    LoopsOutcome outcome = {loops_outcome_as_expected, 0};
     console_ignore_broken_output();
     collect_system_info();
 
@@ -244,7 +247,9 @@ int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
     printf("\n");
     fflush(stdout);
 
-    S.log_file = log_open_with_record("LLloops.txt", " Cannot open results file LLloops.txt\n\n");
+    const std::string cannot_open =
+        std::string(" Cannot open results file ") + loops_log_name + "\n\n";
+    S.log_file = log_open_with_record(loops_log_name, cannot_open.c_str());
     if (S.log_file == nullptr) return 0;
     FILE* log = S.log_file;
     current_date_text(S.date_text, sizeof(S.date_text));
@@ -254,19 +259,22 @@ int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
     if (!team.empty()) fprintf(log, " %s\n", team.c_str());
     fprintf(log, "\n");
 
-    const char* refusal = nullptr;
+    std::string refusal_text;
     if (required_simd_level == 3 && !SystemInfo.has_sse)
-        refusal = " Cannot run SSE Instructions Not Available\n\n";
+        refusal_text = std::string(" ") + loops_no_sse_text + "\n\n";
     else if (required_simd_level == 4 && !SystemInfo.has_sse2)
-        refusal = " Cannot run SSE2 Instructions Not Available\n\n";
+        refusal_text = std::string(" ") + loops_no_sse2_text + "\n\n";
+    const char* refusal = refusal_text.empty() ? nullptr : refusal_text.c_str();
     if (refusal != nullptr) {
         fputs(refusal, log);
         fputs(refusal, stdout);
         prompt_and_wait_key(" Press any key\n");
     } else {
-        if (S.reliability_mode)
-            fprintf(log, " Reliability test %3.0f seconds each loop x %d x %d\n\n", S.run_seconds,
-                    kernel_count, part_count);
+        if (S.reliability_mode) {
+            fprintf(log, " ");
+            fprintf(log, loops_reliability_line, S.run_seconds, kernel_count, part_count);
+            fprintf(log, "\n\n");
+        }
         fflush(log);
 
         measure_overhead();
@@ -276,9 +284,14 @@ int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
             measured_run(kernels, multipliers[p]);
         }
         const Ratings overall = overall_summary(overall_weights);
-        if (S.reliability_mode) reliability_outcome();
+        // The one decision on the run's checksums; the console, the log and
+        // the record each say it in their own words.
+        outcome =
+            loops_outcome(S.reliability_mode != 0, S.reliability_mode ? 0 : count_differences(),
+                          S.error_count, S.non_standard_seen != 0);
+        if (S.reliability_mode) reliability_outcome(outcome);
         write_log_tables(overall);
-        if (!S.reliability_mode) differences = verify_all();
+        if (!S.reliability_mode) verify_all(outcome);
         // Figures taken while other programs held processors the team
         // needed are not the machine's; the run says so.
         if (openmp_watch_disturbed()) {
@@ -289,17 +302,14 @@ int loops_main(const LoopsKernelSet& kernels, int argc, char** argv) {
     }
     write_system_lines(log);
     const int log_complete = log_close_checked(log);
-    if (!log_complete) log_report_write_error("LLloops.txt");
+    if (!log_complete) log_report_write_error(loops_log_name);
     S.log_file = nullptr;
-    if (!record_loops_run(refusal, log_complete)) printf("%s\n\n", run_record_write_message);
+    if (!record_loops_run(outcome, refusal, log_complete != 0))
+        printf("%s\n\n", run_record_write_message);
     // The log's outcome line and where the log is, for a user who reads only
     // the end of the console.
-    if (refusal == nullptr)
-        fputs(
-            loops_verdict_text(S.reliability_mode, differences, S.error_count, S.non_standard_seen)
-                .c_str(),
-            stdout);
-    log_report_appended("LLloops.txt");
+    if (refusal == nullptr) fputs(loops_console_verdict(outcome).c_str(), stdout);
+    log_report_appended(loops_log_name);
     fflush(stdout);
     return 0;
 }

@@ -249,7 +249,7 @@ void kernel15() {
     K.t = t;
 }
 
-#include "livermore/kernels_serial.inc"
+#include "livermore/kernels_16_17.inc"
 
 void kernel18() {
     const int n = RunState.span;

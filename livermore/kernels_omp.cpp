@@ -372,7 +372,7 @@ void kernel15() {
 
 // Kernels 16 and 17 have no parallel loop: they run as in the
 // single-threaded set.
-#include "livermore/kernels_serial.inc"
+#include "livermore/kernels_16_17.inc"
 
 void kernel18() {
     const int n = RunState.span;

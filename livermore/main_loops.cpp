@@ -1,12 +1,13 @@
 // Loops: the benchmark with the single-threaded kernel set.
 #include "livermore/driver.h"
+#include "livermore/log_texts.h"
 #include "livermore/usage.h"
 #include "support/program_info.h"
 #include "support/run_record.h"
 
 namespace {
 const LoopsKernelSet kernels = {
-    "Livermore Loops Benchmark",
+    loops_title,
     loops_serial::run_kernels,
     loops_serial::run_kernel,
 };

@@ -1,5 +1,6 @@
 // LoopsOMP: the benchmark with the OpenMP kernel set.
 #include "livermore/driver.h"
+#include "livermore/log_texts.h"
 #include "livermore/usage.h"
 #include "support/openmp_team.h"
 #include "support/program_info.h"
@@ -7,7 +8,7 @@
 
 namespace {
 const LoopsKernelSet kernels = {
-    "Livermore Loops OpenMP Benchmark",
+    loops_omp_title,
     loops_omp::run_kernels,
     loops_omp::run_kernel,
 };

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include "livermore/log_texts.h"
 #include "livermore/run_state.h"
 #include "support/format_text.h"
 
@@ -95,13 +96,13 @@ std::string overall_text(const Ratings& r, const double weights[part_count]) {
 }
 
 std::string log_tables_text(const double part1_rates[kernel_slots], const Ratings& overall) {
-    std::string text = format_text(" MFLOPS for %d loops\n", kernel_count);
+    std::string text = " " + format_text(loops_rates_heading, kernel_count) + "\n";
     for (int k = 1; k <= kernel_count; ++k) {
         const double r = part1_rates[k];
         text += format_text(r < 10000.0 ? "%7.1f" : "%7.0f", r);
         if (k == kernel_count / 2) text += "\n";  // two lines of twelve
     }
-    text += "\n\n Overall Ratings\n Maximum Average Geomean Harmean Minimum\n";
+    text += std::string("\n\n ") + loops_overall_heading + "\n " + loops_overall_columns + "\n";
     char line[128];
     snprintf(line, sizeof(line), "%8.1f%8.1f%8.1f%8.1f%8.1f\n\n", overall.maximum, overall.average,
              overall.geometric, overall.harmonic, overall.minimum);

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "livermore/log_texts.h"
 #include "livermore/report.h"
 #include "livermore/run_state.h"
 #include "livermore/verification.h"
@@ -21,18 +22,7 @@ void record_ratings(const char* scope, const Ratings& r) {
 }
 
 void record_units() {
-    static const char* const kernel_units[][2] = {{"part", "1 to 3"},
-                                                  {"kernel", "1 to 24"},
-                                                  {"passes", "count"},
-                                                  {"flops", "operations"},
-                                                  {"seconds", "s"},
-                                                  {"mflops", "MFLOPS"},
-                                                  {"span", "iterations"},
-                                                  {"checksum", "%22.15e text"},
-                                                  {"accuracy_digits", "digits"},
-                                                  {"agrees", "flag"},
-                                                  {"overhead_subtracted", "flag"}};
-    for (const auto& unit : kernel_units) run_record_unit("kernels", unit[0], unit[1]);
+    for (const auto& unit : loops_kernel_units) run_record_unit("kernels", unit[0], unit[1]);
     static const char* const rating_columns[] = {"maximum", "average", "geometric", "harmonic",
                                                  "minimum"};
     run_record_unit("ratings", "scope", "part 1 to 3 or overall (weights 1, 2, 1)");
@@ -42,29 +32,7 @@ void record_units() {
 
 }  // namespace
 
-std::string loops_verdict(const char* refusal) {
-    const RunStateRecord& S = RunState;
-    if (refusal != nullptr) {
-        std::string text = refusal + 1;  // without the leading blank
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
-    if (S.reliability_mode) {
-        if (S.error_count != 0) return "ERRORS";
-        if (S.non_standard_seen) return "Numeric results were consistent with first";
-        return "Numeric results were as expected";
-    }
-    int differences = 0;
-    for (int p = 0; p < part_count; ++p)
-        for (int k = 1; k <= kernel_count; ++k)
-            if (!checksum_agrees(S.checksum[p][k], p, k)) ++differences;
-    if (differences == 0) return "Numeric results were as expected";
-    char text[64];
-    snprintf(text, sizeof(text), "%d Non-standard results", differences);
-    return text;
-}
-
-int record_loops_run(const char* refusal, int log_complete) {
+bool record_loops_run(const LoopsOutcome& outcome, const char* refusal, bool log_complete) {
     const RunStateRecord& S = RunState;
     run_record_setting_number("run_seconds", S.run_seconds);
     run_record_setting_int("reliability_mode", S.reliability_mode);
@@ -91,7 +59,7 @@ int record_loops_run(const char* refusal, int log_complete) {
             record_ratings(scopes[p], part_ratings(S.mflops[p], S.span_used[p]));
         record_ratings("overall", overall_ratings(S.mflops, S.span_used, overall_weights));
     }
-    const std::string verdict = loops_verdict(refusal);
+    const std::string verdict = loops_record_verdict(outcome, refusal);
     return run_record_end(verdict.c_str(), refusal != nullptr ? RUN_FAILED : RUN_COMPLETED,
-                          log_complete);
+                          log_complete) != 0;
 }

@@ -4,13 +4,10 @@
 #pragma once
 #include <string>
 
+#include "livermore/outcome.h"
 #include "support/run_record.h"
 
-// The verdict as the log states it: "Numeric results were as expected",
-// "N Non-standard results", "Numeric results were consistent with first",
-// "ERRORS", or the instruction-set refusal without its leading blank.
-std::string loops_verdict(const char* refusal);
-
-// Hands RunState's settings and figures to the run record and writes it.
-// Returns 1 when the record was written.
-int record_loops_run(const char* refusal, int log_complete);
+// Hands RunState's settings and figures and the run's outcome (or its
+// refusal, " Cannot run ...") to the run record and writes it. Returns true
+// when the record was written.
+bool record_loops_run(const LoopsOutcome& outcome, const char* refusal, bool log_complete);

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
-// The three data-size parts are rows 0 to 2; column 0 of every table belongs to
-// the pseudo-kernel 0 of the overhead measurement, so kernels index directly.
-const int part_count = 3;
-const int kernel_count = 24;
+#include "livermore/log_texts.h"
+
+// The three data-size parts (part_count) are rows 0 to 2; column 0 of every
+// table belongs to the pseudo-kernel 0 of the overhead measurement, so
+// kernels (kernel_count) index directly.
 const int kernel_slots = kernel_count + 1;
 
 struct RunStateRecord {

@@ -1,7 +1,6 @@
 #include "livermore/usage.h"
 
-#include <stdio.h>
-
+#include "livermore/log_texts.h"
 #include "support/program_info.h"
 
 std::string loops_usage_text(const char* program, int openmp) {
@@ -32,24 +31,10 @@ std::string loops_usage_text(const char* program, int openmp) {
         "it agrees with the built-in reference (16 exact, 0 opposite sign). Each size\n"
         "and the overall ratings (the middle size weighted twice) give the maximum,\n"
         "average, geometric mean, harmonic mean and minimum of the rates.\n\n";
-    text += usage_log_lines("LLloops.txt");
+    text += usage_log_lines(loops_log_name);
     text +=
         "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"
         "A key wait (after errors) happens only when standard input is a terminal.\n";
     if (openmp) text += std::string("\nEnvironment:\n") + usage_openmp_variables;
-    return text;
-}
-
-std::string loops_verdict_text(int reliability_mode, int differences, int error_count,
-                               int non_standard_seen) {
-    char text[96];
-    if (reliability_mode) {
-        if (error_count != 0) return " ERRORS have occurred - see log file\n";
-        if (non_standard_seen) return " Numeric results were consistent with first\n";
-        return " Numeric results were as expected\n";
-    }
-    if (differences == 0) return " Numeric results were as expected\n";
-    snprintf(text, sizeof(text), " %d non-standard result%s - see log file\n", differences,
-             differences == 1 ? "" : "s");
     return text;
 }

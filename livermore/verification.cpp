@@ -80,7 +80,7 @@ std::string checksum_text(double value) { return e_text(value, 22, 15); }
 // the expected ones in the 16th digit too, but there the expected text is
 // what a correct run gives: accepting their reference text as well would let
 // a result one digit off pass, so the rule is limited to the seven.
-int reference_text_accepted(int part, int kernel) {
+bool reference_text_accepted(int part, int kernel) {
     struct Entry {
         int part, kernel;
     };
@@ -90,11 +90,11 @@ int reference_text_accepted(int part, int kernel) {
         {2, 2},  {2, 9},  {2, 19},  // part 3
     };
     for (const Entry& e : seven)
-        if (e.part == part && e.kernel == kernel) return 1;
-    return 0;
+        if (e.part == part && e.kernel == kernel) return true;
+    return false;
 }
 
-int checksum_agrees(double value, int part, int kernel) {
+bool checksum_agrees(double value, int part, int kernel) {
     const std::string text = checksum_text(value);
     return text == checksum_text(expected_checksum[part][kernel]) ||
            (reference_text_accepted(part, kernel) &&
@@ -129,7 +129,7 @@ void verify_pass(int kernel) {
     if (got == first) return;
     ++S.error_count;
     ++S.loop_errors;
-    if (S.error_count == 1) fprintf(log, " ERRORS - maximum of 5 reported per loop\n");
+    if (S.error_count == 1) fprintf(log, " %s\n", loops_errors_heading);
     if (S.loop_errors <= 5) {
         fprintf(log, " Section %d Test %2d pass %5d Different result was %s expected %s\n", p + 1,
                 kernel, S.pass_count, got.c_str(), first.c_str());
@@ -137,32 +137,31 @@ void verify_pass(int kernel) {
     }
 }
 
-int verify_all() {
-    FILE* log = RunState.log_file;
+int count_differences() {
     int differences = 0;
+    for (int p = 0; p < part_count; ++p)
+        for (int k = 1; k <= kernel_count; ++k)
+            if (!checksum_agrees(RunState.checksum[p][k], p, k)) ++differences;
+    return differences;
+}
+
+void verify_all(const LoopsOutcome& outcome) {
+    FILE* log = RunState.log_file;
     for (int p = 0; p < part_count; ++p) {
         for (int k = 1; k <= kernel_count; ++k) {
             const double value = RunState.checksum[p][k];
             if (checksum_agrees(value, p, k)) continue;
-            ++differences;
             fprintf(log, " Section %d Test %2d Non-standard result was %s expected %s\n", p + 1, k,
                     checksum_text(value).c_str(), checksum_text(expected_checksum[p][k]).c_str());
         }
     }
-    if (differences == 0) fprintf(log, " Numeric results were as expected\n");
-    fprintf(log, "\n");
-    return differences;
+    fputs(loops_log_verdict(outcome).c_str(), log);
 }
 
-void reliability_outcome() {
-    FILE* log = RunState.log_file;
-    if (RunState.error_count != 0) {
-        printf("\n ERRORS have occurred - see log file\n");
+void reliability_outcome(const LoopsOutcome& outcome) {
+    if (outcome.kind == loops_outcome_errors) {
+        printf("\n%s", loops_console_verdict(outcome).c_str());
         prompt_and_wait_key("\n Press any key\n");
-        fprintf(log, "\n");
-    } else if (RunState.non_standard_seen) {
-        fprintf(log, "\n Numeric results were consistent with first\n\n");
-    } else {
-        fprintf(log, " Numeric results were as expected\n\n");
     }
+    fputs(loops_log_verdict(outcome).c_str(), RunState.log_file);
 }

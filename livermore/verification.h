@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "livermore/outcome.h"
 #include "livermore/run_state.h"
 
 // The values a run is checked against, [part][kernel] (kernel 0 = 0).
@@ -14,18 +15,21 @@ extern const double reference_table[part_count][kernel_slots];
 
 // The "%22.15e" text that every checksum comparison and message uses.
 std::string checksum_text(double value);
-// 1 for the seven entries whose expected text a correctly rounding C
+// True for the seven entries whose expected text a correctly rounding C
 // library cannot reproduce; only these also agree by the reference text.
-int reference_text_accepted(int part, int kernel);
-// 1 when the checksum's text equals the expected table's text for that part
-// and kernel, or, for the seven entries above, the reference table's text.
-int checksum_agrees(double value, int part, int kernel);
+bool reference_text_accepted(int part, int kernel);
+// True when the checksum's text equals the expected table's text for that
+// part and kernel, or, for the seven entries above, the reference table's
+// text.
+bool checksum_agrees(double value, int part, int kernel);
 
 // Reliability mode: checks the pass just checksummed for `kernel`.
 void verify_pass(int kernel);
-// Normal run: compares all part_count x kernel_count checksums and writes the
-// result to the log.
-// Returns the number that did not agree.
-int verify_all();
+// Normal run: the number of the part_count x kernel_count checksums that do
+// not agree with the tables.
+int count_differences();
+// Normal run: writes a Section line to the log for each checksum that does
+// not agree, then the outcome's log lines.
+void verify_all(const LoopsOutcome& outcome);
 // Reliability run: the closing lines on the console and in the log.
-void reliability_outcome();
+void reliability_outcome(const LoopsOutcome& outcome);

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "memory_test/display.h"
+#include "memory_test/results_log.h"
 #include "memory_test/state.h"
 #include "memory_test/usage.h"
 #include "platform/console.h"
@@ -98,7 +98,7 @@ void console_run_ended(RunOutcome outcome, const char* error_text) {
     // The table's last line is the verdict (" Cancelled" ends a cancelled
     // table), then where the log is.
     if (outcome == RUN_CANCELLED)
-        printf(" Cancelled\n");
+        printf(" %s\n", memory_cancelled_text);
     else
         fputs(memory_run_verdict_text(outcome).c_str(), stdout);
     report_log_appended();

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "memory_test/arrays.h"
-#include "memory_test/display.h"
+#include "memory_test/results_log.h"
 #include "memory_test/run_record_memory.h"
 #include "memory_test/state.h"
 #include "support/build_text.h"
@@ -261,7 +261,7 @@ static int run_all_sizes(const MemoryTestObserver* observer, RunOutcome* outcome
         write_log_allocation_failure();
         *log_written = close_result_log();
         AppState.quit = 1;
-        *error_text = "Cannot allocate memory";
+        *error_text = memory_allocation_failure_text;
         return 0;
     }
     void* x = arrays.x;

@@ -1,11 +1,12 @@
 // RamXfer: the memory test with the plain pass loops.
+#include "memory_test/log_texts.h"
 #include "memory_test/program.h"
 #include "support/run_record.h"
 
 namespace {
 const MemoryTestBuildRecord build = {
     "RamXfer",
-    "Version 4.0",
+    memory_version_text,
     false,  // no team: --help names no OpenMP variables
     &memory_passes_plain::pass_set,
 };

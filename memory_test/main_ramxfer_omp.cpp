@@ -1,5 +1,6 @@
 // RamXferOMP: the memory test with each pass one parallel loop over an
 // OpenMP team.
+#include "memory_test/log_texts.h"
 #include "memory_test/program.h"
 #include "support/openmp_team.h"
 #include "support/run_record.h"
@@ -7,7 +8,7 @@
 namespace {
 const MemoryTestBuildRecord build = {
     "RamXferOMP",
-    "OpenMP Version 4.0",
+    memory_omp_version_text,
     true,  // --help names the team's OpenMP variables
     &memory_passes_omp::pass_set,
 };

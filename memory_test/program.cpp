@@ -5,9 +5,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "memory_test/command_line.h"
 #include "memory_test/console_front_end.h"
 #include "memory_test/engine.h"
-#include "memory_test/shell.h"
 #include "memory_test/state.h"
 #include "memory_test/usage.h"
 #include "memory_test/window_front_end.h"

@@ -1,15 +1,9 @@
 #include "memory_test/run_record_memory.h"
 
-#include "memory_test/display.h"
 #include "memory_test/engine.h"
+#include "memory_test/log_texts.h"
+#include "memory_test/results_log.h"
 #include "memory_test/state.h"
-
-namespace {
-
-const char* const type_names[3] = {"Dble", "Sngl", "Int"};
-const char* const operation_names[3] = {"scaled_add", "add", "copy"};
-
-}  // namespace
 
 int memory_record_begin() {
     if (!run_record_begin(result_log_name)) return 0;
@@ -28,15 +22,8 @@ int memory_record_rows(RunOutcome outcome, int rows_done) {
     return 0;
 }
 
-int memory_record_end(RunOutcome outcome, int log_complete) {
-    static const char* const units[][2] = {
-        {"kb_used", "KB (1000 bytes), both arrays"},
-        {"operation", "scaled_add x[m]=x[m]+s*y[m] (Int: +s+), add x[m]=x[m]+y[m], copy x[m]=y[m]"},
-        {"type", "Dble, Sngl, Int"},
-        {"mbps", "MB/s (10^6 bytes)"},
-        {"passes", "count"},
-        {"seconds", "s"}};
-    for (const auto& unit : units) run_record_unit("transfers", unit[0], unit[1]);
+bool memory_record_end(RunOutcome outcome, bool log_complete) {
+    for (const auto& unit : memory_transfer_units) run_record_unit("transfers", unit[0], unit[1]);
     const int rows = memory_record_rows(outcome, ResultTable.rows_done);
     for (int row = 0; row < rows; ++row) {
         for (int test = 0; test < 9; ++test) {
@@ -44,15 +31,15 @@ int memory_record_end(RunOutcome outcome, int log_complete) {
             const int slot = slot_order[test];
             run_record_row("transfers");
             run_record_value_int("kb_used", ResultTable.bytes_used[row] / 1000);
-            run_record_value_text("operation", operation_names[entry.operation]);
-            run_record_value_text("type", type_names[entry.type]);
+            run_record_value_text("operation", memory_operation_names[entry.operation]);
+            run_record_value_text("type", memory_type_names[entry.type]);
             run_record_value_number("mbps", ResultTable.mbps[row][slot]);
             run_record_value_int("passes", ResultTable.passes[row][slot]);
             run_record_value_number("seconds", ResultTable.seconds[row][slot]);
         }
     }
-    const char* verdict = outcome == RUN_COMPLETED   ? "End of test"
-                          : outcome == RUN_CANCELLED ? "Cancelled"
-                                                     : "Cannot allocate memory";
-    return run_record_end(verdict, outcome, log_complete);
+    const char* verdict = outcome == RUN_COMPLETED   ? memory_end_text
+                          : outcome == RUN_CANCELLED ? memory_cancelled_text
+                                                     : memory_allocation_failure_text;
+    return run_record_end(verdict, outcome, log_complete) != 0;
 }

@@ -10,5 +10,5 @@ int memory_record_begin();
 // The rows the log holds for a run that ended this way: every row after a
 // complete run, the rows before the one in progress after a cancel.
 int memory_record_rows(RunOutcome outcome, int rows_done);
-// Hands the figures over and writes the record; 1 when written.
-int memory_record_end(RunOutcome outcome, int log_complete);
+// Hands the figures over and writes the record; true when written.
+bool memory_record_end(RunOutcome outcome, bool log_complete);

@@ -2,7 +2,7 @@
 
 #include <stdio.h>
 
-#include "memory_test/display.h"
+#include "memory_test/results_log.h"
 #include "memory_test/state.h"
 #include "support/log_file.h"
 #include "support/openmp_team.h"

@@ -26,8 +26,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "memory_test/display.h"
 #include "memory_test/engine.h"
+#include "memory_test/results_log.h"
 #include "memory_test/state.h"
 #include "memory_test/usage.h"
 #include "memory_test/window_probe.h"

@@ -1,6 +1,7 @@
 // MflopsOMP32: OpenMP, each word's expression evaluated in double precision
 // and rounded once to single when stored.
 #include "mflops/driver.h"
+#include "mflops/log_texts.h"
 #include "support/openmp_team.h"
 #include "support/run_record.h"
 
@@ -10,8 +11,8 @@ const MflopsBuildRecord build = {
     "an OpenMP team, one parallel loop per pass",
     "each word evaluated in double precision and stored as single",
     1,  // --help names the team's OpenMP variables
-    "32 Bit OpenMP MFLOPS Benchmark 1",
-    "OpenMPLog.txt",
+    mflops_omp32_title,
+    mflops_omp_log_name,
     "",
     0,  // MHz of a clock sample = cycles / seconds * 1e-6
     &mflops_omp32::kernel_set,

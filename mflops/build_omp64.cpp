@@ -1,5 +1,6 @@
 // MflopsOMP64: OpenMP, every operation rounded to single precision.
 #include "mflops/driver.h"
+#include "mflops/log_texts.h"
 #include "support/openmp_team.h"
 #include "support/run_record.h"
 
@@ -9,8 +10,8 @@ const MflopsBuildRecord build = {
     "an OpenMP team, one parallel loop per pass",
     "scalar single precision, every operation rounded to single",
     1,  // --help names the team's OpenMP variables
-    "64 Bit OpenMP MFLOPS Benchmark 1",
-    "OpenMPLog.txt",
+    mflops_omp64_title,
+    mflops_omp_log_name,
     "",
     1,  // MHz of a clock sample = cycles / 1e6 / seconds
     &mflops_omp64::kernel_set,

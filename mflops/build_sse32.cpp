@@ -1,5 +1,6 @@
 // MflopsSSE32: single-threaded, every operation rounded to single precision.
 #include "mflops/driver.h"
+#include "mflops/log_texts.h"
 #include "support/run_record.h"
 
 namespace {
@@ -8,8 +9,8 @@ const MflopsBuildRecord build = {
     "one",
     "scalar single precision, every operation rounded to single",
     0,  // no team: --help names no OpenMP variables
-    "32 Bit SSE MFLOPS Benchmark",
-    "CPULog.txt",
+    mflops_sse32_title,
+    mflops_sse32_log_name,
     " ",  // this build's compiler text begins with a space
     0,    // MHz of a clock sample = cycles / seconds * 1e-6
     &mflops_sse32::kernel_set,

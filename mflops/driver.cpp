@@ -38,7 +38,7 @@ TestOutcome run_test(const MflopsBuildRecord& build, int32_t kernel_select, int6
                      int32_t passes) {
     const int32_t ops = mflops_ops_per_word[kernel_select];
     if (!mflops_words_fit(words)) {
-        write_both(mflops_row_not_run(words, ops, passes, 0));
+        write_both(mflops_row_not_run(words, ops, passes, false));
         mflops_record_test(0, words, ops, passes, 0.0, 0.0, 0, 0.0f);
         return TEST_NOT_RUN;
     }
@@ -47,7 +47,7 @@ TestOutcome run_test(const MflopsBuildRecord& build, int32_t kernel_select, int6
     MflopsRun.kernel_select = kernel_select;
     MflopsRun.data = (float*)aligned_alloc(16, array_bytes(MflopsRun.words));
     if (MflopsRun.data == nullptr) {
-        write_both(mflops_row_not_run(words, ops, passes, 1));
+        write_both(mflops_row_not_run(words, ops, passes, true));
         mflops_record_test(0, words, ops, passes, 0.0, 0.0, 0, 0.0f);
         return TEST_NOT_RUN;
     }
@@ -66,8 +66,8 @@ TestOutcome run_test(const MflopsBuildRecord& build, int32_t kernel_select, int6
     const int passed = mflops_check_results(&MflopsRun, MflopsRun.data, MflopsRun.words,
                                             MflopsRun.ops_per_word, MflopsRun.passes);
     const float first = MflopsRun.data[0];
-    fputs(mflops_row_end_log(passed, first).c_str(), MflopsRun.log);
-    fputs(mflops_row_end_console(passed, first).c_str(), stdout);
+    fputs(mflops_row_end_log(passed != 0, first).c_str(), MflopsRun.log);
+    fputs(mflops_row_end_console(passed != 0, first).c_str(), stdout);
     mflops_record_test(1, MflopsRun.words, MflopsRun.ops_per_word, MflopsRun.passes, seconds, rate,
                        passed, first);
     free(MflopsRun.data);
@@ -111,8 +111,7 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
               .c_str(),
           MflopsRun.log);
     printf("\n");
-    write_both(mflops_heading_1);
-    write_both(mflops_heading_2);
+    write_both(mflops_heading_text());
 
     int32_t tests_failed = 0;
     int32_t tests_not_run = 0;
@@ -135,11 +134,11 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
 
     // The log's copy of the machine description comes last, under headings
     // that say what the lines are rather than how they were read.
-    snprintf(SystemInfo.lines[0], system_info_line_size, "%s", " Hardware  Information");
-    snprintf(SystemInfo.lines[4], system_info_line_size, "%s", " Windows  Information");
+    snprintf(SystemInfo.lines[0], system_info_line_size, " %s", mflops_hardware_heading);
+    snprintf(SystemInfo.lines[4], system_info_line_size, " %s", mflops_windows_heading);
     fputs(mflops_closing_log(MflopsRun, SystemInfo.lines, system_info_line_count).c_str(),
           MflopsRun.log);
-    if (MflopsRun.no_calc_seen) fputs(mflops_error_line, stdout);
+    if (MflopsRun.no_calc_seen) fputs(mflops_error_text().c_str(), stdout);
 
     // Buffered writes fail late: the error state and the final flush in
     // fclose say whether the whole block reached the file.

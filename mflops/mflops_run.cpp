@@ -7,14 +7,6 @@
 #include "support/number_text.h"
 #include "support/program_info.h"
 
-const char mflops_test_label[] = "Data in & out ";
-const char mflops_heading_1[] =
-    "\n  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n";
-const char mflops_heading_2[] =
-    "                    Words  Word   Passes                         Results  Same\n\n";
-const char mflops_error_line[] =
-    " ERROR - At least one first result of 0.999999 - no calculations?\n\n";
-
 namespace {
 
 const int32_t default_start_words = 100000;
@@ -120,9 +112,15 @@ std::string mflops_log_header(const char* title, const char* date_text, const st
     text += format_text("  %s %s\n", title, date_text);
     text += format_text("  %s\n", compiler.c_str());
     if (!team.empty()) text += format_text("  %s\n", team.c_str());
-    if (affinity >= 0) text += format_text("\n  Single CPU Affinity %d\n", affinity);
+    if (affinity >= 0) text += "\n  " + format_text(mflops_affinity_line, affinity) + "\n";
     return text;
 }
+
+std::string mflops_heading_text() {
+    return std::string("\n  ") + mflops_heading_top + "\n  " + mflops_heading_bottom + "\n\n";
+}
+
+std::string mflops_error_text() { return std::string(" ") + mflops_no_calc_text + "\n\n"; }
 
 std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes, double seconds,
                              double mflops) {
@@ -130,26 +128,25 @@ std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes
                        passes, seconds, mflops);
 }
 
-std::string mflops_row_end_log(int passed, float first) {
-    if (!passed) return "   See later   No\n";
+std::string mflops_row_end_log(bool passed, float first) {
+    if (!passed) return std::string("   ") + mflops_see_later + "\n";
     return format_text(" %10.6f   Yes\n", first);
 }
 
-std::string mflops_row_end_console(int passed, float first) {
+std::string mflops_row_end_console(bool passed, float first) {
     if (!passed) return "   See log     No\n";
     return format_text(" %10.6f   Yes\n", first);
 }
 
-std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, int fits) {
-    const char* reason =
-        fits ? "Not run - no memory for the array" : "Not run - more than 2147483647 words";
-    return format_text("%15s %9lld %5d %8d   %s\n", mflops_test_label, (long long)words,
-                       ops_per_word, passes, reason);
+std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, bool fits) {
+    const char* reason = fits ? "no memory for the array" : "more than 2147483647 words";
+    return format_text("%15s %9lld %5d %8d   %s%s\n", mflops_test_label, (long long)words,
+                       ops_per_word, passes, mflops_not_run, reason);
 }
 
 std::string mflops_unexpected_report(const MflopsRunRecord& run) {
     if (run.unexpected_count <= 0) return "";
-    std::string text = " First Unexpected Results\n";
+    std::string text = std::string(" ") + mflops_unexpected_heading + "\n";
     for (int32_t i = 0; i < run.unexpected_count && i < mflops_unexpected_max; ++i) {
         const UnexpectedResult& r = run.unexpected[i];
         text += format_text("%15s %9d %5d %8d word %9d was %10.6f not %10.6f\n", mflops_test_label,
@@ -164,7 +161,7 @@ std::string mflops_closing_log(const MflopsRunRecord& run,
     std::string text;
     for (int i = 0; i < line_count; ++i) text += format_text("%s\n", system_lines[i]);
     text += "\n";
-    if (run.no_calc_seen) text += mflops_error_line;
+    if (run.no_calc_seen) text += mflops_error_text();
     text += mflops_unexpected_report(run);
     return text;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "mflops/log_texts.h"
 #include "support/system_info.h"
 
 // Every word starts at this value; a first result still equal to it means
@@ -13,8 +14,6 @@
 const float mflops_start_value = 0.999999f;
 // Words that differ from their test's first word, kept over the whole run.
 const int mflops_unexpected_max = 10;
-// The row label: 14 characters with the trailing space, printed with "%15s".
-extern const char mflops_test_label[];
 
 struct UnexpectedResult {
     int32_t words;         // the test's word count
@@ -78,17 +77,17 @@ std::string mflops_console_banner(const char* title, const char* date_text);
 // compiler line; empty in the single-threaded build, which has none.
 std::string mflops_log_header(const char* title, const char* date_text, const std::string& compiler,
                               int32_t affinity, const std::string& team);
-extern const char mflops_heading_1[];
-extern const char mflops_heading_2[];
+// The table's two heading lines, with the blank lines around them.
+std::string mflops_heading_text();
 std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes, double seconds,
                              double mflops);
-std::string mflops_row_end_log(int passed, float first);
-std::string mflops_row_end_console(int passed, float first);
+std::string mflops_row_end_log(bool passed, float first);
+std::string mflops_row_end_console(bool passed, float first);
 // The whole row of a test that was not run: too many words for the 32-bit
-// count (fits = 0) or an array that could not be allocated (fits = 1).
-std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, int fits);
+// count (fits false) or an array that could not be allocated (fits true).
+std::string mflops_row_not_run(int64_t words, int32_t ops_per_word, int32_t passes, bool fits);
 // Printed and logged when some first result was still the start value.
-extern const char mflops_error_line[];
+std::string mflops_error_text();
 // " First Unexpected Results" and one line per record, or "" when none.
 std::string mflops_unexpected_report(const MflopsRunRecord& run);
 // The end of the log block: the nine system lines, a blank line, the ERROR

@@ -2,18 +2,14 @@
 
 #include <cstdio>
 
+#include "mflops/log_texts.h"
 #include "support/run_record.h"
 
 void mflops_record_start(const MflopsRunRecord& run) {
     run_record_setting_int("start_words", run.start_words);
     run_record_setting_int("start_passes", run.start_passes);
     run_record_setting_int("affinity", run.affinity);
-    static const char* const units[][2] = {
-        {"words", "4-byte words"}, {"ops_per_word", "operations"},
-        {"passes", "count"},       {"seconds", "s"},
-        {"mflops", "MFLOPS"},      {"first_result", "value"},
-        {"all_same", "flag"},      {"ran", "flag"}};
-    for (const auto& unit : units) run_record_unit("tests", unit[0], unit[1]);
+    for (const auto& unit : mflops_test_units) run_record_unit("tests", unit[0], unit[1]);
 }
 
 void mflops_record_test(int ran, int64_t words, int32_t ops_per_word, int32_t passes,
@@ -31,13 +27,13 @@ void mflops_record_test(int ran, int64_t words, int32_t ops_per_word, int32_t pa
 }
 
 std::string mflops_verdict(const MflopsRunRecord& run) {
-    if (run.no_calc_seen) return "ERROR - At least one first result of 0.999999 - no calculations?";
+    if (run.no_calc_seen) return mflops_no_calc_text;
     if (run.unexpected_count > 0) {
         char text[64];
-        snprintf(text, sizeof(text), "%d unexpected results", run.unexpected_count);
+        snprintf(text, sizeof(text), mflops_unexpected_verdict, run.unexpected_count);
         return text;
     }
-    return "All results the same";
+    return mflops_all_same_verdict;
 }
 
 int mflops_record_end(const MflopsRunRecord& run, int log_complete) {

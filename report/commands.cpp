@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "livermore/log_texts.h"
+#include "mflops/log_texts.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -47,12 +49,9 @@ std::string host_and_processor(const Json& record) {
 // The verdicts in the few words a list line has room for.
 std::string short_verdict(const std::string& verdict) {
     static const char* const shorter[][2] = {
-        {"Numeric results were as expected", "as expected"},
-        {"Numeric results were consistent with first", "consistent with first"},
-        {"All results the same", "all the same"},
-        {"ERROR - At least one first result of 0.999999 - no calculations?", "no calculations?"},
-        {"Cannot run SSE2 Instructions Not Available", "no SSE2"},
-        {"Cannot run SSE Instructions Not Available", "no SSE"}};
+        {loops_as_expected_text, "as expected"},   {loops_consistent_text, "consistent with first"},
+        {mflops_all_same_verdict, "all the same"}, {mflops_no_calc_text, "no calculations?"},
+        {loops_no_sse2_text, "no SSE2"},           {loops_no_sse_text, "no SSE"}};
     for (const auto& pair : shorter)
         if (verdict == pair[0]) return pair[1];
     return verdict;

@@ -10,9 +10,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <initializer_list>
 #include <regex>
 #include <utility>
 
+#include "livermore/log_texts.h"
+#include "memory_test/log_texts.h"
+#include "mflops/log_texts.h"
 #include "report/records.h"
 #include "support/openmp_team.h"
 #include "support/run_record.h"
@@ -139,6 +143,35 @@ int decimals_of(const std::string& field) {
     return dot == std::string::npos ? 0 : (int)(field.size() - dot - 1);
 }
 
+// A fixed text as a regex that matches just that text.
+std::string literal_pattern(const char* text) {
+    std::string pattern;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (strchr("\\^$.|?*+()[]{}", *c) != nullptr) pattern += '\\';
+        pattern += *c;
+    }
+    return pattern;
+}
+
+// The whole-line regex of a line the programs print with `format`: its
+// conversions ("%3.0f", "%d", "%s" and the like) become `fields` in order,
+// every other character stands for itself.
+std::string pattern_from_format(const char* format, std::initializer_list<std::string> fields) {
+    std::string pattern = "^";
+    auto field = fields.begin();
+    for (const char* c = format; *c != '\0'; ++c) {
+        if (*c == '%' && field != fields.end()) {
+            c += strspn(c + 1, "0123456789.-") + 1;  // to the conversion letter
+            if (*c == '\0') break;
+            pattern += *field++;
+        } else {
+            const char one[2] = {*c, '\0'};
+            pattern += literal_pattern(one);
+        }
+    }
+    return pattern + "$";
+}
+
 // A table of the record, made on first use. The reference is good only
 // until the record gets another member (the ordered map moves them).
 Json& table(Json& record, const char* name) {
@@ -219,23 +252,40 @@ void finish_record(Block& block, const std::string& verdict, const std::string& 
 
 // --- LLloops.txt ------------------------------------------------------------
 
+// The unit of a column in a writer's unit table.
+template <size_t N>
+const char* unit_of(const char* const (&units)[N][2], const char* column) {
+    for (const auto& unit : units)
+        if (strcmp(unit[0], column) == 0) return unit[1];
+    return "";
+}
+
 void read_loops_block(Block& block, const std::smatch& title, size_t title_index) {
     const std::vector<std::string>& lines = *block.lines;
-    start_record(block, title[1].length() > 0 ? "LoopsOMP" : "Loops", "LLloops.txt", title[2]);
+    start_record(block, title[1] == loops_omp_title ? "LoopsOMP" : "Loops", loops_log_name,
+                 title[2]);
     Json& record = block.record;
-    table(record, "kernels")["units"] = {
-        {"part", "1 to 3"}, {"kernel", "1 to 24"}, {"mflops", "MFLOPS"}};
+    table(record, "kernels")["units"] = {{"part", unit_of(loops_kernel_units, "part")},
+                                         {"kernel", unit_of(loops_kernel_units, "kernel")},
+                                         {"mflops", unit_of(loops_kernel_units, "mflops")}};
     table(record, "kernels")["digits"] = {{"mflops", 1}};
     std::string verdict;
     std::string refusal;
     int compiler_seen = 0, system_seen = 0, non_standard = 0, errors = 0, reliability = 0;
     int outcome_seen = 0;
-    static const std::regex reliability_line(
-        R"(^ Reliability test +([0-9]+) seconds each loop x 24 x 3$)");
-    static const std::regex part_line(std::string("^ Part [1-3] of 3 start at ") + date_pattern +
-                                      "$");
+    const std::string parts = std::to_string(part_count);
+    // The seconds read, the kernel and part counts fixed.
+    static const std::regex reliability_line(pattern_from_format(
+        (std::string(" ") + loops_reliability_line).c_str(),
+        {" *([0-9]+)", std::to_string(kernel_count), std::to_string(part_count)}));
+    static const std::regex part_line(
+        pattern_from_format((std::string(" ") + loops_part_start_line).c_str(),
+                            {"[1-" + parts + "]", parts, date_pattern}));
     static const std::regex section_line(
-        R"(^ Section ([1-3]) Test +([0-9]+)( pass +[0-9]+)? (Non-standard|Different) result was ([-+]?[0-9.]+e[-+][0-9]+) expected ([-+]?[0-9.]+e[-+][0-9]+)$)");
+        "^ Section ([1-" + parts +
+        R"(]) Test +([0-9]+)( pass +[0-9]+)? (Non-standard|Different) result was ([-+]?[0-9.]+e[-+][0-9]+) expected ([-+]?[0-9.]+e[-+][0-9]+)$)");
+    char rates_heading[64] = " ";
+    snprintf(rates_heading + 1, sizeof(rates_heading) - 1, loops_rates_heading, kernel_count);
     std::smatch match;
     for (size_t i = title_index + 1; i < block.end; ++i) {
         const std::string& line = lines[i];
@@ -244,8 +294,8 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
             i == title_index + 2) {
             record["build"] = {{"compiler", line.substr(1)}};
             compiler_seen = 1;
-        } else if (line == " Cannot run SSE Instructions Not Available" ||
-                   line == " Cannot run SSE2 Instructions Not Available") {
+        } else if (line == std::string(" ") + loops_no_sse_text ||
+                   line == std::string(" ") + loops_no_sse2_text) {
             refusal = line.substr(1);
         } else if (std::regex_match(line, match, reliability_line)) {
             reliability = 1;
@@ -263,16 +313,18 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
                         {"checksum", match[5].str()},
                         {"agrees", false}};
             table(record, "non_standard")["rows"].push_back(row);
-        } else if (line == " ERRORS - maximum of 5 reported per loop") {
+        } else if (line == std::string(" ") + loops_errors_heading) {
             errors = 1;
-        } else if (line == " Numeric results were consistent with first" ||
-                   line == " Numeric results were as expected") {
+        } else if (line == std::string(" ") + loops_consistent_text ||
+                   line == std::string(" ") + loops_as_expected_text) {
             verdict = line.substr(1);
             outcome_seen = 1;
-        } else if (line == " MFLOPS for 24 loops") {
+        } else if (line == rates_heading) {
+            const int per_row = kernel_count / 2;
             for (int half = 0; half < 2; ++half) {
-                double rates[12];
-                const int parsed = i + 1 < block.end ? parse_fields(lines[i + 1], 7, 12, rates) : 0;
+                double rates[kernel_count / 2];
+                const int parsed =
+                    i + 1 < block.end ? parse_fields(lines[i + 1], 7, per_row, rates) : 0;
                 if (parsed < 0) {
                     // The other half row is still read.
                     not_a_number(block, i + 1);
@@ -287,18 +339,19 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
                     break;
                 }
                 ++i;
-                for (int k = 0; k < 12; ++k) {
-                    Json row = {{"part", 1}, {"kernel", half * 12 + k + 1}, {"mflops", rates[k]}};
+                for (int k = 0; k < per_row; ++k) {
+                    Json row = {
+                        {"part", 1}, {"kernel", half * per_row + k + 1}, {"mflops", rates[k]}};
                     // A rate of 10000 or more is printed without decimals.
                     const int digits = decimals_of(lines[i].substr((size_t)k * 7, 7));
                     if (digits != 1) row["digits_mflops"] = digits;
                     table(record, "kernels")["rows"].push_back(row);
                 }
             }
-        } else if (line == " Overall Ratings") {
+        } else if (line == std::string(" ") + loops_overall_heading) {
             double values[5];
             const int parsed =
-                i + 2 < block.end && lines[i + 1] == " Maximum Average Geomean Harmean Minimum"
+                i + 2 < block.end && lines[i + 1] == std::string(" ") + loops_overall_columns
                     ? parse_fields(lines[i + 2], 8, 5, values)
                     : 0;
             if (parsed < 0) {
@@ -338,15 +391,17 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
         // A run with differences ends with a blank line instead of a
         // verdict line: the ERRORS line earlier is its verdict.
         if (errors) {
-            verdict = "ERRORS";
+            verdict = loops_errors_verdict;
             outcome_seen = 1;
         }
     } else if (non_standard > 0) {
-        verdict = std::to_string(non_standard) + " Non-standard results";
+        char text[64];
+        snprintf(text, sizeof(text), loops_non_standard_verdict, non_standard);
+        verdict = text;
         outcome_seen = 1;
     }
     const int complete =
-        system_seen && outcome_seen && table(record, "kernels")["rows"].size() == 24;
+        system_seen && outcome_seen && table(record, "kernels")["rows"].size() == kernel_count;
     finish_record(block, verdict, complete ? "completed" : "truncated");
 }
 
@@ -355,15 +410,20 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
 void read_mflops_block(Block& block, const std::string& program, const std::string& date,
                        size_t title_index) {
     const std::vector<std::string>& lines = *block.lines;
-    start_record(block, program, program == "MflopsSSE32" ? "CPULog.txt" : "OpenMPLog.txt", date);
+    start_record(block, program,
+                 program == "MflopsSSE32" ? mflops_sse32_log_name : mflops_omp_log_name, date);
     Json& record = block.record;
-    table(record, "tests")["units"] = {{"words", "4-byte words"}, {"ops_per_word", "operations"},
-                                       {"passes", "count"},       {"seconds", "s"},
-                                       {"mflops", "MFLOPS"},      {"first_result", "value"}};
+    Json units = Json::object();
+    for (int u = 0; u < mflops_log_test_units; ++u)
+        units[mflops_test_units[u][0]] = mflops_test_units[u][1];
+    table(record, "tests")["units"] = units;
     table(record, "tests")["digits"] = {
         {"passes", 0}, {"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
     int system_seen = 0, no_calc = 0, unexpected = 0, in_unexpected = 0;
-    const std::string label = " Data in & out ";
+    const std::string label = std::string(" ") + mflops_test_label;
+    const std::string affinity_format = std::string("  ") + mflops_affinity_line + "%n";
+    const std::string see_later = std::string("    ") + mflops_see_later;
+    const std::string not_run_format = std::string("%d %d %d   ") + mflops_not_run + "%n";
     for (size_t i = title_index + 1; i < block.end; ++i) {
         const std::string& line = lines[i];
         if (line.empty()) {
@@ -374,11 +434,11 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
         int words = 0, ops = 0, passes = 0, used = 0;
         if (i == title_index + 2 && starts_with(line, "  ")) {
             record["build"] = {{"compiler", line.substr(2)}};
-        } else if (sscanf(line.c_str(), "  Single CPU Affinity %d%n", &words, &used) == 1 &&
+        } else if (sscanf(line.c_str(), affinity_format.c_str(), &words, &used) == 1 &&
                    used == (int)line.size()) {
             record["settings"]["affinity"] = words;
-        } else if (starts_with(line, "  Test             4 Byte  Ops/") ||
-                   starts_with(line, "                    Words  Word   Passes")) {
+        } else if (starts_with(line, ("  " + std::string(mflops_heading_top)).c_str()) ||
+                   starts_with(line, ("  " + std::string(mflops_heading_bottom)).c_str())) {
         } else if (in_unexpected && starts_with(line.c_str(), label.c_str())) {
             int index = 0;
             double value = 0.0, expected = 0.0;
@@ -416,7 +476,7 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
                 Json row = {{"words", words}, {"ops_per_word", ops}, {"passes", passes},
                             {"ran", true},    {"seconds", seconds},  {"mflops", mflops}};
                 int end = 0;
-                if (tail == "    See later   No") {
+                if (tail == see_later) {
                     row["all_same"] = false;
                 } else if (sscanf(tail.c_str(), " %63s   Yes%n", first_text, &end) == 1 &&
                            end == (int)tail.size()) {
@@ -431,29 +491,32 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
                     continue;
                 }
                 table(record, "tests")["rows"].push_back(row);
-            } else if (sscanf(rest, "%d %d %d   Not run - %n", &words, &ops, &passes, &used) == 3 &&
+            } else if (sscanf(rest, not_run_format.c_str(), &words, &ops, &passes, &used) == 3 &&
                        used > 0) {
                 table(record, "tests")["rows"].push_back(
                     {{"words", words}, {"ops_per_word", ops}, {"passes", passes}, {"ran", false}});
             } else {
                 unknown_line(block, i);
             }
-        } else if (line == " Hardware  Information") {
+        } else if (line == std::string(" ") + mflops_hardware_heading) {
             system_seen = read_system_lines(block, &i);
             if (!system_seen) break;
-        } else if (line == " ERROR - At least one first result of 0.999999 - no calculations?") {
+        } else if (line == std::string(" ") + mflops_no_calc_text) {
             no_calc = 1;
-        } else if (line == " First Unexpected Results") {
+        } else if (line == std::string(" ") + mflops_unexpected_heading) {
             in_unexpected = 1;
         } else {
             unknown_line(block, i);
         }
     }
-    std::string verdict = "All results the same";
-    if (no_calc)
-        verdict = "ERROR - At least one first result of 0.999999 - no calculations?";
-    else if (unexpected > 0)
-        verdict = std::to_string(unexpected) + " unexpected results";
+    std::string verdict = mflops_all_same_verdict;
+    if (no_calc) {
+        verdict = mflops_no_calc_text;
+    } else if (unexpected > 0) {
+        char text[64];
+        snprintf(text, sizeof(text), mflops_unexpected_verdict, unexpected);
+        verdict = text;
+    }
     finish_record(
         block, verdict,
         system_seen && table(record, "tests")["rows"].size() == 9 ? "completed" : "truncated");
@@ -463,19 +526,18 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
 
 void read_memory_block(Block& block, const std::smatch& title, size_t title_index) {
     const std::vector<std::string>& lines = *block.lines;
-    start_record(block, title[1].length() > 0 ? "RamXferOMP" : "RamXfer", "XferMBPS.txt", "");
+    start_record(block, title[1] == memory_omp_version_text ? "RamXferOMP" : "RamXfer",
+                 result_log_name, "");
     Json& record = block.record;
-    table(record, "transfers")["units"] = {{"kb_used", "KB (1000 bytes), both arrays"},
-                                           {"operation", "scaled_add, add, copy"},
-                                           {"type", "Dble, Sngl, Int"},
-                                           {"mbps", "MB/s (10^6 bytes)"}};
+    Json units = Json::object();
+    for (int u = 0; u < memory_log_transfer_units; ++u)
+        units[memory_transfer_units[u][0]] = memory_transfer_units[u][1];
+    table(record, "transfers")["units"] = units;
     table(record, "transfers")["digits"] = {{"mbps", 0}};
-    static const char* const type_names[3] = {"Dble", "Sngl", "Int"};
-    static const char* const operation_names[3] = {"scaled_add", "add", "copy"};
     static const std::regex start_line(
-        std::string(R"(^ +([0-9]+\.[0-9]{3}) seconds per test, Start )") + date_pattern + "$");
-    static const std::regex end_line(std::string("^                End of test ") + date_pattern +
-                                     "$");
+        pattern_from_format(memory_start_line, {R"( *([0-9]+\.[0-9]{3}))", date_pattern}));
+    static const std::regex end_line(std::string("^                ") + memory_end_text + " " +
+                                     date_pattern + "$");
     std::smatch match;
     int system_seen = 0, ended = 0, failed = 0, rows_seen = 0;
     for (size_t i = title_index + 1; i < block.end; ++i) {
@@ -484,12 +546,9 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
         if (std::regex_match(line, match, start_line)) {
             record["settings"]["min_seconds"] = atof(match[1].str().c_str());
             record["start_time"] = iso_from_ctime(match[2]);
-        } else if (line == "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]" ||
-                   line ==
-                       "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int" ||
-                   line ==
-                       "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S") {
-        } else if (line == "Cannot allocate memory") {
+        } else if (line == memory_heading_operations || line == memory_heading_types ||
+                   line == memory_heading_units) {
+        } else if (line == memory_allocation_failure_text) {
             failed = 1;
         } else if (std::regex_match(line, match, end_line)) {
             ended = 1;
@@ -514,8 +573,8 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
                 for (int c = 0; c < 9; ++c) {
                     table(record, "transfers")["rows"].push_back(
                         {{"kb_used", (int64_t)kb},
-                         {"operation", operation_names[column_operation[c]]},
-                         {"type", type_names[column_type[c]]},
+                         {"operation", memory_operation_names[column_operation[c]]},
+                         {"type", memory_type_names[column_type[c]]},
                          {"mbps", values[c]}});
                 }
                 ++rows_seen;
@@ -530,30 +589,29 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
     size_t blank = 0;
     for (size_t i = block.end; i > title_index + 1 && lines[i - 1].empty(); --i) ++blank;
     if (failed)
-        finish_record(block, "Cannot allocate memory", "failed");
+        finish_record(block, memory_allocation_failure_text, "failed");
     else if (ended && system_seen)
-        finish_record(block, "End of test", "completed");
+        finish_record(block, memory_end_text, "completed");
     else if (!ended && blank >= 3)
-        finish_record(block, "Cancelled", "cancelled");
+        finish_record(block, memory_cancelled_text, "cancelled");
     else
-        finish_record(block, ended ? "End of test" : "", "truncated");
+        finish_record(block, ended ? memory_end_text : "", "truncated");
 }
 
 const std::regex& memory_title() {
     static const std::regex title(
-        "^      Memory Reading Speed Test (OpenMP )?Version 4.0 by Tarnwick$");
+        pattern_from_format(memory_log_title, {"(" + literal_pattern(memory_version_text) + "|" +
+                                               literal_pattern(memory_omp_version_text) + ")"}));
     return title;
 }
 
 // Reads the block the reader holds and hands over its problems and run.
 void read_block(TextLogReader* reader) {
-    static const std::regex loops_title(std::string("^ Livermore Loops (OpenMP )?Benchmark ") +
-                                        date_pattern + "$");
-    static const std::regex mflops_title(
-        std::string(
-            "^  (32 Bit OpenMP MFLOPS Benchmark 1|32 Bit SSE MFLOPS Benchmark|64 Bit OpenMP "
-            "MFLOPS Benchmark 1) ") +
-        date_pattern + "$");
+    static const std::regex loops_title_line(std::string("^ (") + loops_title + "|" +
+                                             loops_omp_title + ") " + date_pattern + "$");
+    static const std::regex mflops_title(std::string("^  (") + mflops_omp32_title + "|" +
+                                         mflops_sse32_title + "|" + mflops_omp64_title + ") " +
+                                         date_pattern + "$");
     const std::vector<std::string>& lines = reader->lines;
     ReportInput found;
     Block block = {&reader->path, &lines,           0, lines.size(), &found, Json::object(),
@@ -563,15 +621,15 @@ void read_block(TextLogReader* reader) {
     std::smatch match;
     if (title >= block.end) {
         problem(block, block.begin, "block without a title, skipped");
-    } else if (std::regex_match(lines[title], match, loops_title)) {
+    } else if (std::regex_match(lines[title], match, loops_title_line)) {
         read_loops_block(block, match, title);
     } else if (std::regex_match(lines[title], match, memory_title())) {
         read_memory_block(block, match, title);
     } else if (std::regex_match(lines[title], match, mflops_title)) {
         const std::string name = match[1];
-        const std::string program = name == "32 Bit SSE MFLOPS Benchmark" ? "MflopsSSE32"
-                                    : name[0] == '3'                      ? "MflopsOMP32"
-                                                                          : "MflopsOMP64";
+        const std::string program = name == mflops_sse32_title   ? "MflopsSSE32"
+                                    : name == mflops_omp32_title ? "MflopsOMP32"
+                                                                 : "MflopsOMP64";
         read_mflops_block(block, program, match[2], title);
     } else if (!reader->too_long[title]) {
         problem(block, title, "unknown block title, block skipped: \"" + lines[title] + "\"");

@@ -20,8 +20,8 @@
 
 #include "bench/memory_test/reference.h"
 #include "memory_test/arrays.h"
+#include "memory_test/command_line.h"
 #include "memory_test/engine.h"
-#include "memory_test/shell.h"
 #include "memory_test/state.h"
 #include "support/system_info.h"
 #include "support/timer.h"

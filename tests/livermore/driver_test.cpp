@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "livermore/run_state.h"
-#include "livermore/usage.h"
 
 TEST(Driver, CommandLine) {
     struct Case {
@@ -68,25 +67,6 @@ TEST(Driver, MeasuredPasses) {
     for (const Case& c : cases)
         EXPECT_EQ(measured_passes(c.run_seconds, c.seconds, c.passes, c.ratio), c.expected)
             << c.what;
-}
-
-TEST(Driver, ConsoleVerdict) {
-    struct Case {
-        int reliability, differences, errors, non_standard;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {0, 0, 0, 0, " Numeric results were as expected\n"},
-        {0, 1, 0, 0, " 1 non-standard result - see log file\n"},
-        {0, 72, 0, 0, " 72 non-standard results - see log file\n"},
-        {1, 0, 0, 0, " Numeric results were as expected\n"},
-        {1, 0, 0, 1, " Numeric results were consistent with first\n"},
-        // Errors outweigh a non-standard first pass, as in the log.
-        {1, 0, 8, 1, " ERRORS have occurred - see log file\n"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(loops_verdict_text(c.reliability, c.differences, c.errors, c.non_standard),
-                  c.expected);
 }
 
 // A calibration trial's verdict and what it does to the times and passes of

@@ -30,6 +30,13 @@ protected:
             verify_pass(k);
         }
     }
+    // The driver's close of each kind of run: the outcome decided once from
+    // the run state, then its lines written.
+    void close_reliability_run() {
+        reliability_outcome(
+            loops_outcome(true, 0, RunState.error_count, RunState.non_standard_seen != 0));
+    }
+    void close_normal_run() { verify_all(loops_outcome(false, count_differences(), 0, false)); }
 };
 
 // The checksum's text is the e-format writer's at 22.15 (its cases are in
@@ -101,7 +108,7 @@ TEST_F(Verification, ConsistentNonStandardFirstPass) {
     EXPECT_EQ(RunState.non_standard_seen, 1);
     EXPECT_EQ(RunState.error_count, 0);
     const std::string before = log();
-    reliability_outcome();
+    close_reliability_run();
     EXPECT_EQ(log(), before + "\n Numeric results were consistent with first\n\n");
 }
 
@@ -132,7 +139,7 @@ TEST_F(Verification, LaterPassesThatDifferAreCountedAndAtMostFiveWritten) {
     EXPECT_EQ(all.find("ERRORS - maximum"), all.rfind("ERRORS - maximum"));
 
     testing::internal::CaptureStdout();
-    reliability_outcome();
+    close_reliability_run();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n ERRORS have occurred - see log file\n");
     EXPECT_EQ(log().back(), '\n');
     EXPECT_EQ(log().size(), all.size() + 1);
@@ -146,7 +153,7 @@ TEST_F(Verification, FirstPassMatchingTheReferenceTextIsReproducedLater) {
     EXPECT_EQ(log(), "");
     EXPECT_EQ(RunState.error_count, 0);
     EXPECT_EQ(RunState.non_standard_seen, 0);
-    reliability_outcome();
+    close_reliability_run();
     EXPECT_EQ(log(), " Numeric results were as expected\n\n");
 }
 
@@ -157,14 +164,14 @@ TEST_F(Verification, VerifyAllReportsEachDifference) {
         for (int k = 1; k <= 24; ++k)
             RunState.checksum[p][k] =
                 reference_text_accepted(p, k) ? reference_table[p][k] : expected_checksum[p][k];
-    verify_all();
+    close_normal_run();
     EXPECT_EQ(log(), " Numeric results were as expected\n\n");
 
     for (int p = 0; p < 3; ++p)
         for (int k = 1; k <= 24; ++k) RunState.checksum[p][k] = expected_checksum[p][k];
     RunState.checksum[1][7] = 1.0;
     RunState.checksum[2][24] = -13.0;
-    verify_all();
+    close_normal_run();
     EXPECT_EQ(log(),
               " Numeric results were as expected\n\n"
               " Section 2 Test  7 Non-standard result was 1.000000000000000e+000 "

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "memory_test/display.h"
+#include "memory_test/command_line.h"
 #include "memory_test/engine.h"
-#include "memory_test/shell.h"
+#include "memory_test/results_log.h"
 #include "memory_test/state.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "memory_test/command_line.h"
 #include "memory_test/console_front_end.h"
-#include "memory_test/display.h"
 #include "memory_test/engine.h"
-#include "memory_test/shell.h"
+#include "memory_test/results_log.h"
 #include "memory_test/state.h"
 #include "support/system_info.h"
 

@@ -98,15 +98,15 @@ TEST(MflopsTexts, UnexpectedReport) {
 
 TEST(MflopsTexts, RowsFillTheirColumns) {
     EXPECT_EQ(
-        mflops_row_start(100000, 2, 2500, 0.110967, 4506.2) + mflops_row_end_log(1, 0.929538f),
+        mflops_row_start(100000, 2, 2500, 0.110967, 4506.2) + mflops_row_end_log(true, 0.929538f),
         " Data in & out     100000     2     2500   0.110967     4506    0.929538   Yes\n");
-    EXPECT_EQ(mflops_row_end_console(1, 0.929538f), "   0.929538   Yes\n");
-    EXPECT_EQ(mflops_row_end_log(0, 0.9f), "   See later   No\n");
-    EXPECT_EQ(mflops_row_end_console(0, 0.9f), "   See log     No\n");
+    EXPECT_EQ(mflops_row_end_console(true, 0.929538f), "   0.929538   Yes\n");
+    EXPECT_EQ(mflops_row_end_log(false, 0.9f), "   See later   No\n");
+    EXPECT_EQ(mflops_row_end_console(false, 0.9f), "   See log     No\n");
     EXPECT_EQ(
-        mflops_row_not_run(21474836470LL, 8, 250, 0),
+        mflops_row_not_run(21474836470LL, 8, 250, false),
         " Data in & out  21474836470     8      250   Not run - more than 2147483647 words\n");
-    EXPECT_EQ(mflops_row_not_run(1000000000, 32, 1, 1),
+    EXPECT_EQ(mflops_row_not_run(1000000000, 32, 1, true),
               " Data in & out  1000000000    32        1   Not run - no memory for the array\n");
 }
 

@@ -1,4 +1,4 @@
-#include "memory_test/display.h"
+#include "memory_test/results_log.h"
 #include "support/log_file.h"
 
 #include <stdio.h>
@@ -9,8 +9,6 @@
 #include "memory_test/state.h"
 #include "support/openmp_team.h"
 #include "support/system_info.h"
-
-const char result_log_name[] = "XferMBPS.txt";
 
 namespace {
 
@@ -88,28 +86,26 @@ int open_result_log() {
 
 void write_log_header(const char* start_text) {
     if (ResultLog.file == nullptr) return;
-    fprintf(ResultLog.file, "\n      Memory Reading Speed Test %s by Tarnwick\n",
-            MemoryTestBuild->version_text);
+    fprintf(ResultLog.file, "\n");
+    fprintf(ResultLog.file, memory_log_title, MemoryTestBuild->version_text);
+    fprintf(ResultLog.file, "\n");
     if (OpenMpTeam.chosen) {
         const std::string team = team_line(OpenMpTeam.choice);
         fprintf(ResultLog.file, "  %s\n", team.c_str());
     }
-    fprintf(ResultLog.file, "\n %10.3f seconds per test, Start %s\n", RunSettings.min_seconds,
-            start_text);
-    fprintf(ResultLog.file,
-            "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]\n");
+    fprintf(ResultLog.file, "\n");
+    fprintf(ResultLog.file, memory_start_line, RunSettings.min_seconds, start_text);
+    fprintf(ResultLog.file, "\n%s\n", memory_heading_operations);
     log_flush();
 }
 
-void write_log_allocation_failure() { log_write("Cannot allocate memory\n\n"); }
-
-void write_log_column_line() {
-    log_write("  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n");
+void write_log_allocation_failure() {
+    log_write((std::string(memory_allocation_failure_text) + "\n\n").c_str());
 }
 
-void write_log_units_line() {
-    log_write("   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n");
-}
+void write_log_column_line() { log_write((std::string(memory_heading_types) + "\n").c_str()); }
+
+void write_log_units_line() { log_write((std::string(memory_heading_units) + "\n\n").c_str()); }
 
 void write_log_row(int32_t row) {
     char text[display_text_size];
@@ -121,7 +117,7 @@ void write_log_disturbance() { log_write(("  " + openmp_team_warning() + "\n").c
 
 void write_log_end_trailer(const char* end_text) {
     if (ResultLog.file == nullptr) return;
-    fprintf(ResultLog.file, "\n                End of test %s", end_text);
+    fprintf(ResultLog.file, "\n                %s %s", memory_end_text, end_text);
     fprintf(ResultLog.file, "\n\n");
     for (int i = 0; i < system_info_line_count; ++i)
         fprintf(ResultLog.file, "%s\n", SystemInfo.lines[i]);

@@ -3,11 +3,10 @@
 #pragma once
 #include <stdint.h>
 
+#include "memory_test/log_texts.h"
+
 const int display_text_size = 256;
 const int results_heading_lines = 6;
-
-// The file every run appends its block to, in the working directory.
-extern const char result_log_name[];
 
 // Pure formatters: one line each into `out` (display_text_size bytes).
 // Heading lines 0 to 5 of the results list (version text and T in line 0).

@@ -1,11 +1,11 @@
-#include "memory_test/shell.h"
+#include "memory_test/command_line.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "memory_test/display.h"
 #include "memory_test/engine.h"
+#include "memory_test/results_log.h"
 #include "support/number_text.h"
 #include "support/system_info.h"
 
