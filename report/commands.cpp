@@ -176,21 +176,32 @@ std::string key_figure_text(const Json& record) {
     return format_text("%.0f %s", best, family == "memory" ? "MB/s" : "MFLOPS");
 }
 
+std::string same_run_key(const Json& record) {
+    const std::string time = json_text(record, "start_time");
+    if (time.size() < 19) return "";
+    return json_text(record, "program") + "|" + time.substr(0, 19);
+}
+
+// The program column holds the longest name of the suite's programs and the
+// star of a text log ("MflopsOMP32*"); a longer name is cut.
+const size_t list_program_width = 12;
+
 std::string list_heading() {
-    return format_text("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program", "host/processor",
-                       "key figure", "verdict");
+    return format_text("%3s %-16s %-*s %-14s %-13s %s\n", "#", "date", (int)list_program_width,
+                       "program", "host/processor", "key figure", "verdict");
 }
 
 std::string list_line(const ReportRun& run, int index) {
     const Json& record = run.record;
     std::string program = json_text(record, "program", "?");
     if (run.from_text) program += "*";
-    program = cut(program, 11);
-    std::string line = format_text(
-        "%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
-        fit_text(program, 11).c_str(), fit_text(cut(host_and_processor(record), 14), 14).c_str(),
-        fit_text(cut(key_figure_text(record), 13), 13).c_str(),
-        cut(verdict_text(record), 79).c_str());
+    program = cut(program, list_program_width);
+    std::string line =
+        format_text("%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
+                    fit_text(program, list_program_width).c_str(),
+                    fit_text(cut(host_and_processor(record), 14), 14).c_str(),
+                    fit_text(cut(key_figure_text(record), 13), 13).c_str(),
+                    cut(verdict_text(record), 79).c_str());
     return cut_text(line, 79) + "\n";
 }
 
@@ -198,8 +209,12 @@ const char list_footer[] = "(* read from a text log)\n";
 
 std::string list_text(const ReportInput& input) {
     std::string out = list_heading();
-    for (size_t i = 0; i < input.runs.size(); ++i) out += list_line(input.runs[i], (int)i + 1);
-    return out + list_footer;
+    int starred = 0;
+    for (size_t i = 0; i < input.runs.size(); ++i) {
+        out += list_line(input.runs[i], (int)i + 1);
+        starred |= input.runs[i].from_text;
+    }
+    return starred ? out + list_footer : out;
 }
 
 std::string show_text(const ReportRun& run, int index) {

@@ -577,7 +577,7 @@ TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
         ASSERT_EQ(input.runs.size(), 2u) << problem_text(input);
         const std::string list = list_text(input);
         EXPECT_FALSE(has_raw_control(list)) << list;
-        EXPECT_EQ(text_lines(list).size(), 4u);
+        EXPECT_EQ(text_lines(list).size(), 3u);  // no star, no footnote
         for (const std::string& line : text_lines(list)) EXPECT_LE(text_width(line), 80u);
         EXPECT_FALSE(has_raw_control(show_text(input.runs[0], 1)));
         const std::string csv = csv_text(input, {});
