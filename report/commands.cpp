@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <math.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -155,6 +156,99 @@ std::string key_value(const Figure& figure, const char* column) {
     if (value.is_null()) return "";
     return value.is_string() ? value.get<std::string>()
                              : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The context of a run that shapes its figures, as compare sets base and
+// other side by side: each a short text, "" where the record does not say.
+std::string load_text(const Json& record, const char* key) {
+    const Json& load = member(record, key);
+    if (!load.is_array() || load.empty() || !load[0].is_number()) return "";
+    return format_text("%.1f", load[0].get<double>());
+}
+
+std::string team_text(const Json& record) {
+    const Json& openmp = member(record, "openmp");
+    if (!json_has_number(openmp, "team_size")) return "";
+    std::string text = format_text("%.0f threads", json_number(openmp, "team_size"));
+    const std::string disturbance = json_text(openmp, "disturbance");
+    if (!disturbance.empty()) text += ", " + disturbance + " busy";
+    return text;
+}
+
+std::string build_text(const Json& record) {
+    const Json& build = member(record, "build");
+    std::string text = json_text(build, "compiler");
+    for (const char* key : {"target", "flags"}) {
+        const std::string part = json_text(build, key);
+        if (!part.empty()) text += (text.empty() ? "" : ", ") + part;
+    }
+    return text;
+}
+
+// The settings of `record` whose values differ in `other` (or that it
+// lacks), "name=value" each.
+std::string settings_text(const Json& record, const Json& other) {
+    const Json& settings = member(record, "settings");
+    const Json& others = member(other, "settings");
+    if (!settings.is_object() || !others.is_object()) return "";
+    std::string text;
+    for (auto item = settings.begin(); item != settings.end(); ++item) {
+        auto found = others.find(item.key());
+        if (found != others.end() && *found == *item) continue;
+        const std::string value = item->is_string()
+                                      ? item->get<std::string>()
+                                      : item->dump(-1, ' ', false, Json::error_handler_t::replace);
+        text += (text.empty() ? "" : " ") + item.key() + "=" + value;
+    }
+    return text;
+}
+
+std::string host_text(const Json& record) {
+    if (json_text(record, "host").empty() &&
+        json_text(member(record, "processor"), "model_name").empty())
+        return "";
+    return host_and_processor(record);
+}
+
+struct ContextLine {
+    const char* name;
+    // The text of `record`, told the other run where it shows only what
+    // differs.
+    std::string (*read)(const Json& record, const Json& other);
+};
+const ContextLine compared_context[] = {
+    {"load at start",
+     [](const Json& r, const Json&) { return load_text(r, "load_average_start"); }},
+    {"load at end", [](const Json& r, const Json&) { return load_text(r, "load_average_end"); }},
+    {"team", [](const Json& r, const Json&) { return team_text(r); }},
+    {"build", [](const Json& r, const Json&) { return build_text(r); }},
+    {"settings", settings_text},
+    {"host", [](const Json& r, const Json&) { return host_text(r); }},
+};
+
+// One line for each part of the context known in both runs and not the
+// same, base -> this run: what may explain the ratios below it. A setting
+// one run has and the other lacks shows as "-" on the other side.
+std::string context_differences(const Json& base, const Json& other) {
+    std::string out;
+    for (const ContextLine& line : compared_context) {
+        const std::string a = line.read(base, other);
+        const std::string b = line.read(other, base);
+        if ((a.empty() && b.empty()) || a == b) continue;
+        if (line.read != settings_text && (a.empty() || b.empty())) continue;
+        // Both within the 60 columns the line has for them: each gets 30,
+        // and what one leaves the other may use.
+        const std::string left = terminal_text(a.empty() ? "-" : a);
+        const std::string right = terminal_text(b.empty() ? "-" : b);
+        const size_t room = 60;
+        const size_t left_width =
+            std::max<size_t>(room / 2, room - std::min(room / 2, text_width(right)));
+        const std::string shown_left = cut_text(left, left_width);
+        const std::string shown_right = cut_text(right, room - text_width(shown_left));
+        out +=
+            format_text("  %-13s %s -> %s\n", line.name, shown_left.c_str(), shown_right.c_str());
+    }
+    return out;
 }
 
 }  // namespace
@@ -373,6 +467,7 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
             status = 0;
             continue;
         }
+        out += context_differences(base_run.record, run.record);
         std::map<std::string, const Figure*> by_meaning;
         std::vector<Figure> figures = run_figures(run.record);
         for (const Figure& f : figures)

@@ -416,6 +416,51 @@ TEST(Compare, GeometricMeansPerBandAndRun) {
     EXPECT_NE(text.find("no run 3"), std::string::npos);
 }
 
+// The context lines before the figures: one per part that differs, in a
+// fixed order, none for what is the same or known in one run only; a
+// setting one run lacks shows as "-", and a hostile text as escapes.
+TEST(Compare, ContextThatDiffersComesFirst) {
+    const Json base =
+        Json::parse(R"({"load_average_start":[12.0,9,8],"load_average_end":[11.96,9,8],
+        "openmp":{"team_size":12,"disturbance":"other programs"},
+        "build":{"compiler":"GCC 12.2.0","target":"baseline","flags":"-O2"},
+        "settings":{"start_words":1,"affinity":-1},"host":"a","processor":{"model_name":"X"}})");
+    struct Case {
+        const char* name;
+        const char* change;  // merged into the base for the other run
+        const char* lines;   // the context lines expected
+    };
+    const Case cases[] = {
+        {"the same", "{}", ""},
+        {"load and team",
+         R"({"load_average_start":[6.04],"load_average_end":[5.0],"openmp":{"team_size":6,"disturbance":null}})",
+         "  load at start 12.0 -> 6.0\n  load at end   12.0 -> 5.0\n"
+         "  team          12 threads, other programs busy -> 6 threads\n"},
+        {"build and host", R"({"build":{"target":"native"},"host":"b"})",
+         "  build         GCC 12.2.0, baseline, -O2 -> GCC 12.2.0, native, -O2\n"
+         "  host          a X -> b X\n"},
+        {"only the settings that differ", R"({"settings":{"start_words":2}})",
+         "  settings      start_words=1 -> start_words=2\n"},
+        // merge_patch drops a member patched with null
+        {"a setting only the base has", R"({"settings":{"affinity":null}})",
+         "  settings      affinity=-1 -> -\n"},
+        {"known in one run only", R"({"load_average_start":null,"openmp":null,"build":null})", ""},
+        {"a hostile host", R"({"host":"\u001b]0;T\u0007"})",
+         "  host          a X -> \\x1b]0;T\\x07 X\n"},
+    };
+    for (const Case& c : cases) {
+        ReportInput input = compare_fixture();
+        input.runs[0].record.merge_patch(base);
+        input.runs[1].record.merge_patch(base);
+        input.runs[1].record.merge_patch(Json::parse(c.change));
+        std::string text;
+        ASSERT_EQ(compare_text(input, 1, {2}, &text), 1) << c.name;
+        const size_t from = text.find('\n', text.find("\nRun 2") + 1) + 1;
+        const size_t to = text.find("  figure ");
+        EXPECT_EQ(text.substr(from, to - from), c.lines) << c.name;
+    }
+}
+
 TEST(Compare, SizeBands) {
     const Json record = compare_fixture().runs[0].record;
     struct Case {
