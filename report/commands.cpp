@@ -18,10 +18,6 @@ std::string cut(const std::string& text, size_t width) {
     return cut_text(terminal_text(text), width);
 }
 
-// One text of a record in show: escaped, and at most 1000 characters.
-const size_t show_field_width = 1000;
-std::string shown(const std::string& text) { return cut(text, show_field_width); }
-
 const Json& member(const Json& object, const char* key) {
     static const Json none;
     if (!object.is_object()) return none;
@@ -309,38 +305,6 @@ std::string list_text(const ReportInput& input) {
         starred |= input.runs[i].from_text;
     }
     return starred ? out + list_footer : out;
-}
-
-std::string show_text(const ReportRun& run, int index) {
-    const Json& record = run.record;
-    std::string out =
-        format_text("Run %d: %s, %s\n", index, shown(json_text(record, "program", "?")).c_str(),
-                    run.from_text ? "from a text log" : "from a run record");
-    out += format_text("  read from     %s:%d\n", terminal_text(run.file).c_str(), run.line);
-    // The context, one field a line; nested objects as compact JSON.
-    if (record.is_object()) {
-        for (auto item = record.begin(); item != record.end(); ++item) {
-            if (item.key() == "figures" || item.key() == "system_lines") continue;
-            std::string value = item->is_string()
-                                    ? item->get<std::string>()
-                                    : item->dump(-1, ' ', false, Json::error_handler_t::replace);
-            out += "  " + fit_text(cut(item.key(), 40), 22) + " " + shown(value) + "\n";
-        }
-    }
-    const Json& system_lines = member(record, "system_lines");
-    if (system_lines.is_array()) {
-        out += "  system lines\n";
-        for (const Json& line : system_lines)
-            if (line.is_string()) out += "    " + shown(line.get<std::string>()) + "\n";
-    }
-    const std::vector<Figure> figures = run_figures(record);
-    out += format_text("  figures (%d)\n", (int)figures.size());
-    for (const Figure& f : figures) {
-        out += "    " + fit_text(shown(f.table), 10) + " " + fit_text(shown(f.key), 26) + " " +
-               fit_text(shown(f.measure), 16) + " " + format_text("%18s", value_text(f).c_str()) +
-               " " + shown(f.unit) + "\n";
-    }
-    return out;
 }
 
 std::string csv_heading() {

@@ -27,7 +27,9 @@ std::string same_run_key(const Json& record);
 // MB/s (memory test), the peak MFLOPS (MFLOPS), "" when it has none.
 std::string key_figure_text(const Json& record);
 
-// One run in full: where it came from, its context, settings and figures.
+// One run as its program shows it: the figures in the rows and columns of
+// the program's log at the log's precision, then its context as aligned
+// lines (where read, times, status, machine, build, team, load, settings).
 std::string show_text(const ReportRun& run, int index);
 
 // Every figure of the runs `selected` (1-based indices; empty = all), one
