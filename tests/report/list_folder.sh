@@ -10,7 +10,7 @@ report=$1
 ramxfer=$2
 mflops=$3
 e2e_workdir
-E2E_SHOW=(list.txt err.txt)
+E2E_SHOW=(list.txt err.txt show.txt compare.txt)
 fail() { e2e_die "$@"; }
 
 mkdir results && cd results || fail "no results folder"
@@ -48,5 +48,10 @@ grep -q 'read from a text log' list.txt && fail "a footnote without a star"
 for n in 1 2 3 4; do
     (cd .. && "$report" show $n) >show.txt 2>err.txt || fail "show $n: status $?"
 done
+(cd .. && "$report" show 3) >show.txt 2>/dev/null
+grep -q '^   Used     MB/S   MB/S' show.txt || fail "show of the memory run: not the log's table"
+grep -Eq '^      4  ( +[0-9]+){9}$' show.txt || fail "show of the memory run: not its one size"
 "$report" compare 1 2 >compare.txt 2>err.txt || fail "compare of the two MFLOPS runs"
+grep -q '^  figure ' compare.txt ||
+    fail "compare printed no table"
 cd .. && e2e_finish "records and logs in one folder: each run listed once"
