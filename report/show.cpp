@@ -16,7 +16,9 @@ namespace {
 
 // One text of a record in show: escaped, and at most 1000 characters.
 const size_t show_field_width = 1000;
-std::string shown(const std::string& text) { return cut_text(terminal_text(text), show_field_width); }
+std::string shown(const std::string& text) {
+    return cut_text(terminal_text(text), show_field_width);
+}
 
 const Json& member(const Json& object, const char* key) {
     static const Json none;
@@ -133,10 +135,10 @@ std::string loops_table(const Json& record) {
         out += " Ratings     Maximum Average Geomean Harmean Minimum\n";
         for (const Json& row : ratings) {
             if (!row.is_object()) continue;
-            std::string scope = member(row, "scope").is_string()
-                                    ? json_text(row, "scope")
-                                    : member(row, "scope").dump(-1, ' ', false,
-                                                                Json::error_handler_t::replace);
+            std::string scope =
+                member(row, "scope").is_string()
+                    ? json_text(row, "scope")
+                    : member(row, "scope").dump(-1, ' ', false, Json::error_handler_t::replace);
             std::string line = " " + fit_text(cut_text(terminal_text(scope), 11), 11);
             for (const char* key : {"maximum", "average", "geometric", "harmonic", "minimum"})
                 line += column(row, key, 8, 1);
@@ -150,8 +152,8 @@ std::string list_of_loads(const Json& load) {
     if (!load.is_array()) return "";
     std::string text;
     for (const Json& value : load)
-        if (value.is_number()) text += format_text("%s%.2f", text.empty() ? "" : " ",
-                                                   value.get<double>());
+        if (value.is_number())
+            text += format_text("%s%.2f", text.empty() ? "" : " ", value.get<double>());
     return text;
 }
 
