@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <math.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -18,10 +19,6 @@ namespace {
 std::string cut(const std::string& text, size_t width) {
     return cut_text(terminal_text(text), width);
 }
-
-// One text of a record in show: escaped, and at most 1000 characters.
-const size_t show_field_width = 1000;
-std::string shown(const std::string& text) { return cut(text, show_field_width); }
 
 const Json& member(const Json& object, const char* key) {
     static const Json none;
@@ -156,6 +153,99 @@ std::string key_value(const Figure& figure, const char* column) {
                              : value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+// The context of a run that shapes its figures, as compare sets base and
+// other side by side: each a short text, "" where the record does not say.
+std::string load_text(const Json& record, const char* key) {
+    const Json& load = member(record, key);
+    if (!load.is_array() || load.empty() || !load[0].is_number()) return "";
+    return format_text("%.1f", load[0].get<double>());
+}
+
+std::string team_text(const Json& record) {
+    const Json& openmp = member(record, "openmp");
+    if (!json_has_number(openmp, "team_size")) return "";
+    std::string text = format_text("%.0f threads", json_number(openmp, "team_size"));
+    const std::string disturbance = json_text(openmp, "disturbance");
+    if (!disturbance.empty()) text += ", " + disturbance + " busy";
+    return text;
+}
+
+std::string build_text(const Json& record) {
+    const Json& build = member(record, "build");
+    std::string text = json_text(build, "compiler");
+    for (const char* key : {"target", "flags"}) {
+        const std::string part = json_text(build, key);
+        if (!part.empty()) text += (text.empty() ? "" : ", ") + part;
+    }
+    return text;
+}
+
+// The settings of `record` whose values differ in `other` (or that it
+// lacks), "name=value" each.
+std::string settings_text(const Json& record, const Json& other) {
+    const Json& settings = member(record, "settings");
+    const Json& others = member(other, "settings");
+    if (!settings.is_object() || !others.is_object()) return "";
+    std::string text;
+    for (auto item = settings.begin(); item != settings.end(); ++item) {
+        auto found = others.find(item.key());
+        if (found != others.end() && *found == *item) continue;
+        const std::string value = item->is_string()
+                                      ? item->get<std::string>()
+                                      : item->dump(-1, ' ', false, Json::error_handler_t::replace);
+        text += (text.empty() ? "" : " ") + item.key() + "=" + value;
+    }
+    return text;
+}
+
+std::string host_text(const Json& record) {
+    if (json_text(record, "host").empty() &&
+        json_text(member(record, "processor"), "model_name").empty())
+        return "";
+    return host_and_processor(record);
+}
+
+struct ContextLine {
+    const char* name;
+    // The text of `record`, told the other run where it shows only what
+    // differs.
+    std::string (*read)(const Json& record, const Json& other);
+};
+const ContextLine compared_context[] = {
+    {"load at start",
+     [](const Json& r, const Json&) { return load_text(r, "load_average_start"); }},
+    {"load at end", [](const Json& r, const Json&) { return load_text(r, "load_average_end"); }},
+    {"team", [](const Json& r, const Json&) { return team_text(r); }},
+    {"build", [](const Json& r, const Json&) { return build_text(r); }},
+    {"settings", settings_text},
+    {"host", [](const Json& r, const Json&) { return host_text(r); }},
+};
+
+// One line for each part of the context known in both runs and not the
+// same, base -> this run: what may explain the ratios below it. A setting
+// one run has and the other lacks shows as "-" on the other side.
+std::string context_differences(const Json& base, const Json& other) {
+    std::string out;
+    for (const ContextLine& line : compared_context) {
+        const std::string a = line.read(base, other);
+        const std::string b = line.read(other, base);
+        if ((a.empty() && b.empty()) || a == b) continue;
+        if (line.read != settings_text && (a.empty() || b.empty())) continue;
+        // Both within the 60 columns the line has for them: each gets 30,
+        // and what one leaves the other may use.
+        const std::string left = terminal_text(a.empty() ? "-" : a);
+        const std::string right = terminal_text(b.empty() ? "-" : b);
+        const size_t room = 60;
+        const size_t left_width =
+            std::max<size_t>(room / 2, room - std::min(room / 2, text_width(right)));
+        const std::string shown_left = cut_text(left, left_width);
+        const std::string shown_right = cut_text(right, room - text_width(shown_left));
+        out +=
+            format_text("  %-13s %s -> %s\n", line.name, shown_left.c_str(), shown_right.c_str());
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string key_figure_text(const Json& record) {
@@ -175,21 +265,32 @@ std::string key_figure_text(const Json& record) {
     return format_text("%.0f %s", best, family == "memory" ? "MB/s" : "MFLOPS");
 }
 
+std::string same_run_key(const Json& record) {
+    const std::string time = json_text(record, "start_time");
+    if (time.size() < 19) return "";
+    return json_text(record, "program") + "|" + time.substr(0, 19);
+}
+
+// The program column holds the longest name of the suite's programs and the
+// star of a text log ("MflopsOMP32*"); a longer name is cut.
+const size_t list_program_width = 12;
+
 std::string list_heading() {
-    return format_text("%3s %-16s %-11s %-14s %-13s %s\n", "#", "date", "program", "host/processor",
-                       "key figure", "verdict");
+    return format_text("%3s %-16s %-*s %-14s %-13s %s\n", "#", "date", (int)list_program_width,
+                       "program", "host/processor", "key figure", "verdict");
 }
 
 std::string list_line(const ReportRun& run, int index) {
     const Json& record = run.record;
     std::string program = json_text(record, "program", "?");
     if (run.from_text) program += "*";
-    program = cut(program, 11);
-    std::string line = format_text(
-        "%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
-        fit_text(program, 11).c_str(), fit_text(cut(host_and_processor(record), 14), 14).c_str(),
-        fit_text(cut(key_figure_text(record), 13), 13).c_str(),
-        cut(verdict_text(record), 79).c_str());
+    program = cut(program, list_program_width);
+    std::string line =
+        format_text("%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
+                    fit_text(program, list_program_width).c_str(),
+                    fit_text(cut(host_and_processor(record), 14), 14).c_str(),
+                    fit_text(cut(key_figure_text(record), 13), 13).c_str(),
+                    cut(verdict_text(record), 79).c_str());
     return cut_text(line, 79) + "\n";
 }
 
@@ -197,40 +298,12 @@ const char list_footer[] = "(* read from a text log)\n";
 
 std::string list_text(const ReportInput& input) {
     std::string out = list_heading();
-    for (size_t i = 0; i < input.runs.size(); ++i) out += list_line(input.runs[i], (int)i + 1);
-    return out + list_footer;
-}
-
-std::string show_text(const ReportRun& run, int index) {
-    const Json& record = run.record;
-    std::string out =
-        format_text("Run %d: %s, %s\n", index, shown(json_text(record, "program", "?")).c_str(),
-                    run.from_text ? "from a text log" : "from a run record");
-    out += format_text("  read from     %s:%d\n", terminal_text(run.file).c_str(), run.line);
-    // The context, one field a line; nested objects as compact JSON.
-    if (record.is_object()) {
-        for (auto item = record.begin(); item != record.end(); ++item) {
-            if (item.key() == "figures" || item.key() == "system_lines") continue;
-            std::string value = item->is_string()
-                                    ? item->get<std::string>()
-                                    : item->dump(-1, ' ', false, Json::error_handler_t::replace);
-            out += "  " + fit_text(cut(item.key(), 40), 22) + " " + shown(value) + "\n";
-        }
+    int starred = 0;
+    for (size_t i = 0; i < input.runs.size(); ++i) {
+        out += list_line(input.runs[i], (int)i + 1);
+        starred |= input.runs[i].from_text;
     }
-    const Json& system_lines = member(record, "system_lines");
-    if (system_lines.is_array()) {
-        out += "  system lines\n";
-        for (const Json& line : system_lines)
-            if (line.is_string()) out += "    " + shown(line.get<std::string>()) + "\n";
-    }
-    const std::vector<Figure> figures = run_figures(record);
-    out += format_text("  figures (%d)\n", (int)figures.size());
-    for (const Figure& f : figures) {
-        out += "    " + fit_text(shown(f.table), 10) + " " + fit_text(shown(f.key), 26) + " " +
-               fit_text(shown(f.measure), 16) + " " + format_text("%18s", value_text(f).c_str()) +
-               " " + shown(f.unit) + "\n";
-    }
-    return out;
+    return starred ? out + list_footer : out;
 }
 
 std::string csv_heading() {
@@ -357,6 +430,7 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
             status = 0;
             continue;
         }
+        out += context_differences(base_run.record, run.record);
         std::map<std::string, const Figure*> by_meaning;
         std::vector<Figure> figures = run_figures(run.record);
         for (const Figure& f : figures)

@@ -12,17 +12,24 @@
 // Every text a command prints from a record or a log shows control bytes as
 // escapes (terminal_text.h), json excepted, whose strings JSON escapes.
 
-// One line per run: index, date, program, host / processor, key figure, verdict.
+// One line per run: index, date, program, host / processor, key figure,
+// verdict; the footer that explains the star only when a run has one.
 std::string list_text(const ReportInput& input);
 // The same in parts, for a command that prints each run as it is read.
 std::string list_heading();
 std::string list_line(const ReportRun& run, int index);
 extern const char list_footer[];
+// What makes a text-log block and a record the same run: the program and
+// the start time to the second (a record's time carries its zone offset, a
+// log's date is the same local time without it). "" without a start time.
+std::string same_run_key(const Json& record);
 // The key figure of a run: the overall geometric mean (Loops), the peak
 // MB/s (memory test), the peak MFLOPS (MFLOPS), "" when it has none.
 std::string key_figure_text(const Json& record);
 
-// One run in full: where it came from, its context, settings and figures.
+// One run as its program shows it: the figures in the rows and columns of
+// the program's log at the log's precision, then its context as aligned
+// lines (where read, times, status, machine, build, team, load, settings).
 std::string show_text(const ReportRun& run, int index);
 
 // Every figure of the runs `selected` (1-based indices; empty = all), one

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,12 +46,23 @@ enum CommandKind {
 // A command over the runs as they are read. list, and csv and json over
 // every run, print each run at once and keep none; the others keep the runs
 // they name (and a placeholder for every other, so that run numbers hold).
+//
+// A text-log block and a record of the same run (the same program and start
+// time, as a program writes both) are one run, taken from the record, which
+// holds more. So the files are read twice over: first every record (text-log
+// runs are passed over), then the text logs again for the blocks that match
+// no record. Runs are numbered in that order: the records, then the blocks.
 struct Session {
     CommandKind command;
     std::vector<int> numbers;
-    int count;         // runs read so far
-    int json_rows;     // 1 once a json row is printed
-    ReportInput kept;  // runs kept, placeholders for the others
+    int count;                          // runs read so far
+    int json_rows;                      // 1 once a json row is printed
+    int starred;                        // 1 once a run from a text log is listed
+    int pass;                           // 1 records, 2 text-log blocks
+    int file_is_log;                    // the file being read gave a text-log run
+    std::set<std::string> record_keys;  // program and start time of each record
+    std::vector<ReadProblem> held;      // the first pass's problems of the file
+    ReportInput kept;                   // runs kept, placeholders for the others
 };
 
 int streams(const Session& session) {
@@ -61,10 +73,20 @@ int streams(const Session& session) {
 
 void take_run(void* context, ReportRun* run) {
     Session* session = (Session*)context;
+    if (run->from_text) session->file_is_log = 1;
+    const std::string key = same_run_key(run->record);
+    if (session->pass == 1) {
+        if (run->from_text) return;
+        if (!key.empty()) session->record_keys.insert(key);
+    } else {
+        if (!run->from_text) return;
+        if (!key.empty() && session->record_keys.count(key)) return;
+    }
     const int index = ++session->count;
     if (streams(*session)) {
         if (session->command == list_command) {
             if (index == 1) fputs(list_heading().c_str(), stdout);
+            if (run->from_text) session->starred = 1;
             fputs(list_line(*run, index).c_str(), stdout);
         } else if (session->command == csv_command) {
             if (index == 1) fputs(csv_heading().c_str(), stdout);
@@ -88,7 +110,7 @@ void take_run(void* context, ReportRun* run) {
 
 // Problems go to standard error at once, one "FILE:LINE: message" each
 // ("FILE: message" for the whole file).
-void print_problem(void*, const ReadProblem& p) {
+void print_problem(const ReadProblem& p) {
     const std::string file = terminal_text(p.file);
     const std::string message = terminal_text(p.message);
     if (p.line > 0)
@@ -97,18 +119,65 @@ void print_problem(void*, const ReadProblem& p) {
         fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
 }
 
+// In the first pass a file's problems wait for its end: a text log's are
+// printed by the second pass, which reads it again (at most
+// report_max_problems and one line per file are held).
+void take_problem(void* context, const ReadProblem& problem) {
+    Session* session = (Session*)context;
+    if (session->pass == 1)
+        session->held.push_back(problem);
+    else
+        print_problem(problem);
+}
+
+// The files to read: those named, or the default set in the working
+// directory, or where it has none of them, in results/ (where scripts/run
+// writes them), which is said on standard error.
+std::vector<std::string> input_files(const std::vector<std::string>& files, int* named) {
+    *named = !files.empty();
+    if (*named) return files;
+    for (const char* prefix : {"", "results/"}) {
+        std::vector<std::string> present;
+        for (const char* name : default_files) {
+            const std::string path = std::string(prefix) + name;
+            int exists = 0;
+            file_is_regular(path.c_str(), &exists);
+            if (exists) present.push_back(path);
+        }
+        if (present.empty()) continue;
+        if (*prefix != 0) fprintf(stderr, "suite-report: reading %s\n", prefix);
+        return present;
+    }
+    return {};
+}
+
 // Reads the files into the session. Returns 0 when a named file cannot be
 // read; a file of the default set that does not exist is passed over.
 int read_inputs(const std::vector<std::string>& files, Session* session) {
-    const ReportReader reader = {session, take_run, print_problem};
-    std::vector<std::string> names = files;
-    const int named = !files.empty();
-    if (!named) names.assign(std::begin(default_files), std::end(default_files));
+    const ReportReader reader = {session, take_run, take_problem};
+    int named = 0;
+    const std::vector<std::string> names = input_files(files, &named);
+    std::vector<std::string> logs;
     int ok = 1;
+    session->pass = 1;
     for (const std::string& file : names) {
-        int exists = 0;
-        file_is_regular(file.c_str(), &exists);
-        if (!named && !exists) continue;
+        session->file_is_log = 0;
+        session->held.clear();
+        std::string why;
+        if (!read_report_stream(file, reader, &why)) {
+            fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
+                    why.c_str());
+            ok = 0;
+        }
+        if (session->file_is_log) {
+            logs.push_back(file);
+        } else {
+            for (const ReadProblem& problem : session->held) print_problem(problem);
+        }
+    }
+    session->held.clear();
+    session->pass = 2;
+    for (const std::string& file : logs) {
         std::string why;
         if (!read_report_stream(file, reader, &why)) {
             fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
@@ -138,7 +207,8 @@ int main(int argc, char** argv) {
     CLI::App app{
         "Reads the suite's results (results.jsonl and the text logs) and lists, "
         "shows, exports, compares and plots the runs.\nWithout FILES it reads "
-        "results.jsonl and the four logs in the working directory."};
+        "results.jsonl and the four logs in the working directory, or where it has "
+        "none of them, in results/."};
     app.require_subcommand(1);
     std::vector<std::string> items;
 
@@ -174,6 +244,9 @@ int main(int argc, char** argv) {
                                  : plot_command;
     session.count = 0;
     session.json_rows = 0;
+    session.starred = 0;
+    session.pass = 1;
+    session.file_is_log = 0;
     std::vector<std::string> files;
     split_items(items, &session.numbers, &files);
     const std::vector<int>& numbers = session.numbers;
@@ -185,7 +258,7 @@ int main(int argc, char** argv) {
     const ReportInput& input = session.kept;
     int status = read_ok ? 0 : 1;
     if (*list) {
-        fputs(list_footer, stdout);
+        if (session.starred) fputs(list_footer, stdout);
     } else if (*json && numbers.empty()) {
         fputs(session.json_rows ? "\n]\n" : "[]\n", stdout);
     } else if (*csv && numbers.empty()) {

@@ -35,5 +35,7 @@ rows = len(line["figures"]["transfers"]["rows"])
 assert rows == len(mbps(text)) and rows >= 9, (rows, len(mbps(text)))
 PY
 "$report" list results.jsonl XferMBPS.txt >list.txt 2>/dev/null
-[ "$(grep -c '\[cancelled\]' list.txt)" -eq 2 ] || { cat list.txt; fail "list does not show two cancelled runs"; }
+# The log's block and the record are one run: listed once, from the record.
+[ "$(grep -c '\[cancelled\]' list.txt)" -eq 1 ] || { cat list.txt; fail "list does not show the cancelled run once"; }
+grep -q 'RamXfer\*' list.txt && { cat list.txt; fail "the run is listed from the log, not the record"; }
 e2e_finish "cancelled run: record and log agree ($(grep -o '"kb_used":' results.jsonl | wc -l) measurements)"

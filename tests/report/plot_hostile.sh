@@ -250,7 +250,9 @@ with open("left.txt", "w") as out:
         out.write(f"run {n} (cases.jsonl:{n})\n")
     out.write(f"run {len(empty) + 4} (cut.txt:1)\n")
 PY
-    awk '/KBytes/{seen=1} {print} seen && /Used/{exit}' XferMBPS.txt >cut.txt
+    # A later run cut short (a block of the run recorded would be that run).
+    awk '/KBytes/{seen=1} {print} seen && /Used/{exit}' XferMBPS.txt |
+        sed 's/Start .*/Start Mon Jan  4 10:00:00 2027/' >cut.txt
     good=$(wc -l <left.txt)   # the first good run: the memory run
     mkdir pics
     plot_into pics cut.txt

@@ -416,6 +416,51 @@ TEST(Compare, GeometricMeansPerBandAndRun) {
     EXPECT_NE(text.find("no run 3"), std::string::npos);
 }
 
+// The context lines before the figures: one per part that differs, in a
+// fixed order, none for what is the same or known in one run only; a
+// setting one run lacks shows as "-", and a hostile text as escapes.
+TEST(Compare, ContextThatDiffersComesFirst) {
+    const Json base =
+        Json::parse(R"({"load_average_start":[12.0,9,8],"load_average_end":[11.96,9,8],
+        "openmp":{"team_size":12,"disturbance":"other programs"},
+        "build":{"compiler":"GCC 12.2.0","target":"baseline","flags":"-O2"},
+        "settings":{"start_words":1,"affinity":-1},"host":"a","processor":{"model_name":"X"}})");
+    struct Case {
+        const char* name;
+        const char* change;  // merged into the base for the other run
+        const char* lines;   // the context lines expected
+    };
+    const Case cases[] = {
+        {"the same", "{}", ""},
+        {"load and team",
+         R"({"load_average_start":[6.04],"load_average_end":[5.0],"openmp":{"team_size":6,"disturbance":null}})",
+         "  load at start 12.0 -> 6.0\n  load at end   12.0 -> 5.0\n"
+         "  team          12 threads, other programs busy -> 6 threads\n"},
+        {"build and host", R"({"build":{"target":"native"},"host":"b"})",
+         "  build         GCC 12.2.0, baseline, -O2 -> GCC 12.2.0, native, -O2\n"
+         "  host          a X -> b X\n"},
+        {"only the settings that differ", R"({"settings":{"start_words":2}})",
+         "  settings      start_words=1 -> start_words=2\n"},
+        // merge_patch drops a member patched with null
+        {"a setting only the base has", R"({"settings":{"affinity":null}})",
+         "  settings      affinity=-1 -> -\n"},
+        {"known in one run only", R"({"load_average_start":null,"openmp":null,"build":null})", ""},
+        {"a hostile host", R"({"host":"\u001b]0;T\u0007"})",
+         "  host          a X -> \\x1b]0;T\\x07 X\n"},
+    };
+    for (const Case& c : cases) {
+        ReportInput input = compare_fixture();
+        input.runs[0].record.merge_patch(base);
+        input.runs[1].record.merge_patch(base);
+        input.runs[1].record.merge_patch(Json::parse(c.change));
+        std::string text;
+        ASSERT_EQ(compare_text(input, 1, {2}, &text), 1) << c.name;
+        const size_t from = text.find('\n', text.find("\nRun 2") + 1) + 1;
+        const size_t to = text.find("  figure ");
+        EXPECT_EQ(text.substr(from, to - from), c.lines) << c.name;
+    }
+}
+
 TEST(Compare, SizeBands) {
     const Json record = compare_fixture().runs[0].record;
     struct Case {
@@ -487,14 +532,101 @@ TEST(Commands, CsvAndJsonHaveOneRowPerFigure) {
     EXPECT_EQ(all[35]["digits"], 0);
 }
 
-TEST(Commands, ShowHoldsTheContextAndEveryFigure) {
+// show lays a run out as its program's log does: per program a small
+// record, and the table and context lines it must give, byte for byte.
+TEST(Commands, ShowInTheProgramsLayout) {
+    const char context[] =
+        R"("start_time":"2026-12-24T14:24:15+00:00","end_time":"2026-12-24T14:25:00+00:00",
+        "host":"box","processor":{"model_name":"AMD EPYC","logical_cpus":15},"measured_mhz":2596,
+        "os":{"distribution":"Debian 12"},"build":{"compiler":"GCC 12","target":"baseline",
+        "flags":"-O2"},"load_average_start":[12,9.5,8],"load_average_end":[6.25],
+        "command_line":["RamXfer","Auto"],"log_file":"XferMBPS.txt","status":"completed",)";
+    const std::string context_lines =
+        "  read from     results.jsonl:1\n"
+        "  started       2026-12-24T14:24:15+00:00\n"
+        "  ended         2026-12-24T14:25:00+00:00\n"
+        "  status        completed: V\n"
+        "  host          box\n"
+        "  processor     AMD EPYC, 15 CPUs, measured 2596 MHz\n"
+        "  system        Debian 12\n"
+        "  build         GCC 12, baseline, -O2\n";
+    struct Case {
+        const char* program;
+        const char* fields;  // the rest of the record
+        const char* table;   // what show prints between the title and the context
+        const char* lines;   // the context lines after the build
+    };
+    const Case cases[] = {
+        {"RamXfer",
+         R"("settings":{"min_seconds":0.001},"figures":{"transfers":{"rows":[
+           {"kb_used":4,"operation":"copy","type":"Int","mbps":79423.4},
+           {"kb_used":4,"operation":"scaled_add","type":"Dble","mbps":87367.97},
+           {"kb_used":131072,"operation":"add","type":"Sngl","mbps":9999.5}]}})",
+         "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]\n"
+         "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n"
+         "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n"
+         "      4    87368      -      -      -      -      -      -      -  79423\n"
+         " 131072        -      -      -      -  10000      -      -      -      -\n",
+         "  load          start 12.00 9.50 8.00, end 6.25\n"
+         "  settings      min_seconds=0.001\n"},
+        {"MflopsOMP32",
+         R"("openmp":{"team_size":3,"threads_asked":4,"how_chosen":"OMP_NUM_THREADS",
+           "limited_by":"cgroup quota","disturbance":"other programs"},
+           "figures":{"tests":{"rows":[
+           {"words":100,"ops_per_word":2,"passes":1,"ran":true,"seconds":2.61e-7,
+            "mflops":7.66,"first_result":0.999968945,"all_same":true},
+           {"words":102400,"ops_per_word":2,"passes":25,"ran":true,"seconds":0.0032,
+            "mflops":1600.2,"first_result":0.5,"all_same":false},
+           {"words":1000000000,"ops_per_word":32,"passes":1,"ran":false}]}})",
+         "  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n"
+         "                    Words  Word   Passes                         Results  Same\n\n"
+         " Data in & out        100     2        1   0.000000        8    0.999969   Yes\n"
+         " Data in & out     102400     2       25   0.003200     1600    See later   No\n\n"
+         " Data in & out  1000000000    32        1   Not run\n",
+         "  team          3 threads of 4 asked, chosen by OMP_NUM_THREADS, limited by cgroup "
+         "quota, other programs busy\n"
+         "  load          start 12.00 9.50 8.00, end 6.25\n"},
+        {"Loops",
+         R"("figures":{"kernels":{"rows":[{"part":1,"kernel":1,"mflops":13063.4},
+           {"part":1,"kernel":13,"mflops":1574.66},{"part":3,"kernel":24,"mflops":9.96}]},
+           "ratings":{"rows":[{"scope":"overall","maximum":19047.3,"average":4795.94,
+           "geometric":3551.4,"harmonic":2695.5,"minimum":1023.9}]}})",
+         " MFLOPS for 24 loops, part 1\n"
+         "  13063      -      -      -      -      -      -      -      -      -      -      -\n"
+         " 1574.7      -      -      -      -      -      -      -      -      -      -      -\n\n"
+         " MFLOPS for 24 loops, part 3\n"
+         "      -      -      -      -      -      -      -      -      -      -      -      -\n"
+         "      -      -      -      -      -      -      -      -      -      -      -   10.0\n\n"
+         " Ratings     Maximum Average Geomean Harmean Minimum\n"
+         " overall     19047.3  4795.9  3551.4  2695.5  1023.9\n",
+         "  load          start 12.00 9.50 8.00, end 6.25\n"},
+        {"SomethingElse", R"("figures":{})", " (a program the report does not know: no table)\n",
+         "  load          start 12.00 9.50 8.00, end 6.25\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string line = std::string(R"({"schema_version":1,"program":")") + c.program +
+                                 "\"," + context + R"("verdict":"V",)" + c.fields + "}";
+        std::string one_line = line;  // a record is one line
+        for (char& ch : one_line)
+            if (ch == '\n') ch = ' ';
+        ReportInput input = read(one_line + "\n", "results.jsonl");
+        ASSERT_EQ(input.runs.size(), 1u) << c.program;
+        const std::string expected = std::string("Run 1: ") + c.program +
+                                     ", from a run record\n\n" + c.table + "\n" + context_lines +
+                                     c.lines +
+                                     "  command line  RamXfer Auto\n  log file      XferMBPS.txt\n";
+        EXPECT_EQ(show_text(input.runs[0], 1), expected) << c.program;
+    }
+}
+
+// A run read from a text log: the log's precision, and the machine as the
+// log's own lines.
+TEST(Commands, ShowOfATextLogRun) {
     ReportInput input = read(memory_block(memory_rows, memory_end().c_str()));
     const std::string text = show_text(input.runs[0], 1);
-    EXPECT_NE(text.find("Run 1: RamXfer, from a text log"), std::string::npos);
-    EXPECT_NE(text.find("  read from     log.txt:1"), std::string::npos);
-    EXPECT_NE(text.find("    AMD EPYC 9R45 Measured 2596 MHz"), std::string::npos);
-    EXPECT_NE(text.find("  figures (18)"), std::string::npos);
-    EXPECT_NE(text.find("8 KB copy Int"), std::string::npos);
+    EXPECT_EQ(text.rfind("Run 1: RamXfer, from a text log\n\n  Memory    x[m]", 0), 0u) << text;
+    EXPECT_NE(text.find("  read from     log.txt:1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  AMD EPYC 9R45 Measured 2596 MHz\n"), std::string::npos) << text;
 }
 
 }  // namespace
@@ -577,7 +709,7 @@ TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
         ASSERT_EQ(input.runs.size(), 2u) << problem_text(input);
         const std::string list = list_text(input);
         EXPECT_FALSE(has_raw_control(list)) << list;
-        EXPECT_EQ(text_lines(list).size(), 4u);
+        EXPECT_EQ(text_lines(list).size(), 3u);  // no star, no footnote
         for (const std::string& line : text_lines(list)) EXPECT_LE(text_width(line), 80u);
         EXPECT_FALSE(has_raw_control(show_text(input.runs[0], 1)));
         const std::string csv = csv_text(input, {});

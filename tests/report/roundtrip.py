@@ -94,20 +94,16 @@ with tempfile.TemporaryDirectory() as work:
         fail(f"program, verdict, status: text log {outcomes(from_text)}, "
              f"record {outcomes(from_record)}")
     # The team line and the closing warning read back as the record states
-    # the team (OpenMP programs; None in the others, whose runs read from a
-    # text log have no openmp field at all).
+    # the team: show's team line (OpenMP programs; None in the others, whose
+    # runs have no team).
     def team(source, run):
         shown = subprocess.run([report, "show", str(run), source], capture_output=True,
                                text=True)
-        for line in shown.stdout.splitlines():
-            if line.startswith("  openmp "):
-                part = json.loads(line[len("  openmp "):])
-                if part is None:
-                    return None
-                return {k: part.get(k) for k in ("team_size", "threads_asked", "how_chosen",
-                                                 "limited_by", "disturbance")}
         if shown.returncode != 0:
             fail(f"suite-report show {run} {source}: status {shown.returncode}")
+        for line in shown.stdout.splitlines():
+            if line.startswith("  team "):
+                return line
         return None
     for run in range(1, runs + 1):
         if team("results.jsonl", run) != team(log_name, run):

@@ -1,0 +1,260 @@
+// show: one run as its program shows it. The figures in the rows and
+// columns of the program's log at the log's precision, then the context of
+// the run (where read, machine, build, team, load, settings) as aligned
+// lines. Every text from the record is escaped (terminal_text.h).
+#include <math.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "report/commands.h"
+#include "report/terminal_text.h"
+#include "support/format_text.h"
+
+namespace {
+
+// One text of a record in show: escaped, and at most 1000 characters.
+const size_t show_field_width = 1000;
+std::string shown(const std::string& text) {
+    return cut_text(terminal_text(text), show_field_width);
+}
+
+const Json& member(const Json& object, const char* key) {
+    static const Json none;
+    if (!object.is_object()) return none;
+    auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
+
+// The rows of one table of the record's figures; an empty array when none.
+const Json& table_rows(const Json& record, const char* table) {
+    static const Json none = Json::array();
+    const Json& rows = member(member(member(record, "figures"), table), "rows");
+    return rows.is_array() ? rows : none;
+}
+
+// A figure as the log prints it: "%*.*f", or "-" where the row lacks it.
+std::string column(const Json& row, const char* key, int width, int digits) {
+    if (!json_has_number(row, key)) return format_text("%*s", width, "-");
+    return format_text("%*.*f", width, digits, json_number(row, key));
+}
+
+// The memory test's table: one row per size, the nine rates in the log's
+// column order (scaled add, add, copy; Dble, Sngl, Int each).
+std::string memory_table(const Json& record) {
+    static const char* const operations[] = {"scaled_add", "add", "copy"};
+    static const char* const types[] = {"Dble", "Sngl", "Int"};
+    std::string out =
+        "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]\n"
+        "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n"
+        "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n";
+    // The sizes in the order measured, each with its nine slots.
+    std::vector<double> sizes;
+    std::map<double, std::map<std::string, double>> rates;
+    for (const Json& row : table_rows(record, "transfers")) {
+        if (!json_has_number(row, "kb_used") || !json_has_number(row, "mbps")) continue;
+        const double kb = json_number(row, "kb_used");
+        if (rates.find(kb) == rates.end()) sizes.push_back(kb);
+        rates[kb][json_text(row, "operation") + " " + json_text(row, "type")] =
+            json_number(row, "mbps");
+    }
+    for (double kb : sizes) {
+        std::string line = format_text("%7.0f  ", kb);
+        for (const char* operation : operations) {
+            for (const char* type : types) {
+                const auto& slots = rates[kb];
+                auto found = slots.find(std::string(operation) + " " + type);
+                line += found == slots.end() ? format_text("%7s", "-")
+                                             : format_text("%7.0f", found->second);
+            }
+        }
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The MFLOPS table: one row per test, a blank line where the operations
+// per word change, as the log groups them.
+std::string mflops_table(const Json& record) {
+    std::string out =
+        "  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n"
+        "                    Words  Word   Passes                         Results  Same\n";
+    double last_ops = NAN;
+    for (const Json& row : table_rows(record, "tests")) {
+        if (!row.is_object()) continue;
+        const double ops = json_number(row, "ops_per_word");
+        if (ops != last_ops) out += "\n";
+        last_ops = ops;
+        std::string line = format_text("%15s %9.0f %5.0f %8.0f", "Data in & out ",
+                                       json_number(row, "words"), ops, json_number(row, "passes"));
+        const Json& ran = member(row, "ran");
+        if (ran.is_boolean() && !ran.get<bool>()) {
+            out += line + "   Not run\n";
+            continue;
+        }
+        line += " " + column(row, "seconds", 10, 6) + " " + column(row, "mflops", 8, 0) + " ";
+        const Json& same = member(row, "all_same");
+        if (same.is_boolean() && !same.get<bool>())
+            line += "   See later   No";
+        else
+            line += " " + column(row, "first_result", 10, 6) + "   Yes";
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The Livermore table: per part the 24 rates in two lines of twelve, then
+// the ratings of each part and overall, in the log's columns.
+std::string loops_table(const Json& record) {
+    std::map<int, std::map<int, double>> parts;
+    for (const Json& row : table_rows(record, "kernels")) {
+        if (!json_has_number(row, "part") || !json_has_number(row, "kernel") ||
+            !json_has_number(row, "mflops"))
+            continue;
+        const double part = json_number(row, "part");
+        const double kernel = json_number(row, "kernel");
+        if (!(part >= 1 && part <= 3 && kernel >= 1 && kernel <= 24)) continue;
+        parts[(int)part][(int)kernel] = json_number(row, "mflops");
+    }
+    std::string out;
+    for (const auto& part : parts) {
+        out += format_text(" MFLOPS for 24 loops, part %d\n", part.first);
+        for (int kernel = 1; kernel <= 24; ++kernel) {
+            auto found = part.second.find(kernel);
+            if (found == part.second.end())
+                out += format_text("%7s", "-");
+            else
+                out += format_text(found->second < 10000.0 ? "%7.1f" : "%7.0f", found->second);
+            if (kernel == 12 || kernel == 24) out += "\n";
+        }
+        out += "\n";
+    }
+    const Json& ratings = table_rows(record, "ratings");
+    if (!ratings.empty()) {
+        out += " Ratings     Maximum Average Geomean Harmean Minimum\n";
+        for (const Json& row : ratings) {
+            if (!row.is_object()) continue;
+            std::string scope =
+                member(row, "scope").is_string()
+                    ? json_text(row, "scope")
+                    : member(row, "scope").dump(-1, ' ', false, Json::error_handler_t::replace);
+            std::string line = " " + fit_text(cut_text(terminal_text(scope), 11), 11);
+            for (const char* key : {"maximum", "average", "geometric", "harmonic", "minimum"})
+                line += column(row, key, 8, 1);
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+std::string list_of_loads(const Json& load) {
+    if (!load.is_array()) return "";
+    std::string text;
+    for (const Json& value : load)
+        if (value.is_number())
+            text += format_text("%s%.2f", text.empty() ? "" : " ", value.get<double>());
+    return text;
+}
+
+std::string compact(const Json& value) {
+    if (value.is_string()) return value.get<std::string>();
+    if (value.is_null()) return "";
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// "name=value ..." of an object's members.
+std::string members_text(const Json& object) {
+    if (!object.is_object()) return "";
+    std::string text;
+    for (auto item = object.begin(); item != object.end(); ++item)
+        text += (text.empty() ? "" : " ") + item.key() + "=" + compact(*item);
+    return text;
+}
+
+}  // namespace
+
+std::string show_text(const ReportRun& run, int index) {
+    const Json& record = run.record;
+    const std::string program = json_text(record, "program", "?");
+    const std::string family = program_family(program);
+    std::string out = format_text("Run %d: %s, %s\n\n", index, shown(program).c_str(),
+                                  run.from_text ? "from a text log" : "from a run record");
+    if (family == "loops")
+        out += loops_table(record);
+    else if (family == "memory")
+        out += memory_table(record);
+    else if (family == "mflops")
+        out += mflops_table(record);
+    else
+        out += " (a program the report does not know: no table)\n";
+
+    // The context, one aligned line each; what the record lacks is left out.
+    struct Line {
+        const char* name;
+        std::string value;
+    };
+    const Json& processor = member(record, "processor");
+    const Json& build = member(record, "build");
+    const Json& openmp = member(record, "openmp");
+    std::string processor_text = json_text(processor, "model_name");
+    if (json_has_number(processor, "logical_cpus"))
+        processor_text += format_text(", %.0f CPUs", json_number(processor, "logical_cpus"));
+    if (json_has_number(record, "measured_mhz"))
+        processor_text += format_text(", measured %.0f MHz", json_number(record, "measured_mhz"));
+    std::string build_text = json_text(build, "compiler");
+    for (const char* key : {"target", "flags"})
+        if (!json_text(build, key).empty())
+            build_text += (build_text.empty() ? "" : ", ") + json_text(build, key);
+    std::string team;
+    if (json_has_number(openmp, "team_size")) {
+        team = format_text("%.0f threads", json_number(openmp, "team_size"));
+        if (json_has_number(openmp, "threads_asked") &&
+            json_number(openmp, "threads_asked") != json_number(openmp, "team_size"))
+            team += format_text(" of %.0f asked", json_number(openmp, "threads_asked"));
+        if (!json_text(openmp, "how_chosen").empty())
+            team += ", chosen by " + json_text(openmp, "how_chosen");
+        if (!json_text(openmp, "limited_by").empty())
+            team += ", limited by " + json_text(openmp, "limited_by");
+        if (!json_text(openmp, "disturbance").empty())
+            team += ", " + json_text(openmp, "disturbance") + " busy";
+    }
+    std::string load;
+    if (!list_of_loads(member(record, "load_average_start")).empty())
+        load = "start " + list_of_loads(member(record, "load_average_start"));
+    if (!list_of_loads(member(record, "load_average_end")).empty())
+        load += (load.empty() ? "" : ", ") + std::string("end ") +
+                list_of_loads(member(record, "load_average_end"));
+    std::string status = json_text(record, "status", "?");
+    if (!json_text(record, "verdict").empty()) status += ": " + json_text(record, "verdict");
+    std::string command;
+    for (const Json& word : member(record, "command_line"))
+        if (word.is_string()) command += (command.empty() ? "" : " ") + word.get<std::string>();
+    const Line lines[] = {
+        {"read from", run.file + ":" + std::to_string(run.line)},
+        {"started", json_text(record, "start_time")},
+        {"ended", json_text(record, "end_time")},
+        {"status", status},
+        {"host", json_text(record, "host")},
+        {"processor", processor_text},
+        {"system", json_text(member(record, "os"), "distribution")},
+        {"build", build_text},
+        {"team", team},
+        {"load", load},
+        {"settings", members_text(member(record, "settings"))},
+        {"command line", command},
+        {"log file", json_text(record, "log_file")},
+    };
+    out += "\n";
+    for (const Line& line : lines)
+        if (!line.value.empty())
+            out += format_text("  %-13s %s\n", line.name, shown(line.value).c_str());
+    // A run read from a text log has the machine only as the log's lines,
+    // printed as the log indents them.
+    const Json& system_lines = member(record, "system_lines");
+    if (run.from_text && system_lines.is_array()) {
+        for (const Json& line : system_lines)
+            if (line.is_string()) out += shown(line.get<std::string>()) + "\n";
+    }
+    return out;
+}
