@@ -155,10 +155,12 @@ int main(int argc, char** argv) {
     compare->add_option("items", items, "the base run, the other runs, then the files")->required();
     CLI::App* plot = app.add_subcommand("plot", "pictures with gnuplot: plot [N...] [FILES...]");
     plot->add_option("items", items, "run numbers (default all), then the files");
-    std::string folder = ".";
+    std::string folder;
     std::string html;
     bool overlay = false;
-    plot->add_option("-d,--dir", folder, "folder for the SVG and PNG files (default .)");
+    plot->add_option("-d,--dir", folder,
+                     "folder for the SVG and PNG files and their scripts (default: FILE_files "
+                     "beside the --html FILE, else .)");
     plot->add_option("--html", html, "also write one self-contained HTML page");
     plot->add_flag("--overlay", overlay, "memory test: all runs in one panel");
 

@@ -184,7 +184,8 @@ const char* const types[3] = {"Dble", "Sngl", "Int"};
 // number of rows in *rows. A size that is not a positive finite number (it
 // cannot go on the log axis), a figure that is not finite and one of an
 // operation or type the test does not have are left out.
-std::string memory_data(const Json& record, int* rows_out) {
+std::string memory_data(const Json& record, int* rows_out, double* smallest = nullptr,
+                        double* largest = nullptr) {
     std::map<double, std::map<std::string, double>> rows;
     for (const Figure& f : run_figures(record)) {
         if (f.table != "transfers" || f.measure != "mbps" || !std::isfinite(f.value)) continue;
@@ -209,6 +210,8 @@ std::string memory_data(const Json& record, int* rows_out) {
         data += "\n";
     }
     *rows_out = (int)rows.size();
+    if (smallest != nullptr && !rows.empty()) *smallest = rows.begin()->first;
+    if (largest != nullptr && !rows.empty()) *largest = rows.rbegin()->first;
     return data;
 }
 
@@ -244,10 +247,15 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
         "set logscale x 2\nset grid\nset xlabel 'KB used (both arrays, 1 KB = 1000 bytes)'\n"
         "set ylabel 'MB/s'\nset yrange [0:*]\nset key below\n";
     std::map<int, std::string> data;
+    std::map<int, std::pair<double, double>> sizes;  // smallest and largest KB
     for (int run : runs) {
         int rows = 0;
-        data[run] = memory_data(input.runs[(size_t)run - 1].record, &rows);
-        if (rows == 0) data.erase(run);  // plot_runs has said it is left out
+        double smallest = 0, largest = 0;
+        data[run] = memory_data(input.runs[(size_t)run - 1].record, &rows, &smallest, &largest);
+        if (rows == 0)
+            data.erase(run);  // plot_runs has said it is left out
+        else
+            sizes[run] = {smallest, largest};
     }
     std::vector<std::vector<int>> panels;
     if (overlay)
@@ -262,6 +270,15 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
         std::string name = "memory";
         for (int run : panel) name += format_text("_%d", run);
         std::string body = common;
+        // One size (a --quick run) is one point per line: gnuplot has no x
+        // range to draw a line in, so the range is set around it.
+        double smallest = sizes[panel[0]].first, largest = sizes[panel[0]].second;
+        for (int run : panel) {
+            smallest = std::min(smallest, sizes[run].first);
+            largest = std::max(largest, sizes[run].second);
+        }
+        const int one_size = smallest == largest;
+        if (one_size) body += format_text("set xrange [%.17g:%.17g]\n", smallest / 2, largest * 2);
         std::string title = panel.size() == 1 ? run_title(input, panel[0]) : "memory test runs";
         body += "set title " + gnuplot_quoted(title, 0) + " noenhanced\n";
         body += cache_marks(input.runs[(size_t)panel[0] - 1].record);
@@ -274,9 +291,10 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
                     std::string label = std::string(operations[o]) + " " + types[t];
                     if (panel.size() > 1) label = format_text("run %d ", panel[r]) + label;
                     plot += format_text(
-                        "%s using 1:%d with linespoints lc rgb '%s' dt %d pt %d "
+                        "%s using 1:%d with %s lc rgb '%s' dt %d pt %d "
                         "title %s noenhanced, ",
-                        gnuplot_quoted(data_name, 0).c_str(), 2 + o * 3 + t, colours[o], dash[t],
+                        gnuplot_quoted(data_name, 0).c_str(), 2 + o * 3 + t,
+                        one_size ? "points ps 1.5" : "linespoints", colours[o], dash[t],
                         (int)(r * 3 + t + 1), gnuplot_quoted(label, title_bytes).c_str());
                 }
         }
@@ -468,6 +486,16 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const Plot
 
 }  // namespace
 
+std::string pictures_folder(const std::string& html_file) {
+    if (html_file.empty()) return ".";
+    std::string stem = html_file;
+    const size_t slash = stem.rfind('/');
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+        stem.resize(dot);
+    return stem + "_files";
+}
+
 int plot_runs(const ReportInput& input, const std::vector<int>& selected, const std::string& folder,
               const std::string& html_file, int overlay, std::string* text, std::string* notes) {
     std::map<std::string, std::vector<int>> by_family;
@@ -493,10 +521,14 @@ int plot_runs(const ReportInput& input, const std::vector<int>& selected, const 
         by_family[family].push_back(index);
     }
     PlotFiles files;
-    files.folder = folder;
+    files.folder = folder.empty() ? pictures_folder(html_file) : folder;
+    if (folder.empty() && !html_file.empty() && !folder_make(files.folder.c_str())) {
+        *text = "cannot make the folder " + files.folder + ": " + reason() + "\n";
+        return 0;
+    }
     char work[4096];
-    if (!folder_create_private(folder.c_str(), ".suite-report-", work, sizeof(work))) {
-        *text = "cannot write into " + folder + ": " + reason() + "\n";
+    if (!folder_create_private(files.folder.c_str(), ".suite-report-", work, sizeof(work))) {
+        *text = "cannot write into " + files.folder + ": " + reason() + "\n";
         return 0;
     }
     files.work = work;
@@ -526,7 +558,8 @@ int plot_runs(const ReportInput& input, const std::vector<int>& selected, const 
     }
     std::string out;
     for (const Picture& picture : pictures)
-        out += folder + "/" + picture.name + ".svg " + folder + "/" + picture.name + ".png\n";
+        out += files.folder + "/" + picture.name + ".svg " + files.folder + "/" + picture.name +
+               ".png\n";
     if (!html_file.empty()) out += html_file + "\n";
     if (pictures.empty()) out += "no figures to plot\n";
     *text = out;

@@ -2,7 +2,8 @@
 # plot: pictures of real runs (memory test, MFLOPS) and of a Livermore log
 # block written here, as SVG and PNG that gnuplot rendered without error, the
 # scripts beside them that draw them again, and the --html page opened in
-# headless Chromium, its screenshot kept.
+# headless Chromium, its screenshot kept; then the records of a --quick run
+# plotted without -d.
 #   plot_test.sh SUITE_REPORT RAMXFER MFLOPSSSE32 SCREENSHOT_FILE
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -60,6 +61,31 @@ rm pics/memory_1.svg
 [ -s pics/memory_1.svg ] || fail "the rerun script drew no memory_1.svg"
 [ "$(grep -c '<svg' pics/report.html)" -eq 3 ] || fail "the page does not embed the three SVGs"
 grep -q '<img\|src=' pics/report.html && fail "the page refers to other files"
+
+# The records of ./scripts/run --quick: a one-size memory run drawn as points,
+# beside a Livermore block still being written (no figures yet: left out with
+# a line). Without -d the pictures go into one folder beside the page.
+mkdir quick
+(
+    cd quick || exit 1
+    e2e_timed 60 env -u DISPLAY "$ramxfer" Auto KB 1 msecs 1 </dev/null >/dev/null 2>&1 || exit 1
+    sed -n '1,7p' ../LLloops.txt >LLloops.txt
+    e2e_timed 120 "$report" plot --html report.html results.jsonl LLloops.txt >listed.txt 2>err.txt
+) || { cat quick/err.txt; fail "plot of the --quick records: status $?"; }
+[ -s quick/report.html ] || fail "--quick records: no page"
+grep -q 'run 2 (LLloops.txt:1) has no figures to plot' quick/err.txt ||
+    { cat quick/err.txt; fail "--quick records: the run in progress is not named"; }
+[ "$(grep -vc 'has no figures to plot' quick/err.txt)" -eq 0 ] || { cat quick/err.txt; fail "--quick records: other messages"; }
+[ "$(cd quick && ls -A | tr '\n' ' ')" = "LLloops.txt XferMBPS.txt err.txt listed.txt report.html report_files results.jsonl " ] ||
+    fail "--quick records: the folder holds $(cd quick && ls -A | tr '\n' ' ')"
+[ "$(cd quick/report_files && ls -A | tr '\n' ' ')" = "memory_1.gp memory_1.png memory_1.svg memory_run1.dat " ] ||
+    fail "--quick records: report_files holds $(cd quick/report_files && ls -A | tr '\n' ' ')"
+grep -qxF 'report_files/memory_1.svg report_files/memory_1.png' quick/listed.txt || { cat quick/listed.txt; fail "--quick records: pictures not listed"; }
+grep -q 'with points' quick/report_files/memory_1.gp || fail "--quick records: one size not drawn as points"
+rm quick/report_files/memory_1.svg
+(cd quick/report_files && e2e_timed 60 gnuplot memory_1.gp) >rerun.txt 2>&1 || { cat rerun.txt; fail "rerun in report_files"; }
+[ -s rerun.txt ] && { cat rerun.txt; fail "gnuplot warns on the one-size picture"; }
+[ -s quick/report_files/memory_1.svg ] || fail "the rerun in report_files drew no memory_1.svg"
 
 browser=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$browser" ] || e2e_skip "the page screenshot: chromium is not installed"
