@@ -67,8 +67,7 @@ std::string rate_text(double value) {
 std::string wall_text(const Json& record) {
     long long start = 0, end = 0;
     if (!summary_time(json_text(record, "start_time"), &start) ||
-        !summary_time(json_text(record, "end_time"), &end) || end < start ||
-        end - start > 1000000)
+        !summary_time(json_text(record, "end_time"), &end) || end < start || end - start > 1000000)
         return "?";
     return format_text("%lld s", end - start);
 }
@@ -107,8 +106,8 @@ int summary_time(const std::string& text, long long* seconds) {
         ++at;
     }
     if (at != text.size()) return 0;
-    *seconds = days_from_civil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second -
-               offset;
+    *seconds =
+        days_from_civil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second - offset;
     return 1;
 }
 
@@ -195,10 +194,10 @@ int summary_text(const ReportInput& input, long long since, std::string* text) {
     std::vector<Row> rows = {{{"program", "wall", "headline figure", "verdict", "warning"}}};
     for (const ReportRun* run : runs) {
         const Json& record = run->record;
-        rows.push_back({{cut_text(terminal_text(json_text(record, "program", "?")), 16),
-                         wall_text(record), summary_headline(record),
-                         cut_text(terminal_text(verdict_of(record)), 44),
-                         cut_text(terminal_text(summary_warning(record)), 80)}});
+        rows.push_back(
+            {{cut_text(terminal_text(json_text(record, "program", "?")), 16), wall_text(record),
+              summary_headline(record), cut_text(terminal_text(verdict_of(record)), 44),
+              cut_text(terminal_text(summary_warning(record)), 80)}});
     }
     size_t widths[5] = {0, 0, 0, 0, 0};
     for (const Row& row : rows)

@@ -54,7 +54,8 @@ TEST(Summary, HeadlinePerBenchmark) {
             {"scope": "part 1", "geometric": 9.0}, {"scope": "overall", "geometric": 1234.56}]}})",
          "1235 MFLOPS overall geometric mean"},
         {"memory test: the median of each band, a band without sizes as -",
-         std::string(R"("program": "RamXfer", )") + caches + R"(, "figures": {"transfers": {"rows": [
+         std::string(R"("program": "RamXfer", )") + caches +
+             R"(, "figures": {"transfers": {"rows": [
             {"kb_used": 4, "operation": "copy", "type": "Int", "mbps": 100},
             {"kb_used": 8, "operation": "copy", "type": "Int", "mbps": 300},
             {"kb_used": 16, "operation": "add", "type": "Int", "mbps": 200},
@@ -105,8 +106,8 @@ TEST(Summary, OnlyTheRunsSinceTheStart) {
     for (int i = 0; i < 4; ++i)
         input.runs.push_back({record(std::string(R"("program": ")") + programs[i] +
                                      R"(", "status": "completed", "verdict": "End of test", )"
-                                     R"("start_time": ")" + starts[i] + R"(", "end_time": ")" +
-                                     starts[i] + R"(")"),
+                                     R"("start_time": ")" +
+                                     starts[i] + R"(", "end_time": ")" + starts[i] + R"(")"),
                               "results.jsonl", i + 1, 0});
     long long since = 0;
     ASSERT_TRUE(summary_time("2026-12-25T23:09:36+00:00", &since));
