@@ -9,6 +9,7 @@
 #include "livermore/run_state.h"
 #include "livermore/verification.h"
 #include "platform/perf_counter.h"
+#include "support/format_text.h"
 #include "support/timer.h"
 
 namespace {
@@ -168,7 +169,15 @@ int pass_ended(int kernel) {
         const double secs = timer_seconds(now - S.start_count, perf_counter_frequency());
         S.last_seconds = secs;
         const double calls = (double)S.passes[p][kernel] * (double)S.repeat;
-        S.seconds[p][kernel] = secs - calls * S.overhead_per_call;
+        // The calibration judges a time the overhead made zero or negative
+        // itself (judge_trial); a measured run's time is a result.
+        if (S.phase > 0) {
+            const KernelTime time = kernel_time(secs, calls, S.overhead_per_call);
+            S.seconds[p][kernel] = time.seconds;
+            S.overhead_subtracted[p][kernel] = time.overhead_subtracted;
+        } else {
+            S.seconds[p][kernel] = secs - calls * S.overhead_per_call;
+        }
         S.flops[p][kernel] = S.passes[p][kernel] * ops;
         S.mflops[p][kernel] = S.flops[p][kernel] / 1.0e6 / S.seconds[p][kernel];
         if (S.phase > 0) {
@@ -178,6 +187,8 @@ int pass_ended(int kernel) {
                 S.flops[p][kernel], S.seconds[p][kernel], S.mflops[p][kernel],
                 S.span_used[p][kernel], S.checksum[p][kernel], S.accuracy_digits[p][kernel]);
             fputs(line.c_str(), stdout);
+            if (!S.overhead_subtracted[p][kernel])
+                fputs(overhead_kept_text(kernel).c_str(), stdout);
             if (S.reliability_mode && S.error_count != 0)
                 printf(" ERRORS have occurred - see log file\n");
             fflush(stdout);
@@ -226,6 +237,17 @@ void compute_accuracy(int kernel) {
     RunStateRecord& S = RunState;
     S.accuracy_digits[S.part][kernel] =
         accuracy_digits_of(S.reference_checksum, S.checksum[S.part][kernel]);
+}
+
+KernelTime kernel_time(double measured_seconds, double calls, double overhead_per_call) {
+    const double corrected = measured_seconds - calls * overhead_per_call;
+    if (corrected > 0.0) return {corrected, true};
+    return {measured_seconds, false};
+}
+
+std::string overhead_kept_text(int kernel) {
+    return format_text(" Loop %2d overhead not subtracted: the estimate exceeds its time\n",
+                       kernel);
 }
 
 std::string result_line_text(int kernel, int base_repeat, int passes, int ops, double flops,

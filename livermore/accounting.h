@@ -19,6 +19,21 @@ int accuracy_digits_of(double reference, double checksum);
 double kernel_checksum(int kernel, int n);
 // Floating-point operations of one pass of `repeat` executions.
 double pass_operations(int kernel, int n, int repeat, double flops_per_iteration);
+// A kernel's time from its measured seconds over `calls` calls of
+// end_of_repetition: the measured time less calls x overhead_per_call. When
+// that leaves nothing (an overhead estimate lengthened on a busy machine, a
+// kernel barely slower than the bookkeeping), the time cannot be corrected:
+// the whole measured time stands, overhead_subtracted false. It includes the
+// bookkeeping, so the rate from it errs on the low side, and it stays
+// positive, so every rating over it is defined.
+struct KernelTime {
+    double seconds;
+    bool overhead_subtracted;
+};
+KernelTime kernel_time(double measured_seconds, double calls, double overhead_per_call);
+// The console note after the result line of a kernel whose time kept its
+// overhead, newline included.
+std::string overhead_kept_text(int kernel);
 // The console line of one kernel's result, newline included.
 std::string result_line_text(int kernel, int base_repeat, int passes, int ops, double flops,
                              double seconds, double mflops, int span, double checksum, int digits);

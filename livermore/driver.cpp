@@ -1,7 +1,10 @@
 #include "livermore/driver.h"
 
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <algorithm>
 
 #include "livermore/accounting.h"
 #include "livermore/e_format.h"
@@ -52,10 +55,34 @@ int next_overhead_repeat(int repeat, double seconds, double run_seconds) {
 }
 
 int measured_passes(double run_seconds, double seconds, int passes, double ratio) {
-    return (int)(run_seconds / seconds * passes * ratio) + 1;
+    const double whole = run_seconds / seconds * passes * ratio;
+    // Converting a value beyond an int is undefined; such a count comes from
+    // a trial time made tiny by the overhead subtraction.
+    if (!(whole >= 0.0)) return 1;
+    if (whole >= (double)INT_MAX) return INT_MAX;
+    return (int)whole + 1;
 }
 
-double shortest_seconds(double a, double b) { return b < a ? b : a; }
+double overhead_per_call(double (*time_calls)(int repeat),
+                         void (*trial_done)(int repeat, double seconds), double run_seconds,
+                         int* repeat) {
+    int calls = 1000;
+    double seconds = 0.0;
+    for (int trial = 1;; ++trial) {
+        seconds = time_calls(calls);
+        if (trial_done != nullptr) trial_done(calls, seconds);
+        if (seconds > 0.2 || trial >= 20) break;
+        calls = next_overhead_repeat(calls, seconds, run_seconds);
+    }
+    // More samples at the final count, the shortest kept: a pause of the
+    // process (Ctrl-Z, a suspended job or virtual machine) or a clock step
+    // can only lengthen a sample, and an overhead taken from a lengthened one
+    // would be subtracted from every kernel time.
+    for (int sample = 1; sample < overhead_samples; ++sample)
+        seconds = std::min(seconds, time_calls(calls));
+    *repeat = calls;
+    return seconds / calls;
+}
 
 TrialVerdict judge_trial(double* seconds, int* passes) {
     TrialVerdict verdict = trial_settled;
@@ -82,8 +109,9 @@ double seconds_since(int64_t start) {
 
 // One timing of `repeat` calls of end_of_repetition with the pseudo-kernel 0,
 // in seconds.
-double time_overhead_calls() {
+double time_overhead_calls(int repeat) {
     RunStateRecord& S = RunState;
+    S.repeat = repeat;
     S.start_count = perf_counter_now();
     S.call_count = 0;
     S.pass_count = 0;
@@ -93,37 +121,23 @@ double time_overhead_calls() {
     return seconds_since(S.start_count);
 }
 
+void show_overhead_trial(int repeat, double seconds) {
+    RunState.last_seconds = seconds;
+    printf("%10d times %6.2f seconds\n", repeat, seconds);
+    fflush(stdout);
+}
+
 void measure_overhead() {
     RunStateRecord& S = RunState;
     printf("Calculating outer loop overhead\n");
     fflush(stdout);
     S.passes[0][0] = 1;
     S.phase = -20;
-    S.repeat = 1000;
     S.part = 0;
     S.check_every_pass = 0;
-    double seconds = 0.0;
-    for (;;) {
-        ++S.phase;
-        seconds = time_overhead_calls();
-        S.last_seconds = seconds;
-        S.overhead_per_call = seconds;
-        printf("%10d times %6.2f seconds\n", S.repeat, seconds);
-        fflush(stdout);
-        if (seconds > 0.2) {
-            S.phase = 0;
-            break;
-        }
-        if (S.phase >= 0) break;
-        S.repeat = next_overhead_repeat(S.repeat, seconds, S.run_seconds);
-    }
-    // More samples at the final count, the shortest kept: a pause of the
-    // process (Ctrl-Z, a suspended job or virtual machine) or a clock step
-    // can only lengthen a sample, and an overhead taken from a lengthened one
-    // would be subtracted from every kernel time.
-    for (int sample = 1; sample < overhead_samples; ++sample)
-        seconds = shortest_seconds(seconds, time_overhead_calls());
-    S.overhead_per_call = seconds / S.repeat;
+    S.overhead_per_call =
+        overhead_per_call(time_overhead_calls, show_overhead_trial, S.run_seconds, &S.repeat);
+    S.phase = 0;
     printf("Overhead for each loop %s seconds\n\n", e_text(S.overhead_per_call, 12, 4).c_str());
     fflush(stdout);
 }

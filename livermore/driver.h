@@ -19,13 +19,25 @@ CommandLineSettings parse_command_line(int argc, const char* const* argv);
 // against the run time, x2 once it is near the 0.2 s it aims at.
 int next_overhead_repeat(int repeat, double seconds, double run_seconds);
 // Passes of the measured run from a calibration trial of `passes` passes
-// lasting `seconds` at repeat_scale = ratio x the measured run's scale.
+// lasting `seconds` at repeat_scale = ratio x the measured run's scale:
+// run_seconds / seconds x passes x ratio, evaluated left to right, truncated,
+// plus 1. A count beyond an int is held at the largest int, and one that is
+// not a number or negative gives 1 pass.
 int measured_passes(double run_seconds, double seconds, int passes, double ratio);
 
-// Samples of the overhead measurement at its final call count; the shortest
-// is taken.
+// Timings of the overhead measurement at its final call count, the last
+// trial included; the shortest is taken.
 const int overhead_samples = 4;
-double shortest_seconds(double a, double b);
+// The overhead measurement over `time_calls`, which times `repeat` calls of
+// end_of_repetition with the pseudo-kernel 0 and returns the seconds. Trials
+// start at 1000 calls and grow by next_overhead_repeat until one lasts over
+// 0.2 s or 20 trials are done, each shown through `trial_done` (null: not
+// shown); then overhead_samples - 1 more timings at the final count. Returns
+// the shortest of those timings and the last trial over the count, the
+// seconds of one call; the count goes to *repeat.
+double overhead_per_call(double (*time_calls)(int repeat),
+                         void (*trial_done)(int repeat, double seconds), double run_seconds,
+                         int* repeat);
 
 // A part's calibration starts no new trial after this many seconds. A normal
 // calibration takes a few seconds; one that has not settled by then is being

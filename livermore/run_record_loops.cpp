@@ -30,7 +30,8 @@ void record_units() {
                                                   {"span", "iterations"},
                                                   {"checksum", "%22.15e text"},
                                                   {"accuracy_digits", "digits"},
-                                                  {"agrees", "flag"}};
+                                                  {"agrees", "flag"},
+                                                  {"overhead_subtracted", "flag"}};
     for (const auto& unit : kernel_units) run_record_unit("kernels", unit[0], unit[1]);
     static const char* const rating_columns[] = {"maximum", "average", "geometric", "harmonic",
                                                  "minimum"};
@@ -82,6 +83,7 @@ int record_loops_run(const char* refusal, int log_complete) {
                 run_record_value_text("checksum", checksum_text(S.checksum[p][k]).c_str());
                 run_record_value_int("accuracy_digits", S.accuracy_digits[p][k]);
                 run_record_value_flag("agrees", checksum_agrees(S.checksum[p][k], p, k));
+                run_record_value_flag("overhead_subtracted", S.overhead_subtracted[p][k]);
             }
         }
         static const char* const scopes[] = {"part 1", "part 2", "part 3"};

@@ -39,6 +39,9 @@ struct RunStateRecord {
     double seconds[part_count][kernel_slots];
     double flops[part_count][kernel_slots];
     double mflops[part_count][kernel_slots];
+    // false when the overhead estimate was as large as the kernel's measured
+    // time, so seconds and mflops are the whole measured time's
+    bool overhead_subtracted[part_count][kernel_slots];
     int ops_per_iteration[kernel_slots];
     int base_repeat[part_count][kernel_slots];
     int span_used[part_count][kernel_slots];

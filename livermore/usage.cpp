@@ -25,7 +25,13 @@ std::string loops_usage_text(const char* program, int openmp) {
         "  WORD SECONDS    SECONDS (1 to 60; more is taken as 60) per kernel and size,\n"
         "                  every pass checked; about 72 x SECONDS seconds. WORD is\n"
         "                  ignored. A value below 1, a word or a single argument gives\n"
-        "                  the default run.\n\n";
+        "                  the default run.\n\n"
+        "Output: one line per kernel and size. MFLOPS = millions of floating-point\n"
+        "operations per second (the kernel's counted operations / Secs.); Checksums =\n"
+        "a weighted sum of the kernel's results; OK = the significant digits in which\n"
+        "it agrees with the built-in reference (16 exact, 0 opposite sign). Each size\n"
+        "and the overall ratings (the middle size weighted twice) give the maximum,\n"
+        "average, geometric mean, harmonic mean and minimum of the rates.\n\n";
     text += usage_log_lines("LLloops.txt");
     text +=
         "Exit status: 0 on every path, also when LLloops.txt cannot be opened.\n"

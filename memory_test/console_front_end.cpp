@@ -27,7 +27,7 @@ void end_line_in_place() {
 void console_run_started() {
     Console = ConsoleRecord();
     char text[display_text_size];
-    format_results_heading(0, memory_test_version_text, RunSettings.min_seconds, text);
+    format_results_heading(0, MemoryTestBuild->version_text, RunSettings.min_seconds, text);
     printf("%s\n", text);
     if (console_stdin_is_terminal())
         printf(" Press ESC to cancel and exit program. It might take some time.\n");

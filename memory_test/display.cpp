@@ -89,7 +89,7 @@ int open_result_log() {
 void write_log_header(const char* start_text) {
     if (ResultLog.file == nullptr) return;
     fprintf(ResultLog.file, "\n      Memory Reading Speed Test %s by Tarnwick\n",
-            memory_test_version_text);
+            MemoryTestBuild->version_text);
     if (OpenMpTeam.chosen) {
         const std::string team = team_line(OpenMpTeam.choice);
         fprintf(ResultLog.file, "  %s\n", team.c_str());

@@ -144,18 +144,15 @@ const char* open_failure_text(const char* fixed, const char* name, int error) {
 
 // In column order: the three types under each operation.
 const MemoryTestEntry memory_tests[9] = {
-    {TYPE_DBLE, OPERATION_SCALED_ADD, 1, 16, init_scaled_add_double, passes_scaled_add_double,
-     check_scaled_add_double},
-    {TYPE_SNGL, OPERATION_SCALED_ADD, 2, 8, init_scaled_add_float, passes_scaled_add_float,
-     check_scaled_add_float},
-    {TYPE_INT, OPERATION_SCALED_ADD, 2, 8, init_scaled_add_int, passes_scaled_add_int,
-     check_scaled_add_int},
-    {TYPE_DBLE, OPERATION_ADD, 1, 16, init_add_double, passes_add_double, check_add_double},
-    {TYPE_SNGL, OPERATION_ADD, 2, 8, init_add_float, passes_add_float, check_add_float},
-    {TYPE_INT, OPERATION_ADD, 2, 8, init_add_int, passes_add_int, check_add_int},
-    {TYPE_DBLE, OPERATION_COPY, 1, 8, init_copy_double, passes_copy_double, check_copy_double},
-    {TYPE_SNGL, OPERATION_COPY, 2, 4, init_copy_float, passes_copy_float, check_copy_float},
-    {TYPE_INT, OPERATION_COPY, 2, 4, init_copy_int, passes_copy_int, check_copy_int},
+    {TYPE_DBLE, OPERATION_SCALED_ADD, 1, 16, init_scaled_add_double, check_scaled_add_double},
+    {TYPE_SNGL, OPERATION_SCALED_ADD, 2, 8, init_scaled_add_float, check_scaled_add_float},
+    {TYPE_INT, OPERATION_SCALED_ADD, 2, 8, init_scaled_add_int, check_scaled_add_int},
+    {TYPE_DBLE, OPERATION_ADD, 1, 16, init_add_double, check_add_double},
+    {TYPE_SNGL, OPERATION_ADD, 2, 8, init_add_float, check_add_float},
+    {TYPE_INT, OPERATION_ADD, 2, 8, init_add_int, check_add_int},
+    {TYPE_DBLE, OPERATION_COPY, 1, 8, init_copy_double, check_copy_double},
+    {TYPE_SNGL, OPERATION_COPY, 2, 4, init_copy_float, check_copy_float},
+    {TYPE_INT, OPERATION_COPY, 2, 4, init_copy_int, check_copy_int},
 };
 
 int calibration_step(int32_t passes, double seconds, double min_seconds, int32_t* next_passes) {
@@ -188,6 +185,7 @@ int64_t bytes_counted(int test, int32_t size_index) {
 double measure_test(int test, int32_t size_index, void* x, void* y, int32_t* passes,
                     double* seconds, int (*cancel_requested)(), int* cancelled) {
     const MemoryTestEntry& entry = memory_tests[test];
+    const PassLoop timed_passes = MemoryTestBuild->passes->loops[test];
     int32_t count = entry.elements_per_double * SizeTable.elements[size_index];
     int32_t g = SizeTable.initial_passes[size_index];
     double t = 0.0;
@@ -199,7 +197,7 @@ double measure_test(int test, int32_t size_index, void* x, void* y, int32_t* pas
         double fastest = 0.0;
         for (int probe = 0; probe < 2; ++probe) {
             timer_start();
-            entry.passes(x, y, count, 1);
+            timed_passes(x, y, count, 1);
             timer_stop();
             if (probe == 0 || BenchTimer.elapsed_seconds < fastest)
                 fastest = BenchTimer.elapsed_seconds;
@@ -209,7 +207,7 @@ double measure_test(int test, int32_t size_index, void* x, void* y, int32_t* pas
     for (;;) {
         entry.initialise(x, y, count);
         timer_start();
-        entry.passes(x, y, count, g);
+        timed_passes(x, y, count, g);
         timer_stop();
         t = BenchTimer.elapsed_seconds;
         // A cancel is seen after every attempt, not only after the test: at

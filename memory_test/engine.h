@@ -12,13 +12,13 @@ enum { OPERATION_SCALED_ADD = 0, OPERATION_ADD = 1, OPERATION_COPY = 2 };
 
 // One of the nine tests, in the order they run, which is the column order:
 // test t fills slot slot_order[t] (memory_test/state.h), 3 x type + operation.
+// Its timed loop is loops[t] of the running build's pass set.
 struct MemoryTestEntry {
     int type;                     // TYPE_*
     int operation;                // OPERATION_*
     int32_t elements_per_double;  // count = this x u: 1 for Dble, 2 for Sngl and Int
     int32_t bytes_per_element;    // bytes read per element: both operands, or the copy's source
     void (*initialise)(void* x, void* y, int32_t count);
-    PassLoop passes;
     // 1 when the element read back after the measurement holds the value a
     // normal run never produces.
     int (*result_suspicious)(const void* x, int32_t count);

@@ -2,14 +2,7 @@
 #include "memory_test/passes.h"
 
 #include "memory_test/pass_operations.h"
-#include "memory_test/state.h"
 #include "support/barrier.h"
-
-const char memory_test_version_text[version_text_size] = "Version 4.0";
-const char memory_test_program_name[] = "RamXfer";
-const int memory_test_has_team = 0;
-
-void memory_test_team_start() {}
 
 // One sweep per pass; clobber_memory after each pass makes every pass's
 // stores happen and every pass re-read its operands, so passes cannot be
@@ -31,4 +24,6 @@ void memory_test_team_start() {}
         }                                                                            \
     }
 
+namespace memory_passes_plain {
 DEFINE_ALL_MEMORY_PASSES()
+}  // namespace memory_passes_plain

@@ -4,8 +4,10 @@
 // is not a multiple of four the last group reaches up to three elements past
 // it (the arrays have four elements of slack).
 //
-// Two files define them: passes.cpp (plain loops, RamXfer) and passes_omp.cpp
-// (each sweep one parallel loop over all threads, RamXferOMP). Both are built
+// Two files define them, each as one pass set: passes.cpp (plain loops,
+// memory_passes_plain, RamXfer) and passes_omp.cpp (each sweep one parallel
+// loop over all threads, memory_passes_omp, RamXferOMP); a build's main names
+// the set it runs. Both are built
 // with the loop heads aligned to 64 bytes, so a figure does not depend on
 // where the linker happens to place a loop, and without the replacement of
 // the copy loop by a memcpy call, so both builds measure the same loop.
@@ -19,12 +21,17 @@ const int32_t scaled_add_int_scalar = 0;
 
 typedef void (*PassLoop)(void* x, const void* y, int32_t count, int32_t passes);
 
-void passes_scaled_add_double(void* x, const void* y, int32_t count, int32_t passes);
-void passes_scaled_add_float(void* x, const void* y, int32_t count, int32_t passes);
-void passes_scaled_add_int(void* x, const void* y, int32_t count, int32_t passes);
-void passes_add_double(void* x, const void* y, int32_t count, int32_t passes);
-void passes_add_float(void* x, const void* y, int32_t count, int32_t passes);
-void passes_add_int(void* x, const void* y, int32_t count, int32_t passes);
-void passes_copy_double(void* x, const void* y, int32_t count, int32_t passes);
-void passes_copy_float(void* x, const void* y, int32_t count, int32_t passes);
-void passes_copy_int(void* x, const void* y, int32_t count, int32_t passes);
+// One build's nine loops in the order of the engine's tests: the scaled
+// adds, the adds and the copies, each of Dble, Sngl and Int.
+const int pass_loop_count = 9;
+struct MemoryPassSet {
+    PassLoop loops[pass_loop_count];
+};
+
+// The plain loops (passes.cpp) and the OpenMP loops (passes_omp.cpp).
+namespace memory_passes_plain {
+extern const MemoryPassSet pass_set;
+}
+namespace memory_passes_omp {
+extern const MemoryPassSet pass_set;
+}

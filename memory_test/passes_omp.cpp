@@ -5,15 +5,7 @@
 #include "memory_test/passes.h"
 
 #include "memory_test/pass_operations.h"
-#include "memory_test/state.h"
 #include "support/barrier.h"
-#include "support/openmp_team.h"
-
-const char memory_test_version_text[version_text_size] = "OpenMP Version 4.0";
-const char memory_test_program_name[] = "RamXferOMP";
-const int memory_test_has_team = 1;
-
-void memory_test_team_start() { openmp_team_start(); }
 
 // The join at the end of each parallel loop orders all threads' stores
 // before the next pass; clobber_memory keeps the compiler from merging the
@@ -41,4 +33,6 @@ void memory_test_team_start() { openmp_team_start(); }
     }
 // clang-format on
 
+namespace memory_passes_omp {
 DEFINE_ALL_MEMORY_PASSES()
+}  // namespace memory_passes_omp

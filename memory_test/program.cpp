@@ -3,12 +3,16 @@
 #include "memory_test/program.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include "memory_test/console_front_end.h"
 #include "memory_test/engine.h"
 #include "memory_test/shell.h"
 #include "memory_test/state.h"
+#include "memory_test/usage.h"
 #include "memory_test/window_front_end.h"
+#include "platform/console.h"
+#include "support/program_info.h"
 
 namespace {
 
@@ -71,17 +75,43 @@ int memory_test_program(const char* command_line) {
         return completed ? 0 : 1;
     }
     if (!window_built_in()) {
-        fprintf(stderr, "%s: built without a window; use Auto\n", memory_test_program_name);
+        fprintf(stderr, "%s: built without a window; use Auto\n", MemoryTestBuild->program_name);
         return 0;
     }
     if (!window_open_display()) {
         fprintf(stderr,
                 "%s: the window needs a display and none could be opened; the Auto parameter "
                 "runs the test without one (%s Auto)\n",
-                memory_test_program_name, memory_test_program_name);
+                MemoryTestBuild->program_name, MemoryTestBuild->program_name);
         return 0;
     }
     window_run_interactive();
     window_close_display();
     return 0;
+}
+
+int memory_test_answer_info_request(const MemoryTestBuildRecord& build, int argc,
+                                    const char* const* argv) {
+    console_ignore_broken_output();
+    // Before the shell: --help and --version open no window and no log, and
+    // measure nothing.
+    return answer_info_request(argc, argv, build.program_name,
+                               memory_test_usage_text(build.program_name, build.has_team));
+}
+
+int memory_test_main(const MemoryTestBuildRecord& build, int argc, const char* const* argv) {
+    MemoryTestBuild = &build;
+    // Longer than the command text's field; the shell cuts it there.
+    static char command_line[4 * command_text_size];
+    size_t used = 0;
+    for (int i = 1; i < argc; ++i) {
+        size_t n = strlen(argv[i]);
+        if (used + n + 2 > sizeof(command_line)) n = sizeof(command_line) - used - 2;
+        if (i > 1) command_line[used++] = ' ';
+        memcpy(command_line + used, argv[i], n);
+        used += n;
+        if (used + 2 >= sizeof(command_line)) break;
+    }
+    command_line[used] = 0;
+    return memory_test_program(command_line);
 }

@@ -4,6 +4,7 @@ RunSettingsRecord RunSettings;
 AppStateRecord AppState;
 SizeTableRecord SizeTable;
 ResultTableRecord ResultTable;
+const MemoryTestBuildRecord* MemoryTestBuild = nullptr;
 
 const int slot_order[result_slots] = {0, 3, 6, 1, 4, 7, 2, 5, 8};
 

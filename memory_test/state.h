@@ -1,15 +1,16 @@
 // The memory test's whole state: four process-wide records of plain values,
-// shared by the shell, the engine, the display and log, and the passes.
+// shared by the shell, the engine, the display and log, and the passes, and
+// the build that runs.
 #pragma once
 #include <stdint.h>
 
+#include "memory_test/passes.h"
 #include "support/run_record.h"
 
 const int max_sizes = 19;    // size indices 1 to 19: 4 KB to 1048576 KB
 const int result_rows = 30;  // rows kept; a run uses the first n
 const int result_slots = 9;  // 3 data types x 3 operations
 const int command_text_size = 1024;
-const int version_text_size = 32;
 
 struct RunSettingsRecord {
     double min_seconds;                    // T: each measurement lasts at least this long
@@ -50,15 +51,18 @@ struct ResultTableRecord {
 };
 extern ResultTableRecord ResultTable;
 
-// The build's version text ("Version 4.0" or "OpenMP Version 4.0") and its
-// program name, defined by the pass file the build links.
-extern const char memory_test_version_text[version_text_size];
-extern const char memory_test_program_name[];
-// 1 in the build with a team of threads (RamXferOMP), 0 in RamXfer.
-extern const int memory_test_has_team;
-// The build's start of its thread team, also from the pass file: RamXferOMP
-// chooses and starts its team (openmp_team_start), RamXfer has none.
-void memory_test_team_start();
+// One build of the memory test (RamXfer, RamXferOMP): its main defines it
+// and passes it to memory_test_main, as the other benchmarks' mains pass
+// theirs.
+struct MemoryTestBuildRecord {
+    const char* program_name;  // "RamXfer": --help, --version, the record, messages
+    const char* version_text;  // "Version 4.0": the results heading and each log block
+    bool has_team;             // the passes run on an OpenMP team the main has started
+    const MemoryPassSet* passes;
+};
+// The build that runs, set by memory_test_main before anything else reads
+// it (a test or a bench sets its own).
+extern const MemoryTestBuildRecord* MemoryTestBuild;
 
 // Fills SizeTable.
 void build_size_table();

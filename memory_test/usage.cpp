@@ -34,7 +34,11 @@ std::string memory_test_usage_text(const char* program, int openmp) {
         "Example: " +
         p +
         " auto kb 100 msecs 50 takes a few seconds; a default run\n"
-        "of 19 sizes takes about 80 seconds.\n\n";
+        "(19 sizes with 4 GB of RAM or more) takes about 30 seconds.\n\n"
+        "Output: one row per size. Used = KB (1000 bytes) of the two arrays; then the\n"
+        "MB/s (1000000 bytes per second) of scaled add, add and copy on double, single\n"
+        "and integer data. MB/s counts the bytes read, not those written: both source\n"
+        "arrays for the adds, the one source array for copy.\n\n";
     text += usage_log_lines(result_log_name);
     text +=
         "Exit status: in batch mode 0 when the run completed, 1 when it failed (log or\n"

@@ -293,7 +293,7 @@ void fill_results(ResultsBrowser* list, int select_rows) {
     char text[display_text_size];
     list->clear();
     for (int i = 0; i < results_heading_lines; ++i) {
-        format_results_heading(i, memory_test_version_text, RunSettings.min_seconds, text);
+        format_results_heading(i, MemoryTestBuild->version_text, RunSettings.min_seconds, text);
         list->add(text);
     }
     for (int32_t row = 0; row < ResultTable.rows_done && row < result_rows; ++row) {
@@ -554,7 +554,7 @@ void fatal_error(const char* format, ...) {
     va_list args;
     va_start(args, format);
     fflush(stdout);
-    fprintf(stderr, "%s: the window failed: ", memory_test_program_name);
+    fprintf(stderr, "%s: the window failed: ", MemoryTestBuild->program_name);
     vfprintf(stderr, format, args);
     fputc('\n', stderr);
     va_end(args);

@@ -203,7 +203,12 @@ std::string mflops_usage_text(const char* program, const char* log_name, const c
         "A keyword counts by its first letter in either case; up to three pairs in\n"
         "arguments 1-2, 3-4 and 5-6. Values out of range are ignored.\n"
         "With the defaults a run takes a few seconds on an idle machine; W 1 R 1 is\n"
-        "the shortest.\n\n";
+        "the shortest.\n\n"
+        "Output: one row per test. MFLOPS = millions of floating-point operations per\n"
+        "second (operations per word x words x passes / seconds, the passes alone\n"
+        "timed). First Results = the first word after the passes (every word starts\n"
+        "at 0.999999); All Same = Yes when every word equals it, No when any differs\n"
+        "(the log lists the first differences at its end).\n\n";
     text += usage_log_lines(log_name);
     text +=
         "Exit status: 0 on every path, also when the log cannot be opened.\n"

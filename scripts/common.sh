@@ -7,7 +7,9 @@ SUITE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SUITE_BUILD_DIR=${SUITE_BUILD_DIR:-$SUITE_ROOT/build}
 
 # The build configuration as one line, from the build folder's cache: the
-# build type, the target processor and any sanitizers. A native build stays
+# optimisation, which CMakeLists.txt fixes at -O2 for every build (a CMake
+# build type only adds its own flags, so it is named when one is set), the
+# target processor and any sanitizers. A native build stays
 # native for every later build in that folder until switched back, so the
 # line says how.
 suite_build_config() {
@@ -16,7 +18,8 @@ suite_build_config() {
     native=$(sed -n 's/^SUITE_NATIVE:[A-Z]*=//p' "$cache")
     sanitize=$(sed -n 's/^SUITE_SANITIZE:[A-Z]*=//p' "$cache")
     compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
-    text="Build: ${type:-default type}, "
+    text="Build: -O2, "
+    [ -n "$type" ] && text+="build type $type, "
     case $native in
         ON | on | 1 | TRUE | true | YES | yes)
             text+="native (-march=native; back to the baseline: cmake -B $SUITE_BUILD_DIR -DSUITE_NATIVE=OFF)" ;;

@@ -25,14 +25,16 @@ std::string usage_info_line(const std::string& program) {
 std::string usage_log_lines(const char* log_name) {
     return std::string("Log: appends one block per run to ") + log_name +
            " in the current folder; the\n"
-           "console ends with the verdict and the log's full path.\n";
+           "console ends with the verdict and the log's full path.\n"
+           "Record: one JSON line per run appended to results.jsonl beside the log;\n"
+           "suite-report lists, shows, compares and plots the runs (suite-report --help).\n";
 }
 
 const char usage_openmp_variables[] =
     "  OMP_NUM_THREADS   threads of the team (default: the processors free for it at\n"
     "                    the start, one per logical processor on an idle machine)\n"
-    "  OMP_WAIT_POLICY   PASSIVE keeps a run on a busy machine finite; its figures\n"
-    "                    are not worth comparing\n";
+    "  OMP_WAIT_POLICY   how idle threads wait (default: the run time's, a short\n"
+    "                    spin, then sleep); PASSIVE makes every pass wake them\n";
 
 int answer_info_request(int argc, const char* const* argv, const char* program,
                         const std::string& usage) {

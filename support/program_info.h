@@ -19,8 +19,9 @@ std::string version_text(const char* program, const char* version, const char* c
 // Pieces of every program's --help text, written once.
 // "       PROGRAM --help | -h | --version\n\n", under the usage line.
 std::string usage_info_line(const std::string& program);
-// "Log: appends one block per run to LOG ..." and the line on where the
-// console's end says the log is.
+// "Log: appends one block per run to LOG ...", the line on where the
+// console's end says the log is, and where the run's JSON record goes and
+// which tool reads it.
 std::string usage_log_lines(const char* log_name);
 // The two environment variables that set an OpenMP build's team, with no
 // heading.

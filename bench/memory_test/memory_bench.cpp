@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
 
     build_size_table();
     RunSettings.min_seconds = seconds;
+    const MemoryTestBuildRecord build = {"memory_bench", "", false, reference_engine_passes};
+    MemoryTestBuild = &build;
     TestArrays arrays;
     if (!commit_test_arrays(largest, &arrays)) {
         fprintf(stderr, "cannot commit the arrays for %d sizes\n", largest);
@@ -242,9 +244,10 @@ int main(int argc, char** argv) {
         measure_test(test, big, arrays.x, arrays.y, &g, &t);
         double single[max_repeats], twice[max_repeats];
         for (int r = 0; r < repeats; ++r) {
-            single[r] = time_passes(memory_tests[test].passes, test, arrays.x, arrays.y, count, g);
-            twice[r] =
-                time_passes(memory_tests[test].passes, test, arrays.x, arrays.y, count, 2 * g);
+            single[r] = time_passes(reference_engine_passes->loops[test], test, arrays.x, arrays.y,
+                                    count, g);
+            twice[r] = time_passes(reference_engine_passes->loops[test], test, arrays.x, arrays.y,
+                                   count, 2 * g);
         }
         // The fastest of the repeats is the least disturbed by other work
         // on the machine; the medians are shown beside it.

@@ -13,7 +13,9 @@ void reference_copy_double(void* x, const void* y, int32_t count, int32_t passes
 void reference_copy_float(void* x, const void* y, int32_t count, int32_t passes);
 void reference_copy_int(void* x, const void* y, int32_t count, int32_t passes);
 
-// Which pass loops this program measures: "single-threaded" or "OpenMP".
+// Which pass loops this program measures: "single-threaded" or "OpenMP",
+// and the engine's pass set of that flavour.
 extern const char reference_flavour[];
+extern const MemoryPassSet* const reference_engine_passes;
 // Threads each reference pass runs on: 1, or the OpenMP team's size.
 int reference_thread_count();

@@ -9,6 +9,7 @@
 int reference_thread_count() { return omp_get_max_threads(); }
 
 const char reference_flavour[] = "OpenMP";
+const MemoryPassSet* const reference_engine_passes = &memory_passes_omp::pass_set;
 
 // Laid out by hand: one loop a line.
 // clang-format off

@@ -7,6 +7,7 @@
 int reference_thread_count() { return 1; }
 
 const char reference_flavour[] = "single-threaded";
+const MemoryPassSet* const reference_engine_passes = &memory_passes_plain::pass_set;
 
 // Laid out by hand: one loop a line.
 // clang-format off

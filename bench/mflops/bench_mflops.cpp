@@ -9,6 +9,11 @@
 //     build     only the builds whose name contains this text ("" = all)
 //     threads   "1" or "all" for only one of the two thread counts
 //     kernel    2, 8 or 32 for only that kernel
+//   bench_mflops --reference BUILD THREADS
+//     only the reference loops of the first build whose name contains BUILD,
+//     once at every default size with a team of THREADS, one line each:
+//     "words ops_per_word mflops first_result" (what
+//     bench/openmp_reference/openmp_reference.sh runs beside the programs)
 #include <omp.h>
 
 #include <algorithm>
@@ -140,9 +145,50 @@ void fill(float* data, int32_t words) {
     for (int32_t i = 0; i < words; ++i) data[i] = mflops_start_value;
 }
 
+// One pass over the default sizes with the reference loops only.
+int run_reference_only(const char* name, int threads, float* data) {
+    for (const BenchBuild& build : builds) {
+        if (strstr(build.name, name) == nullptr) continue;
+        if (build.uses_openmp) {
+            // The team is started once before anything is timed, as the
+            // programs start theirs before their first test.
+            omp_set_num_threads(threads);
+#pragma omp parallel
+            clobber_memory();
+        }
+        for (int32_t k = 0; k < mflops_kernel_count; ++k) {
+            for (int size = 0; size < 3; ++size) {
+                const int32_t words = size_words[size], passes = size_passes[size];
+                fill(data, words);
+                timer_start();
+                build.reference[k](data, words, passes, build.uses_openmp);
+                timer_stop();
+                printf(
+                    "%d %d %.1f %f\n", words, mflops_ops_per_word[k],
+                    mflops_rate(mflops_ops_per_word[k], words, passes, BenchTimer.elapsed_seconds),
+                    data[0]);
+            }
+        }
+        return 0;
+    }
+    fprintf(stderr, "no build named like %s\n", name);
+    return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && strcmp(argv[1], "--reference") == 0) {
+        const int threads = atoi(argv[3]);
+        float* data = (float*)aligned_alloc(16, (size_t)size_words[2] * sizeof(float));
+        if (data == nullptr || threads < 1) {
+            fprintf(stderr, "no memory, or no team of %s threads\n", argv[3]);
+            return 1;
+        }
+        const int status = run_reference_only(argv[2], threads, data);
+        free(data);
+        return status;
+    }
     int runs = argc > 1 ? atoi(argv[1]) : 5;
     if (runs < 1) runs = 1;
     const char* only = argc > 2 ? argv[2] : "";

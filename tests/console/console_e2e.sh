@@ -2,11 +2,14 @@
 # What a user sees of a program on the console, end to end in a temporary
 # folder: --help and --version, the closing verdict and log path, where the
 # key prompt goes, and the reason a log cannot be opened.
-#   console_e2e.sh CASE PROGRAM LOG VERSION COMPILER VERDICT [SHORT ARGS...]
+#   console_e2e.sh CASE PROGRAM LOG VERSION COMPILER VERDICT EXPLAINED [SHORT ARGS...]
+# EXPLAINED: comma-separated texts the usage's Output part must hold.
 # CASE:
 #   info           --help, -h, --version and --help after other arguments:
 #                  status 0, nothing written to the folder, the usage names the
-#                  log, the version text names the suite's version and compiler
+#                  log, results.jsonl and suite-report and explains the figures
+#                  (EXPLAINED, in its Output part), the version text names the
+#                  suite's version and compiler
 #   verdict        a short run (SHORT ARGS): the console ends with VERDICT and
 #                  " Results appended to FULL PATH", and shows no key prompt
 #   prompt         the log cannot be opened, so the program ends at its key
@@ -20,8 +23,8 @@
 # Every run has a time limit, so a wait fails the test instead of hanging it.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
-case_name=$1 program=$2 log=$3 version=$4 compiler=$5 verdict=$6
-shift 6
+case_name=$1 program=$2 log=$3 version=$4 compiler=$5 verdict=$6 explained=$7
+shift 7
 short_args=("$@")
 name=$(basename "$program")
 E2E_CASE="$name $case_name"
@@ -69,6 +72,15 @@ info)
             [[ $(sed -n 1p out.txt) == "Usage: $name "* ]] || fail "'$words' first line '$(sed -n 1p out.txt)'"
             grep -q "$log" out.txt || fail "'$words': the usage does not name $log"
             grep -q 'Exit status' out.txt || fail "'$words': the usage gives no exit status"
+            grep -q 'results\.jsonl' out.txt || fail "'$words': the usage does not name results.jsonl"
+            grep -q 'suite-report' out.txt || fail "'$words': the usage does not name suite-report"
+            # The Output part: from its heading to the next empty line.
+            sed -n '/^Output: /,/^$/p' out.txt | tr '\n' ' ' | tr -s ' ' >output.txt
+            [ -s output.txt ] || fail "'$words': the usage has no Output part"
+            IFS=, read -r -a terms <<<"$explained"
+            for term in "${terms[@]}"; do
+                grep -qiF "$term" output.txt || fail "'$words': the Output part does not say '$term'"
+            done
             case $name in
                 *OMP*) grep -q OMP_NUM_THREADS out.txt || fail "'$words': no OMP_NUM_THREADS" ;;
             esac

@@ -22,8 +22,12 @@ ln -s "$loops" "$bin/Loops"
 ln -s "$loops_omp" "$bin/LoopsOMP"
 fail() { e2e_fail "$@"; }
 
+# The script sets no OpenMP variable: the programs get the test's own
+# (OMP_NUM_THREADS=2 from CTest, and one more as a user might set it), and
+# nothing else, such as a wait policy.
+omp_given=$(env OMP_DYNAMIC=false | grep -E '^OMP_[A-Z_]*=' | sort | paste -sd ' ' -)
 start=$SECONDS
-SUITE_RUN_BIN=$bin e2e_timed 1100 bash "$script" --quick >console.txt 2>&1
+SUITE_RUN_BIN=$bin OMP_DYNAMIC=false e2e_timed 1100 bash "$script" --quick >console.txt 2>&1
 rc=$?
 echo "./scripts/run --quick took $((SECONDS - start)) s"
 grep -E '^== .*: [0-9]+ s$' console.txt   # each program's time, for the record
@@ -61,6 +65,22 @@ expect "RamXferOMP blocks" "$(count XferMBPS.txt '      Memory Reading Speed Tes
 expect "XferMBPS.txt 4 KB rows" "$(count_re XferMBPS.txt '^      4  ')" 2
 expect "XferMBPS.txt ends of tests" "$(count_re XferMBPS.txt '^ +End of test ')" 2
 expect "XferMBPS.txt ends of blocks" "$(count_re XferMBPS.txt "$last_system_line")" 2
+
+grep -qxF "Logs in $res; OpenMP programs run with $omp_given" console.txt ||
+    fail "the console does not say the OpenMP variables $omp_given: $(grep '^Logs in' console.txt)"
+# What the OpenMP programs' records say they ran with, one line per record.
+omp_recorded=$(python3 -c '
+import json, sys
+for line in open(sys.argv[1]):
+    record = json.loads(line)
+    if record.get("openmp"):
+        environment = record["openmp"]["environment"]
+        print(record["program"], " ".join(k + "=" + environment[k] for k in sorted(environment)))
+' "$res/results.jsonl")
+expect "OpenMP records" "$(echo "$omp_recorded" | grep -c .)" 4
+while read -r program recorded; do
+    [ "$recorded" = "$omp_given" ] || fail "$program ran with $recorded, not $omp_given"
+done <<<"$omp_recorded"
 
 # The console names every log by its full path, and each program's verdict.
 for log in OpenMPLog.txt CPULog.txt LLloops.txt XferMBPS.txt; do

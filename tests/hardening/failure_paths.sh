@@ -572,13 +572,23 @@ if want team_cannot_start && [ -n "${OPENMP:-}" ]; then
         chmod 777 "$case_dir"
         printf 'an earlier block\n' >"$case_dir/$log"
         chmod 666 "$case_dir/$log"
-        cmd=$(printf '%q ' "$prog" "${args[@]}")
-        # exec: the shell itself may not fork under the limit.
-        (cd "$case_dir" && OMP_NUM_THREADS=2 e2e_timed "$limit" setpriv --reuid=nobody \
-            --regid="$(id -g nobody)" --clear-groups bash -c "ulimit -u 1 && exec $cmd" \
-            </dev/null >"$case_dir/out" 2>&1)
-        rc=$?
-        team_refused team_process_limit
+        as_nobody=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+        # nobody runs a copy of the program in a folder of its own: the
+        # checkout may sit where only root can reach it (root's home).
+        nobody_bin=$(mktemp -d "${TMPDIR:-/tmp}/e2e-nobody.XXXXXX")
+        chmod 755 "$nobody_bin"
+        cp "$prog" "$nobody_bin/" && chmod 755 "$nobody_bin/${prog##*/}"
+        if "${as_nobody[@]}" test -x "$nobody_bin/${prog##*/}"; then
+            cmd=$(printf '%q ' "$nobody_bin/${prog##*/}" "${args[@]}")
+            # exec: the shell itself may not fork under the limit.
+            (cd "$case_dir" && OMP_NUM_THREADS=2 e2e_timed "$limit" "${as_nobody[@]}" \
+                bash -c "ulimit -u 1 && exec $cmd" </dev/null >"$case_dir/out" 2>&1)
+            rc=$?
+            team_refused team_process_limit
+        else
+            echo "skip team_process_limit (nobody cannot run a copy of the program in $nobody_bin)"
+        fi
+        rm -rf "$nobody_bin"
     fi
 fi
 

@@ -4,8 +4,11 @@
 #include <math.h>
 #include <string.h>
 
+#include <cmath>
+
 #include "livermore/kernel_data.h"
 #include "livermore/kernels.h"
+#include "livermore/report.h"
 #include "test_support.h"
 
 // The last pass's checksum must not depend on how many passes ran before it:
@@ -104,6 +107,60 @@ TEST(Accounting, TimesRatesAndOverhead) {
     EXPECT_EQ(RunState.flops[1][7], 3 * pass_operations(7, 101, RunState.repeat, 16.0));
     EXPECT_EQ(RunState.mflops[1][7], RunState.flops[1][7] / 1.0e6 / RunState.seconds[1][7]);
     EXPECT_GT(RunState.last_seconds, 0.0);
+}
+
+// On a busy machine the overhead samples can be lengthened while a kernel
+// runs undisturbed: the estimate then exceeds what a call of a light kernel
+// (part 3's kernel 12 spends a quarter of its time in the bookkeeping) really
+// costs, and the subtraction leaves a negative time, a negative rate, and a
+// geometric mean of NaN, which the run record cannot hold.
+TEST(Accounting, OverheadAsLongAsTheTimeLeavesTheWholeTime) {
+    struct Case {
+        const char* what;
+        double overhead_per_call;
+        double seconds;
+        bool subtracted;
+    };
+    // 0.5 s measured over 10^8 calls.
+    const Case cases[] = {
+        {"a usual overhead is subtracted", 1.0e-9, 0.4, true},
+        {"an overhead taking all of the time", 5.0e-9, 0.5, false},
+        {"an overhead beyond the time", 6.0e-9, 0.5, false},
+        {"no overhead", 0.0, 0.5, true},
+    };
+    for (const Case& c : cases) {
+        const KernelTime time = kernel_time(0.5, 1.0e8, c.overhead_per_call);
+        EXPECT_DOUBLE_EQ(time.seconds, c.seconds) << c.what;
+        EXPECT_EQ(time.overhead_subtracted, c.subtracted) << c.what;
+    }
+}
+
+TEST(Accounting, MeasuredRunRatesStayPositiveWhenTheOverheadIsTooLong) {
+    fresh_run(2, measured_scale[2]);
+    RunState.phase = 1;                // a measured run: the result line is printed
+    RunState.overhead_per_call = 1.0;  // far longer than any call
+    loops_serial::run_kernel(12);
+    EXPECT_FALSE(RunState.overhead_subtracted[2][12]);
+    EXPECT_EQ(RunState.seconds[2][12], RunState.last_seconds);
+    EXPECT_GT(RunState.mflops[2][12], 0.0);
+    EXPECT_TRUE(std::isfinite(RunState.mflops[2][12]));
+
+    double rates[kernel_slots];
+    int spans[kernel_slots];
+    for (int k = 0; k < kernel_slots; ++k) {
+        rates[k] = 100.0;
+        spans[k] = 27;
+    }
+    rates[12] = RunState.mflops[2][12];
+    const Ratings r = part_ratings(rates, spans);
+    for (double rating : {r.maximum, r.average, r.geometric, r.harmonic, r.minimum})
+        EXPECT_TRUE(std::isfinite(rating) && rating > 0.0) << rating;
+
+    // In a calibration trial the negative time stays: judge_trial takes it
+    // for a bad trial and repeats it.
+    RunState.phase = -5;
+    loops_serial::run_kernel(12);
+    EXPECT_LT(RunState.seconds[2][12], 0.0);
 }
 
 TEST(Accounting, OperationsOfOnePass) {

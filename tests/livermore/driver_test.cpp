@@ -1,6 +1,9 @@
 #include "livermore/driver.h"
 
 #include <gtest/gtest.h>
+#include <limits.h>
+
+#include <vector>
 
 #include "livermore/run_state.h"
 #include "livermore/usage.h"
@@ -43,11 +46,28 @@ TEST(Driver, OverheadGrowth) {
 }
 
 TEST(Driver, MeasuredPasses) {
-    // A kernel replaced by 0.8 ms after doubling its passes twice.
-    EXPECT_EQ(measured_passes(1.0, 0.0008, 4, 1.0), 5001);
-    // A trial at repeat_scale 64 against the measured 200: ratio 0.32.
-    EXPECT_EQ(measured_passes(1.0, 0.05, 1, 64.0 / 200), 7);
-    EXPECT_EQ(measured_passes(10.0, 0.5, 2, 0.5), 21);
+    struct Case {
+        const char* what;
+        double run_seconds, seconds;
+        int passes;
+        double ratio;
+        int expected;
+    };
+    const Case cases[] = {
+        // 0.7 / 0.1 x 10 is 69.99999999999999 left to right: 70 passes, where
+        // 0.7 x 10 / 0.1 would give 71.
+        {"left to right, truncated", 0.7, 0.1, 10, 1.0, 70},
+        {"an exact whole count gains its one pass", 0.7, 0.7, 3, 1.0, 4},
+        {"a trial far over the run time still runs once", 1.0, 500.0, 1, 1.0, 1},
+        {"just below the largest int", 1.0, 1.0, 2147483646, 1.0, 2147483647},
+        {"beyond an int is held at the largest", 60.0, 0.0008, 1 << 20, 327.68, INT_MAX},
+        {"an infinite count is held too", 1.0, 0.0, 1, 1.0, INT_MAX},
+        {"not a number gives one pass", 0.0, 0.0, 1, 1.0, 1},
+        {"a negative time gives one pass", 1.0, -0.5, 4, 1.0, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(measured_passes(c.run_seconds, c.seconds, c.passes, c.ratio), c.expected)
+            << c.what;
 }
 
 TEST(Driver, ConsoleVerdict) {
@@ -104,8 +124,59 @@ TEST(Driver, CalibrationTrialVerdict) {
     }
 }
 
-TEST(Driver, OverheadKeepsTheShortestSample) {
-    // A sample lengthened by a pause of 1.5 s must not win over a clean one.
-    EXPECT_EQ(shortest_seconds(1.5, 0.27), 0.27);
-    EXPECT_EQ(shortest_seconds(0.27, 1.5), 0.27);
+// The overhead measurement over scripted timings instead of the clock.
+struct OverheadScript {
+    std::vector<double> seconds;  // what each timing returns, in order
+    std::vector<int> repeats;     // the call count each timing was asked for
+    int trials_shown;
+};
+OverheadScript Script;
+
+double scripted_timing(int repeat) {
+    Script.repeats.push_back(repeat);
+    const size_t i = Script.repeats.size() - 1;
+    return i < Script.seconds.size() ? Script.seconds[i] : 1.0;
+}
+void count_trial(int, double) { ++Script.trials_shown; }
+
+TEST(Driver, OverheadMeasurement) {
+    struct Case {
+        const char* what;
+        std::vector<double> seconds;
+        int trials;  // timings that are trials; the rest are the extra samples
+        int final_repeat;
+        double expected_seconds;  // of the final count
+    };
+    const Case cases[] = {
+        // 1000 calls x10 while under run_seconds / 50, then x2, until over 0.2 s.
+        {"grows to the count over 0.2 s",
+         {0.001, 0.01, 0.1, 0.3, 0.31, 0.32, 0.33},
+         4,
+         200000,
+         0.3},
+        {"a paused sample does not win", {0.001, 0.01, 0.1, 0.9, 0.3, 1.5, 0.35}, 4, 200000, 0.3},
+        {"nor a paused last trial", {0.001, 0.01, 0.1, 1.5, 0.3, 0.4, 0.35}, 4, 200000, 0.3},
+    };
+    for (const Case& c : cases) {
+        Script = OverheadScript();
+        Script.seconds = c.seconds;
+        int repeat = 0;
+        const double per_call = overhead_per_call(scripted_timing, count_trial, 1.0, &repeat);
+        EXPECT_EQ(Script.trials_shown, c.trials) << c.what;
+        EXPECT_EQ((int)Script.repeats.size(), c.trials + overhead_samples - 1) << c.what;
+        EXPECT_EQ(repeat, c.final_repeat) << c.what;
+        for (size_t i = c.trials; i < Script.repeats.size(); ++i)
+            EXPECT_EQ(Script.repeats[i], c.final_repeat) << c.what << ": sample " << i;
+        EXPECT_EQ(per_call, c.expected_seconds / c.final_repeat) << c.what;
+    }
+}
+
+TEST(Driver, OverheadMeasurementEndsAfterTwentyTrials) {
+    Script = OverheadScript();
+    Script.seconds.assign(30, 0.05);  // never over 0.2 s: x2 per trial
+    int repeat = 0;
+    const double per_call = overhead_per_call(scripted_timing, nullptr, 1.0, &repeat);
+    EXPECT_EQ((int)Script.repeats.size(), 20 + overhead_samples - 1);
+    EXPECT_EQ(repeat, 1000 << 19);
+    EXPECT_EQ(per_call, 0.05 / (1000 << 19));
 }

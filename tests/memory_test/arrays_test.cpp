@@ -47,9 +47,13 @@ TEST(MemoryArrays, CommitGivesBothArraysWhole) {
     release_test_arrays(&arrays);  // a second release does nothing
 }
 
+const MemoryTestBuildRecord plain_build = {"RamXfer", "Version 4.0", false,
+                                           &memory_passes_plain::pass_set};
+
 double measure_16kb(const TestArrays& arrays) {
     int32_t passes = 0;
     double seconds = 0.0;
+    MemoryTestBuild = &plain_build;
     return measure_test(0, 3, arrays.x, arrays.y, &passes, &seconds);
 }
 

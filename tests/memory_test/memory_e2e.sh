@@ -207,7 +207,7 @@ busy_neighbour)
     busy=$!
     sleep 0.3
     start=$(date +%s)
-    e2e_timed 60 env -u OMP_NUM_THREADS -u DISPLAY -u WAYLAND_DISPLAY OMP_WAIT_POLICY=PASSIVE \
+    e2e_timed 60 env -u OMP_NUM_THREADS -u DISPLAY -u WAYLAND_DISPLAY \
         taskset -c 0,1 "$program" auto kb 100 msecs 50 < /dev/null > out.txt 2> err.txt
     status=$?
     kill "$busy" 2> /dev/null

@@ -22,6 +22,10 @@
 
 namespace {
 
+// The runs here are RamXfer's.
+const MemoryTestBuildRecord plain_build = {"RamXfer", "Version 4.0", false,
+                                           &memory_passes_plain::pass_set};
+
 std::string read_log() {
     std::ifstream in(result_log_name, std::ios::binary);
     std::stringstream text;
@@ -126,6 +130,7 @@ protected:
         memset(&RunSettings, 0, sizeof(RunSettings));
         memset(&AppState, 0, sizeof(AppState));
         memset(&ResultTable, 0, sizeof(ResultTable));
+        MemoryTestBuild = &plain_build;
         directory = std::filesystem::temp_directory_path() /
                     ("memtest_run_" + std::to_string(getpid()) + "_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());

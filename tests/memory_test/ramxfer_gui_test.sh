@@ -20,6 +20,9 @@
 #   about    Help/About hides the panel; ESC leaves the box open, Enter closes
 #            it and the panel comes back, and so does its close box; Display
 #            Results keeps one panel; Options/Exit ends the program.
+#   mnemonics  each menu item by its underlined letters (Alt+O R, D, E;
+#            Alt+H A) does what choosing it does; behind the About box the
+#            main window is drawn. Screenshot kept.
 #   closing  the main window's close box clicked during a run: nothing is
 #            dispatched while the run goes on, so it completes and logs its
 #            block; the close request is handled after it and ends the program.
@@ -229,6 +232,55 @@ about)
     # Options/Exit.
     gui_menu "$main" 40 3
     expect_exit_zero
+    ;;
+mnemonics)
+    # Every menu item by its underlined letters, Alt+popup letter then the
+    # item's letter, each on a program of its own:
+    # keys | what must follow
+    cases=(
+        "alt+o r|a run: the running log shows, then the panel comes back"
+        "alt+o d|the panel, still one"
+        "alt+o e|the program ends"
+        "alt+h a|the About box, drawn over the main window's menu and status line"
+    )
+    for row in "${cases[@]}"; do
+        keys=${row%%|*} want=${row#*|}
+        rm -f "$log_file"
+        gui_start "$program" kb 256 msecs 10
+        main=$(gui_wait_window " Veltra Memory Test")
+        gui_wait_window " Test Panel" >/dev/null
+        # shellcheck disable=SC2086
+        xdotool key --window "$main" --delay 300 $keys
+        case $keys in
+            "alt+o r")
+                gui_wait_window " Tests Running Log" 10 >/dev/null
+                gui_wait_window " Test Panel" 30 >/dev/null
+                grep -q "End of test" "$log_file" 2>/dev/null || gui_fail "$keys: the run did not complete"
+                ;;
+            "alt+o d")
+                sleep 0.5
+                panels=$(xdotool search --onlyvisible --name '^ Test Panel$' | wc -l)
+                [ "$panels" = 1 ] || gui_fail "$keys: $panels panels"
+                ;;
+            "alt+o e")
+                expect_exit_zero 10
+                continue
+                ;;
+            "alt+h a")
+                about=$(gui_wait_window " About The Program")
+                sleep 0.5
+                # The main window behind the box is drawn: its menu bar and
+                # status line show their text.
+                gui_shot "$main" "$GUI_WORK/main-under-about.png"
+                dark=$(gui_dark "$GUI_WORK/main-under-about.png" 200x20+0+2)
+                [ "${dark:-0}" -gt 5 ] || gui_fail "$keys: the menu bar is blank behind the About box"
+                xdotool key --window "$about" Return
+                gui_wait_no_window " About The Program"
+                ;;
+        esac
+        "$x_close" "$main"
+        expect_exit_zero
+    done
     ;;
 closing)
     gui_start "$program" kb 1024 msecs 20

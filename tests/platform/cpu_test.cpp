@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/perf_counter.h"
 
 TEST(Cpu, BusyWaitReallyCounts) {
@@ -37,9 +40,17 @@ TEST(Cpu, VendorLeafIsText) {
     EXPECT_TRUE((r.edx >> 26) & 1) << "every x86-64 processor has SSE2";
 }
 
-TEST(PerfCounter, NanosecondTicksThatNeverGoBack) {
-    EXPECT_EQ(perf_counter_frequency(), 1000000000);
-    int64_t a = perf_counter_now();
-    int64_t b = perf_counter_now();
-    EXPECT_GE(b, a);
+// The counter's ticks over its frequency are seconds of wall time: it goes
+// on while the process sleeps (a processor-time clock would stand still) and
+// an interval inside a longer one of the standard steady clock is no longer
+// than it (ticks of another unit would be off by a factor of 1000).
+TEST(PerfCounter, TicksOverTheFrequencyAreWallSeconds) {
+    const auto outer_start = std::chrono::steady_clock::now();
+    const int64_t start = perf_counter_now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int64_t end = perf_counter_now();
+    const std::chrono::duration<double> outer = std::chrono::steady_clock::now() - outer_start;
+    const double seconds = (double)(end - start) / (double)perf_counter_frequency();
+    EXPECT_GE(seconds, 0.05);
+    EXPECT_LE(seconds, outer.count() + 0.001);
 }

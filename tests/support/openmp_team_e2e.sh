@@ -155,7 +155,11 @@ info)
         [ -s run/err.txt ] && fail "$request: the team started: $(head -n 2 run/err.txt)"
         ls run | grep -vqxE 'out.txt|err.txt' && fail "$request: files written: $(ls run)"
         if command -v strace > /dev/null 2>&1; then
-            (cd run && e2e_timed 20 env OMP_NUM_THREADS=2 strace -f -qq -o trace.txt \
+            # The leak checker of a sanitizer build starts a thread of its
+            # own at exit to stop the program's threads; that one is not the
+            # program's, so it is left out of the trace.
+            (cd run && e2e_timed 20 env OMP_NUM_THREADS=2 \
+                ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -o trace.txt \
                 -e trace=openat,clone,clone3,fork,vfork "$program" "$request" > /dev/null 2>&1)
             grep -E '/proc/stat|clone|fork' run/trace.txt &&
                 fail "$request: the processors were sampled or a process or thread started"
