@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -53,6 +54,16 @@ int folder_create_private(const char* parent, const char* prefix, char* out, siz
         return 0;
     }
     return mkdtemp(out) != nullptr ? 1 : 0;
+}
+
+int folder_make(const char* path) {
+    if (mkdir(path, 0777) == 0) return 1;
+    if (errno != EEXIST) return 0;
+    struct stat status;
+    if (lstat(path, &status) != 0) return 0;
+    if (S_ISDIR(status.st_mode)) return 1;
+    errno = ENOTDIR;
+    return 0;
 }
 
 void folder_remove_private(const char* folder) {

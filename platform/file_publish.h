@@ -10,6 +10,11 @@
 // with errno set.
 int folder_create_private(const char* parent, const char* prefix, char* out, size_t out_size);
 
+// Makes the folder `path` (mode 0777 less the umask) when nothing has that
+// name. Returns 1 when `path` is then a folder itself, not a link to one;
+// 0 with errno set otherwise (ENOTDIR for a link or a file of that name).
+int folder_make(const char* path);
+
 // Removes the entries of a folder made by folder_create_private (links
 // themselves, never what they point to) and then the folder.
 void folder_remove_private(const char* folder);

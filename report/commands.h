@@ -52,7 +52,11 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
 // Livermore part, the MFLOPS size; "all" otherwise.
 std::string figure_group(const Figure& figure, const Json& record);
 
-// Writes the pictures of the selected runs into `folder` as SVG and PNG
+// The pictures' folder when none is named: beside the page, named after it
+// ("out/report.html" -> "out/report_files"); "." without a page.
+std::string pictures_folder(const std::string& html_file);
+// Writes the pictures of the selected runs into `folder` (empty: made as
+// pictures_folder(html_file)) as SVG and PNG
 // with gnuplot, and with `html_file` not empty one self-contained page with
 // the tables and the SVGs. `overlay` puts the memory test's runs into one
 // panel. Lists the files written in *text; 0 on failure with the reason.

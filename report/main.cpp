@@ -14,6 +14,7 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/records.h"
+#include "report/summary.h"
 #include "report/terminal_text.h"
 
 namespace {
@@ -225,15 +226,53 @@ int main(int argc, char** argv) {
     compare->add_option("items", items, "the base run, the other runs, then the files")->required();
     CLI::App* plot = app.add_subcommand("plot", "pictures with gnuplot: plot [N...] [FILES...]");
     plot->add_option("items", items, "run numbers (default all), then the files");
-    std::string folder = ".";
+    std::string folder;
     std::string html;
     bool overlay = false;
-    plot->add_option("-d,--dir", folder, "folder for the SVG and PNG files (default .)");
+    plot->add_option("-d,--dir", folder,
+                     "folder for the SVG and PNG files and their scripts (default: FILE_files "
+                     "beside the --html FILE, else .)");
     plot->add_option("--html", html, "also write one self-contained HTML page");
     plot->add_flag("--overlay", overlay, "memory test: all runs in one panel");
 
+    // summary: the table at the end of ./scripts/run, over the records of
+    // that run (those that started at --since or later).
+    CLI::App* summary = app.add_subcommand(
+        "summary", "one line per run since a time: summary [--since TIME] [FILES...]");
+    std::string since_text;
+    std::vector<std::string> summary_files;
+    summary->add_option("--since", since_text,
+                        "the runs started at this time or later, as 2026-12-25T23:09:36+00:00 "
+                        "(date -Iseconds; default every run)");
+    summary->add_option("files", summary_files, "results.jsonl files (default results.jsonl)");
+
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
+
+    if (*summary) {
+        long long since = -(1LL << 62);
+        if (!since_text.empty() && !summary_time(since_text, &since)) {
+            fprintf(stderr, "suite-report: --since %s is not a time such as %s\n",
+                    terminal_text(since_text).c_str(), "2026-12-25T23:09:36+00:00");
+            return 2;
+        }
+        if (summary_files.empty()) summary_files.push_back("results.jsonl");
+        ReportInput input;
+        int ok = 1;
+        for (const std::string& file : summary_files) {
+            std::string why;
+            if (!read_report_file(file, &input, &why)) {
+                fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
+                        why.c_str());
+                ok = 0;
+            }
+        }
+        for (const ReadProblem& problem : input.problems) print_problem(problem);
+        std::string text;
+        const int rows = summary_text(input, since, &text);
+        fputs(text.c_str(), rows > 0 ? stdout : stderr);
+        return ok && rows > 0 ? 0 : 1;
+    }
 
     Session session;
     session.command = *list      ? list_command

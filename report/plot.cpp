@@ -12,6 +12,7 @@
 // replaced, never followed.
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -184,7 +185,8 @@ const char* const types[3] = {"Dble", "Sngl", "Int"};
 // number of rows in *rows. A size that is not a positive finite number (it
 // cannot go on the log axis), a figure that is not finite and one of an
 // operation or type the test does not have are left out.
-std::string memory_data(const Json& record, int* rows_out) {
+std::string memory_data(const Json& record, int* rows_out, double* smallest = nullptr,
+                        double* largest = nullptr) {
     std::map<double, std::map<std::string, double>> rows;
     for (const Figure& f : run_figures(record)) {
         if (f.table != "transfers" || f.measure != "mbps" || !std::isfinite(f.value)) continue;
@@ -209,10 +211,22 @@ std::string memory_data(const Json& record, int* rows_out) {
         data += "\n";
     }
     *rows_out = (int)rows.size();
+    if (smallest != nullptr && !rows.empty()) *smallest = rows.begin()->first;
+    if (largest != nullptr && !rows.empty()) *largest = rows.rbegin()->first;
     return data;
 }
 
-// Vertical marks at the data cache sizes, as KB of 1000 bytes.
+// A cache size as the processor states it: KiB or MiB when it is a whole
+// number of them (48 KiB, 1 MiB), KB of 1000 bytes otherwise.
+std::string cache_size_text(double bytes) {
+    if (bytes >= 1048576 && std::fmod(bytes, 1048576) == 0)
+        return format_text("%.0f MiB", bytes / 1048576);
+    if (bytes >= 1024 && std::fmod(bytes, 1024) == 0) return format_text("%.0f KiB", bytes / 1024);
+    return format_text("%.0f KB", bytes / 1000);
+}
+
+// Vertical marks at the data cache sizes: placed on the axis of KB of 1000
+// bytes, labelled in the cache's own unit.
 std::string cache_marks(const Json& record) {
     std::string marks;
     if (!record.contains("processor") || !record["processor"].is_object()) return marks;
@@ -228,10 +242,10 @@ std::string cache_marks(const Json& record) {
         if (++count > 8) break;
         marks += format_text(
             "set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n", kb, kb);
-        marks += format_text(
-            "set label 'L%d %.0f KB' at %.3f, graph 0.97 right offset -0.5,0 "
-            "textcolor rgb '#606060'\n",
-            (int)level, kb, kb);
+        marks +=
+            "set label " +
+            gnuplot_quoted(format_text("L%d ", (int)level) + cache_size_text(kb * 1000), 0) +
+            format_text(" at %.3f, graph 0.97 right offset -0.5,0 textcolor rgb '#606060'\n", kb);
     }
     return marks;
 }
@@ -241,13 +255,19 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
     static const char* const colours[3] = {"#1f77b4", "#d62728", "#2ca02c"};
     static const int dash[3] = {1, 2, 4};
     const std::string common =
-        "set logscale x 2\nset grid\nset xlabel 'KB used (both arrays, 1 KB = 1000 bytes)'\n"
+        "set logscale x 2\nset xtics 4\nset format x '%.0f'\nset rmargin 8\nset grid\n"
+        "set xlabel 'KB used (both arrays, 1 KB = 1000 bytes)'\n"
         "set ylabel 'MB/s'\nset yrange [0:*]\nset key below\n";
     std::map<int, std::string> data;
+    std::map<int, std::pair<double, double>> sizes;  // smallest and largest KB
     for (int run : runs) {
         int rows = 0;
-        data[run] = memory_data(input.runs[(size_t)run - 1].record, &rows);
-        if (rows == 0) data.erase(run);  // plot_runs has said it is left out
+        double smallest = 0, largest = 0;
+        data[run] = memory_data(input.runs[(size_t)run - 1].record, &rows, &smallest, &largest);
+        if (rows == 0)
+            data.erase(run);  // plot_runs has said it is left out
+        else
+            sizes[run] = {smallest, largest};
     }
     std::vector<std::vector<int>> panels;
     if (overlay)
@@ -262,6 +282,15 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
         std::string name = "memory";
         for (int run : panel) name += format_text("_%d", run);
         std::string body = common;
+        // One size (a --quick run) is one point per line: gnuplot has no x
+        // range to draw a line in, so the range is set around it.
+        double smallest = sizes[panel[0]].first, largest = sizes[panel[0]].second;
+        for (int run : panel) {
+            smallest = std::min(smallest, sizes[run].first);
+            largest = std::max(largest, sizes[run].second);
+        }
+        const int one_size = smallest == largest;
+        if (one_size) body += format_text("set xrange [%.17g:%.17g]\n", smallest / 2, largest * 2);
         std::string title = panel.size() == 1 ? run_title(input, panel[0]) : "memory test runs";
         body += "set title " + gnuplot_quoted(title, 0) + " noenhanced\n";
         body += cache_marks(input.runs[(size_t)panel[0] - 1].record);
@@ -274,9 +303,10 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
                     std::string label = std::string(operations[o]) + " " + types[t];
                     if (panel.size() > 1) label = format_text("run %d ", panel[r]) + label;
                     plot += format_text(
-                        "%s using 1:%d with linespoints lc rgb '%s' dt %d pt %d "
+                        "%s using 1:%d with %s lc rgb '%s' dt %d pt %d "
                         "title %s noenhanced, ",
-                        gnuplot_quoted(data_name, 0).c_str(), 2 + o * 3 + t, colours[o], dash[t],
+                        gnuplot_quoted(data_name, 0).c_str(), 2 + o * 3 + t,
+                        one_size ? "points ps 1.5" : "linespoints", colours[o], dash[t],
                         (int)(r * 3 + t + 1), gnuplot_quoted(label, title_bytes).c_str());
                 }
         }
@@ -319,10 +349,25 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
     }
     if (!any) return 1;
     if (!write_work_file(files, name + ".dat", data, error)) return 0;
+    // Rates that span more than two decades (an OpenMP kernel at 10 beside
+    // one at 10000) get a log axis, where the small bars stay visible.
+    double low = 0, high = 0;
+    for (const auto& run_values : values)
+        for (const auto& value : run_values)
+            if (value.second > 0) {
+                low = low == 0 ? value.second : std::min(low, value.second);
+                high = std::max(high, value.second);
+            }
     std::string body =
         "set style data histograms\nset style histogram clustered gap 1\n"
         "set style fill solid 0.85 border -1\nset boxwidth 0.9\nset grid ytics\n"
-        "set yrange [0:*]\nset ylabel 'MFLOPS'\nset key below\nset xtics nomirror noenhanced\n";
+        "set ylabel 'MFLOPS'\nset key below\nset xtics nomirror noenhanced\n";
+    if (low > 0 && high / low > 100)
+        body +=
+            format_text("set logscale y 10\nset yrange [%.6g:*]\nset ylabel 'MFLOPS (log scale)'\n",
+                        std::pow(10.0, std::floor(std::log10(low))));
+    else
+        body += "set yrange [0:*]\n";
     body += "set xlabel " + gnuplot_quoted(xlabel, 0) + "\n";
     // Long category names stand at a slant so neighbours do not overlap.
     size_t longest = 0;
@@ -417,6 +462,105 @@ int has_figures(const Json& record, const std::string& family) {
     return 0;
 }
 
+// One table of a run's rates in the layout of its program's own table:
+// rows and columns by their order, each cell one figure.
+struct RateTable {
+    std::string corner;  // what the rows are, over the first column
+    std::map<double, std::string> rows;
+    std::map<double, std::string> columns;
+    std::map<std::pair<double, double>, std::string> cells;
+};
+
+void add_cell(RateTable* table, double row, const std::string& row_label, double column,
+              const std::string& column_label, const Figure& figure) {
+    table->rows[row] = row_label;
+    table->columns[column] = column_label;
+    table->cells[{row, column}] =
+        figure_text(figure.value, figure.digits >= 0 ? std::min(figure.digits, 17) : 1);
+}
+
+std::string table_html(const RateTable& table, const std::string& caption) {
+    if (table.cells.empty()) return "";
+    std::string html = "<table>\n<caption>" + html_escaped(caption) + "</caption>\n<tr><th>" +
+                       html_escaped(table.corner) + "</th>";
+    for (const auto& column : table.columns) html += "<th>" + html_escaped(column.second) + "</th>";
+    html += "</tr>\n";
+    for (const auto& row : table.rows) {
+        html += "<tr><th>" + html_escaped(row.second) + "</th>";
+        for (const auto& column : table.columns) {
+            auto found = table.cells.find({row.first, column.first});
+            html += "<td>" + (found == table.cells.end() ? std::string() : found->second) + "</td>";
+        }
+        html += "</tr>\n";
+    }
+    return html + "</table>\n";
+}
+
+// A run's rates as its program prints them: Livermore kernel by part and
+// the ratings, the memory test size by operation and type, MFLOPS kernel
+// (operations per word) by size. A figure outside those (or a run of
+// another program) goes into one list of the rest.
+std::string rates_html(const Json& record) {
+    RateTable kernels, ratings, transfers, tests, other;
+    kernels.corner = "kernel";
+    ratings.corner = "scope";
+    transfers.corner = "KB used";
+    tests.corner = "ops per word";
+    other.corner = "figure";
+    static const char* const rating_names[] = {"maximum", "average", "geometric", "harmonic",
+                                               "minimum"};
+    double other_rows = 0;
+    for (const Figure& f : run_figures(record)) {
+        if (!f.rate || !std::isfinite(f.value)) continue;
+        const Json& k = f.key_columns;
+        if (f.table == "kernels" && f.measure == "mflops" && json_has_number(k, "part") &&
+            json_has_number(k, "kernel")) {
+            const double part = json_number(k, "part"), kernel = json_number(k, "kernel");
+            add_cell(&kernels, kernel, format_text("%.0f", kernel), part,
+                     format_text("part %.0f MFLOPS", part), f);
+            continue;
+        }
+        if (f.table == "ratings") {
+            const std::string scope = json_text(k, "scope");
+            const double order = scope.compare(0, 5, "part ") == 0 ? atof(scope.c_str() + 5) : 1e9;
+            const auto name =
+                std::find(std::begin(rating_names), std::end(rating_names), f.measure);
+            if (name != std::end(rating_names)) {
+                add_cell(&ratings, order, scope, (double)(name - std::begin(rating_names)),
+                         f.measure, f);
+                continue;
+            }
+        }
+        if (f.table == "transfers" && f.measure == "mbps" && json_has_number(k, "kb_used")) {
+            const auto o =
+                std::find(std::begin(operations), std::end(operations), json_text(k, "operation"));
+            const auto t = std::find(std::begin(types), std::end(types), json_text(k, "type"));
+            if (o != std::end(operations) && t != std::end(types)) {
+                const double kb = json_number(k, "kb_used");
+                add_cell(&transfers, kb, format_text("%.17g", kb),
+                         (double)((o - std::begin(operations)) * 3 + (t - std::begin(types))),
+                         std::string(*o) + " " + *t, f);
+                continue;
+            }
+        }
+        if (f.table == "tests" && f.measure == "mflops" && json_has_number(k, "ops_per_word") &&
+            json_has_number(k, "words")) {
+            const double ops = json_number(k, "ops_per_word"), words = json_number(k, "words");
+            add_cell(&tests, ops, format_text("%.17g", ops), words,
+                     format_text("%.17g words", words), f);
+            continue;
+        }
+        other_rows += 1;
+        add_cell(&other, other_rows, f.table + " " + f.key + " " + f.measure + " " + f.unit, 0,
+                 "value", f);
+    }
+    return table_html(kernels, "MFLOPS per kernel and part") +
+           table_html(ratings, "Overall ratings, MFLOPS") +
+           table_html(transfers, "MB/s per size, operation and type") +
+           table_html(tests, "MFLOPS per kernel (operations per word) and size") +
+           table_html(other, "Other rates");
+}
+
 std::string svg_body(const std::string& svg) {
     // Inline SVG needs no XML prolog or document type.
     const size_t start = svg.find("<svg");
@@ -432,11 +576,17 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const Plot
         "</title>\n<style>body{font-family:sans-serif;margin:1em 2em;background:#fff}"
         "pre{background:#f4f4f4;padding:0.5em}svg{max-width:100%;height:auto}"
         "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 6px;"
-        "text-align:right}</style>\n</head><body>\n<h1>Benchmark suite report</h1>\n";
-    ReportInput chosen;
-    for (int run : runs) chosen.runs.push_back(input.runs[(size_t)run - 1]);
-    page += "<h2>Runs</h2>\n<pre>" + html_escaped(list_text(chosen)) + "</pre>\n";
-    page += "<p>Run numbers below are those of the full input (suite-report list).</p>\n";
+        "text-align:right}caption{text-align:left;font-weight:bold;padding:4px 0}"
+        "table{margin-bottom:1em}</style>\n</head><body>\n<h1>Benchmark suite report</h1>\n";
+    // The runs by the numbers suite-report list gives them, as in the headings.
+    std::string list = list_heading();
+    int from_text = 0;
+    for (int run : runs) {
+        list += list_line(input.runs[(size_t)run - 1], run);
+        from_text |= input.runs[(size_t)run - 1].from_text;
+    }
+    if (from_text) list += list_footer;
+    page += "<h2>Runs</h2>\n<pre>" + html_escaped(list) + "</pre>\n";
     for (const Picture& picture : pictures) {
         std::string svg;
         if (!read_file(files.work + "/" + picture.name + ".svg", &svg)) {
@@ -447,26 +597,25 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const Plot
                 svg_body(svg) + "</div>\n";
     }
     page += "<h2>Rates</h2>\n";
-    for (int run : runs) {
-        page +=
-            "<h3>" + html_escaped(run_title(input, run)) +
-            "</h3>\n<table>\n"
-            "<tr><th>table</th><th>figure</th><th>measure</th><th>value</th><th>unit</th></tr>\n";
-        for (const Figure& f : run_figures(input.runs[(size_t)run - 1].record)) {
-            if (!f.rate) continue;
-            page += "<tr><td>" + html_escaped(f.table) + "</td><td>" + html_escaped(f.key) +
-                    "</td><td>" + f.measure + "</td><td>" +
-                    figure_text(f.value, f.digits >= 0 ? std::min(f.digits, 17) : 1) + "</td><td>" +
-                    html_escaped(f.unit) + "</td></tr>\n";
-        }
-        page += "</table>\n";
-    }
+    for (int run : runs)
+        page += "<h3>" + html_escaped(run_title(input, run)) + "</h3>\n" +
+                rates_html(input.runs[(size_t)run - 1].record);
     page += "</body></html>\n";
     *page_out = page;
     return 1;
 }
 
 }  // namespace
+
+std::string pictures_folder(const std::string& html_file) {
+    if (html_file.empty()) return ".";
+    std::string stem = html_file;
+    const size_t slash = stem.rfind('/');
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1))
+        stem.resize(dot);
+    return stem + "_files";
+}
 
 int plot_runs(const ReportInput& input, const std::vector<int>& selected, const std::string& folder,
               const std::string& html_file, int overlay, std::string* text, std::string* notes) {
@@ -493,10 +642,14 @@ int plot_runs(const ReportInput& input, const std::vector<int>& selected, const 
         by_family[family].push_back(index);
     }
     PlotFiles files;
-    files.folder = folder;
+    files.folder = folder.empty() ? pictures_folder(html_file) : folder;
+    if (folder.empty() && !html_file.empty() && !folder_make(files.folder.c_str())) {
+        *text = "cannot make the folder " + files.folder + ": " + reason() + "\n";
+        return 0;
+    }
     char work[4096];
-    if (!folder_create_private(folder.c_str(), ".suite-report-", work, sizeof(work))) {
-        *text = "cannot write into " + folder + ": " + reason() + "\n";
+    if (!folder_create_private(files.folder.c_str(), ".suite-report-", work, sizeof(work))) {
+        *text = "cannot write into " + files.folder + ": " + reason() + "\n";
         return 0;
     }
     files.work = work;
@@ -526,7 +679,8 @@ int plot_runs(const ReportInput& input, const std::vector<int>& selected, const 
     }
     std::string out;
     for (const Picture& picture : pictures)
-        out += folder + "/" + picture.name + ".svg " + folder + "/" + picture.name + ".png\n";
+        out += files.folder + "/" + picture.name + ".svg " + files.folder + "/" + picture.name +
+               ".png\n";
     if (!html_file.empty()) out += html_file + "\n";
     if (pictures.empty()) out += "no figures to plot\n";
     *text = out;

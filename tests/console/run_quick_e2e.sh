@@ -2,7 +2,8 @@
 # ./scripts/run --quick, started from a fresh folder with the programs of this
 # build: it ends with status 0, says its build first, and leaves in results/
 # the four logs with one complete block from each of the seven programs and
-# nothing in the folder itself. Then one program through ./scripts/run --out.
+# nothing in the folder itself, and ends with the table of the seven runs.
+# Then one program through ./scripts/run --out.
 # Loops and LoopsOMP are given as builds with a short default run: the
 # script's part is the same, and their full runs are tested elsewhere.
 #   run_quick_e2e.sh SCRIPT BIN_DIR LOOPS_SHORT LOOPS_OMP_SHORT
@@ -14,7 +15,7 @@ work=$E2E_WORK
 bin=$(mktemp -d "${TMPDIR:-/tmp}/e2e-bin.XXXXXX") || exit 1
 # shellcheck disable=SC2064  # both folders are fixed now
 trap "rm -rf '$E2E_WORK' '$bin'" EXIT
-for program in MflopsOMP32 MflopsSSE32 MflopsOMP64 RamXfer RamXferOMP; do
+for program in MflopsOMP32 MflopsSSE32 MflopsOMP64 RamXfer RamXferOMP suite-report; do
     ln -s "$built/$program" "$bin/$program"
 done
 ln -s "$loops" "$bin/Loops"
@@ -87,6 +88,35 @@ for log in OpenMPLog.txt CPULog.txt LLloops.txt XferMBPS.txt; do
 done
 expect "verdicts on the console" "$(grep -cE '^ (All words were the same in every test|Numeric results were as expected|Run complete)$' console.txt)" 7
 grep -q 'Press any key' console.txt && fail "a key prompt in the suite's run"
+
+# The end of the run: one table of the seven runs from their records, in
+# the suite's order, each with its wall time, headline figure and verdict;
+# then where the results are and the suite-report commands.
+grep -qE '^program +wall +headline figure +verdict +warning$' console.txt ||
+    fail "no summary table heading: $(tail -20 console.txt)"
+# program | its headline figure
+summary_rows=(
+    "MflopsOMP32|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "MflopsSSE32|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "MflopsOMP64|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "Loops|[0-9.]+ MFLOPS overall geometric mean"
+    "LoopsOMP|[0-9.]+ MFLOPS overall geometric mean"
+    "RamXfer|L1 [0-9.]+ L2 - L3 - memory - MB/s median"
+    "RamXferOMP|L1 [0-9.]+ L2 - L3 - memory - MB/s median"
+)
+table=$(sed -n '/^program  *wall  *headline figure/,/^$/p' console.txt | sed '1d;/^$/d')
+[ "$(printf '%s\n' "$table" | wc -l)" -eq ${#summary_rows[@]} ] ||
+    fail "the summary has other rows than the seven runs: $table"
+row=0
+while IFS= read -r line; do
+    IFS='|' read -r program headline <<<"${summary_rows[$row]}"
+    [[ $line =~ ^$program\ +[0-9]+\ s\ +$headline\ +(Numeric results were as expected|All results the same|End of test)( |$) ]] ||
+        fail "summary row $((row + 1)) is not $program's: '$line'"
+    row=$((row + 1))
+done <<<"$table"
+grep -qxF "  cd $res" console.txt || fail "the console does not say how to look further"
+grep -qE "/suite-report plot --html report.html results.jsonl$" console.txt ||
+    fail "the console does not name plot"
 
 # One program, its log in the folder --out names.
 mkdir other

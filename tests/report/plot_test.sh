@@ -2,7 +2,8 @@
 # plot: pictures of real runs (memory test, MFLOPS) and of a Livermore log
 # block written here, as SVG and PNG that gnuplot rendered without error, the
 # scripts beside them that draw them again, and the --html page opened in
-# headless Chromium, its screenshot kept.
+# headless Chromium, its screenshot kept; then the records of a --quick run
+# plotted without -d.
 #   plot_test.sh SUITE_REPORT RAMXFER MFLOPSSSE32 SCREENSHOT_FILE
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -20,10 +21,12 @@ e2e_timed 60 "$mflops" W 1000 R 10 </dev/null >/dev/null 2>&1 || fail "MflopsSSE
     printf ' %s\n\n' '********************************************************'
     printf ' Livermore Loops Benchmark Thu Dec 24 14:24:15 2026\n\n GCC 12.2.0 x86-64 SSE2\n\n'
     printf ' MFLOPS for 24 loops\n'
-    for half in 1 2; do
-        for k in $(seq 1 12); do printf '%7.1f' "$(( half * 1000 + k * 50 ))"; done
-        printf '\n'
-    done
+    # Kernel 24 at 5 MFLOPS beside 2600: rates over more than two decades.
+    for k in $(seq 1 12); do printf '%7.1f' "$(( 1000 + k * 50 ))"; done
+    printf '\n'
+    for k in $(seq 1 11); do printf '%7.1f' "$(( 2000 + k * 50 ))"; done
+    printf '%7.1f\n' 5
+
     printf '\n Overall Ratings\n Maximum Average Geomean Harmean Minimum\n'
     printf '%8.1f%8.1f%8.1f%8.1f%8.1f\n\n' 2600 1600 1500 1400 1050
     printf ' Numeric results were as expected\n\n'
@@ -59,7 +62,48 @@ rm pics/memory_1.svg
 (cd pics && e2e_timed 60 gnuplot memory_1.gp) >rerun.txt 2>&1 || { cat rerun.txt; fail "rerun of memory_1.gp"; }
 [ -s pics/memory_1.svg ] || fail "the rerun script drew no memory_1.svg"
 [ "$(grep -c '<svg' pics/report.html)" -eq 3 ] || fail "the page does not embed the three SVGs"
+# The page: cache sizes in their binary units, a log axis for rates over
+# decades, one table per run in its program's layout, and a runs table by
+# the numbers of the headings when only some runs are drawn.
+grep -qE "set label 'L1 [0-9]+ KiB'" pics/memory_1.gp || fail "the L1 mark is not in KiB: $(grep "set label 'L1" pics/memory_1.gp)"
+grep -q 'set logscale y' pics/loops_part1.gp || fail "Livermore rates over decades on a linear axis"
+for caption in 'MB/s per size, operation and type' 'MFLOPS per kernel (operations per word) and size' \
+    'MFLOPS per kernel and part'; do
+    grep -qF "<caption>$caption</caption>" pics/report.html || fail "no table '$caption' on the page"
+done
+[ "$(grep -c '<tr><th>[0-9]*</th>' pics/report.html)" -ge 24 ] || fail "the rates are not one row per kernel or size"
+mkdir pics2
+e2e_timed 120 "$report" plot 2 3 -d pics2 --html two.html results.jsonl LLloops.txt >/dev/null 2>err.txt ||
+    { cat err.txt; fail "plot 2 3"; }
+sed -n '/<pre>/,/<\/pre>/p' two.html | grep -qE '^  1 ' && fail "plot 2 3: the runs table renumbers the runs"
+[ "$(sed -n '/<pre>/,/<\/pre>/p' two.html | grep -cE '^  [23] ')" -eq 2 ] || fail "plot 2 3: runs 2 and 3 not listed as 2 and 3"
+grep -q '<h3>run 3 ' two.html || fail "plot 2 3: no heading of run 3"
 grep -q '<img\|src=' pics/report.html && fail "the page refers to other files"
+
+# The records of ./scripts/run --quick: a one-size memory run drawn as points,
+# beside a Livermore block still being written (no figures yet: left out with
+# a line). Without -d the pictures go into one folder beside the page.
+mkdir quick
+(
+    cd quick || exit 1
+    e2e_timed 60 env -u DISPLAY "$ramxfer" Auto KB 1 msecs 1 </dev/null >/dev/null 2>&1 || exit 1
+    sed -n '1,7p' ../LLloops.txt >LLloops.txt
+    e2e_timed 120 "$report" plot --html report.html results.jsonl LLloops.txt >listed.txt 2>err.txt
+) || { cat quick/err.txt; fail "plot of the --quick records: status $?"; }
+[ -s quick/report.html ] || fail "--quick records: no page"
+grep -q 'run 2 (LLloops.txt:1) has no figures to plot' quick/err.txt ||
+    { cat quick/err.txt; fail "--quick records: the run in progress is not named"; }
+[ "$(grep -vc 'has no figures to plot' quick/err.txt)" -eq 0 ] || { cat quick/err.txt; fail "--quick records: other messages"; }
+[ "$(cd quick && ls -A | tr '\n' ' ')" = "LLloops.txt XferMBPS.txt err.txt listed.txt report.html report_files results.jsonl " ] ||
+    fail "--quick records: the folder holds $(cd quick && ls -A | tr '\n' ' ')"
+[ "$(cd quick/report_files && ls -A | tr '\n' ' ')" = "memory_1.gp memory_1.png memory_1.svg memory_run1.dat " ] ||
+    fail "--quick records: report_files holds $(cd quick/report_files && ls -A | tr '\n' ' ')"
+grep -qxF 'report_files/memory_1.svg report_files/memory_1.png' quick/listed.txt || { cat quick/listed.txt; fail "--quick records: pictures not listed"; }
+grep -q 'with points' quick/report_files/memory_1.gp || fail "--quick records: one size not drawn as points"
+rm quick/report_files/memory_1.svg
+(cd quick/report_files && e2e_timed 60 gnuplot memory_1.gp) >rerun.txt 2>&1 || { cat rerun.txt; fail "rerun in report_files"; }
+[ -s rerun.txt ] && { cat rerun.txt; fail "gnuplot warns on the one-size picture"; }
+[ -s quick/report_files/memory_1.svg ] || fail "the rerun in report_files drew no memory_1.svg"
 
 browser=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$browser" ] || e2e_skip "the page screenshot: chromium is not installed"

@@ -1,0 +1,26 @@
+// The end of a suite run in one table: per run of the records read since the
+// run began, its program, wall time, headline figure, verdict and warnings.
+#pragma once
+#include <string>
+
+#include "report/records.h"
+
+// "2026-12-25T23:09:36+00:00" (the records' start and end times; "Z" or no
+// offset is UTC) as seconds since 1970-01-01 UTC. Returns 0 when the text
+// is not such a time.
+int summary_time(const std::string& text, long long* seconds);
+
+// The headline figure of a run: Livermore's overall geometric mean, the
+// memory test's median MB/s in each of L1, L2, L3 and memory, the MFLOPS of
+// the 32-operation test at its largest size; "" when the run has none.
+std::string summary_headline(const Json& record);
+
+// What a reader of the table should know about a run: not completed, log
+// incomplete, a verdict that is not the good one, the OpenMP team disturbed,
+// the machine busy at the start. "" when nothing.
+std::string summary_warning(const Json& record);
+
+// The table of the runs of `input` that started at `since` (summary_time)
+// or later, in the order read. Returns the number of rows; with none the
+// text says so.
+int summary_text(const ReportInput& input, long long since, std::string* text);

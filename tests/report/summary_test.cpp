@@ -1,0 +1,125 @@
+// The end-of-run table: which records are this run's (their start times
+// against --since), the headline figure of each benchmark and the warnings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "report/summary.h"
+
+namespace {
+
+TEST(Summary, TimesWithTheirOffsets) {
+    struct Case {
+        const char* text;
+        int ok;
+        long long seconds;
+    } const cases[] = {
+        {"1970-01-01T00:00:00+00:00", 1, 0},
+        {"1970-01-01T00:00:00Z", 1, 0},
+        {"1970-01-01T00:00:00", 1, 0},
+        {"2026-12-25T23:09:36+00:00", 1, 1798240176},
+        // The same moment written in two zones compares equal.
+        {"2026-12-26T00:39:36+01:30", 1, 1798240176},
+        {"2026-12-25T18:09:36-05:00", 1, 1798240176},
+        {"2024-02-29T12:00:00+00:00", 1, 1709208000},
+        {"", 0, 0},
+        {"2026-12-25 23:09:36", 0, 0},
+        {"2026-13-25T23:09:36+00:00", 0, 0},
+        {"2026-12-25T23:09:36+0000", 0, 0},
+        {"2026-12-25T23:09:36+00:00 and more", 0, 0},
+        {"not a time", 0, 0},
+    };
+    for (const Case& c : cases) {
+        long long seconds = -1;
+        EXPECT_EQ(summary_time(c.text, &seconds), c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(seconds, c.seconds) << c.text;
+    }
+}
+
+const char* const caches =
+    R"("processor": {"available_cpus": 4, "caches": [{"level": 1, "type": "Data",
+     "size_bytes": 49152}, {"level": 2, "type": "Unified", "size_bytes": 1048576},
+     {"level": 3, "type": "Unified", "size_bytes": 33554432}]})";
+
+Json record(const std::string& body) { return Json::parse("{" + body + "}"); }
+
+TEST(Summary, HeadlinePerBenchmark) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string headline;
+    } const cases[] = {
+        {"Livermore: the overall geometric mean, not a part's",
+         R"("program": "LoopsOMP", "figures": {"ratings": {"rows": [
+            {"scope": "part 1", "geometric": 9.0}, {"scope": "overall", "geometric": 1234.56}]}})",
+         "1235 MFLOPS overall geometric mean"},
+        {"memory test: the median of each band, a band without sizes as -",
+         std::string(R"("program": "RamXfer", )") + caches +
+             R"(, "figures": {"transfers": {"rows": [
+            {"kb_used": 4, "operation": "copy", "type": "Int", "mbps": 100},
+            {"kb_used": 8, "operation": "copy", "type": "Int", "mbps": 300},
+            {"kb_used": 16, "operation": "add", "type": "Int", "mbps": 200},
+            {"kb_used": 4000, "operation": "add", "type": "Int", "mbps": 50.25}]}})",
+         "L1 200.0 L2 - L3 50.2 memory - MB/s median"},
+        {"MFLOPS: the 32-operation test at its largest size",
+         R"("program": "MflopsOMP64", "figures": {"tests": {"rows": [
+            {"ops_per_word": 32, "words": 1000, "mflops": 5000},
+            {"ops_per_word": 32, "words": 100000, "mflops": 4000},
+            {"ops_per_word": 2, "words": 1000000, "mflops": 900}]}})",
+         "4000 MFLOPS, 32 ops 100000 words"},
+        {"a run without figures", R"("program": "Loops")", ""},
+        {"another program", R"("program": "Other", "figures": {})", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(summary_headline(record(c.body)), c.headline) << c.what;
+}
+
+TEST(Summary, Warnings) {
+    struct Case {
+        const char* what;
+        std::string body;
+        std::string warning;
+    } const cases[] = {
+        {"a good run on a quiet machine",
+         R"("status": "completed", "verdict": "End of test", "log_complete": true,
+            "load_average_start": [1.5, 1, 1], "processor": {"available_cpus": 4})",
+         ""},
+        {"cancelled, its log incomplete",
+         R"("status": "cancelled", "verdict": "Cancelled", "log_complete": false)",
+         "not completed; log incomplete"},
+        {"a verdict that is not the good one",
+         R"("status": "completed", "verdict": "ERROR - At least one first result of 0.999999 - no calculations?")",
+         "see the verdict"},
+        {"the team disturbed, the machine busy",
+         R"("status": "completed", "verdict": "All results the same",
+            "openmp": {"disturbance": "other programs"},
+            "load_average_start": [21.66, 20, 20], "processor": {"available_cpus": 15})",
+         "disturbed: other programs; load 21.7 at start on 15 processors"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(summary_warning(record(c.body)), c.warning) << c.what;
+}
+
+TEST(Summary, OnlyTheRunsSinceTheStart) {
+    ReportInput input;
+    const char* const starts[] = {"2026-12-25T22:00:00+00:00", "2026-12-25T23:09:36+00:00",
+                                  "2026-12-26T00:10:00+01:00", "bad"};
+    const char* const programs[] = {"Earlier", "First", "Second", "Unknown"};
+    for (int i = 0; i < 4; ++i)
+        input.runs.push_back({record(std::string(R"("program": ")") + programs[i] +
+                                     R"(", "status": "completed", "verdict": "End of test", )"
+                                     R"("start_time": ")" +
+                                     starts[i] + R"(", "end_time": ")" + starts[i] + R"(")"),
+                              "results.jsonl", i + 1, 0});
+    long long since = 0;
+    ASSERT_TRUE(summary_time("2026-12-25T23:09:36+00:00", &since));
+    std::string text;
+    EXPECT_EQ(summary_text(input, since, &text), 2);
+    EXPECT_EQ(text,
+              "program  wall  headline figure  verdict      warning\n"
+              "First     0 s                   End of test\n"
+              "Second    0 s                   End of test\n")
+        << text;
+    EXPECT_EQ(summary_text(input, since + 100000, &text), 0);
+    EXPECT_EQ(text, "no runs since the suite run began\n");
+}
+
+}  // namespace
