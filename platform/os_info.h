@@ -17,8 +17,15 @@ struct ProcessorReading {
     int32_t processor_count;  // online processors
 };
 
-// Platform id of the version reading; the report names any other " OS? ".
-enum { OS_PLATFORM_LINUX = 100 };
+// Platform id of the version reading: Windows' own ids (Win32s, the
+// Windows 95 family, the NT family) and one for Linux; the report names any
+// other " OS? ".
+enum {
+    OS_PLATFORM_WIN32S = 0,
+    OS_PLATFORM_WIN32_WINDOWS = 1,
+    OS_PLATFORM_WIN32_NT = 2,
+    OS_PLATFORM_LINUX = 100
+};
 
 struct VersionReading {
     uint32_t platform_id;
