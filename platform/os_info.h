@@ -4,13 +4,16 @@
 #pragma once
 #include <cstdint>
 
-// Architecture codes as the system report expects them.
+// Architecture codes as the system report expects them: Windows' own
+// values, which <windows.h> defines under these names where it is included.
+#ifndef PROCESSOR_ARCHITECTURE_AMD64
 enum {
     PROCESSOR_ARCHITECTURE_INTEL = 0,
     PROCESSOR_ARCHITECTURE_IA64 = 6,
     PROCESSOR_ARCHITECTURE_AMD64 = 9,
     PROCESSOR_ARCHITECTURE_UNKNOWN = 0xFFFF
 };
+#endif
 
 struct ProcessorReading {
     uint16_t architecture;    // PROCESSOR_ARCHITECTURE_*
