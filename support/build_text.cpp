@@ -16,6 +16,12 @@ const char* compiler_text() { return SUITE_COMPILER_TEXT; }
 
 const char* suite_version() { return SUITE_VERSION; }
 
+#ifndef SUITE_PLATFORM
+#define SUITE_PLATFORM ""
+#endif
+
+const char* build_platform() { return SUITE_PLATFORM; }
+
 void current_date_text(char* out, int out_size) {
     char text[32];
     // ctime's fixed form: "Www Mmm dd hh:mm:ss yyyy\n", 25 characters.

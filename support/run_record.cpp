@@ -231,6 +231,7 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     build["compiler"] = compiler_text();
     build["flags"] = SUITE_COMPILE_FLAGS;
     build["target"] = SUITE_TARGET;
+    if (build_platform()[0] != '\0') build["platform"] = build_platform();
     record["build"] = build;
     record["openmp"] = openmp_part();
     record["verdict"] = verdict;
