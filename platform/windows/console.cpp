@@ -23,9 +23,8 @@ HANDLE input_handle() { return GetStdHandle(STD_INPUT_HANDLE); }
 int is_console(DWORD which) {
     HANDLE handle = GetStdHandle(which);
     DWORD mode = 0;
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)
-               ? 1
-               : 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) ? 1
+                                                                                                : 0;
 }
 
 void give_back() {

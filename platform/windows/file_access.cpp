@@ -2,8 +2,8 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdint.h>
 #include <io.h>
+#include <stdint.h>
 #include <string.h>
 #include <windows.h>
 
@@ -18,6 +18,11 @@ FILE* file_open_append(const char* path) {
         errno = EACCES;
         return nullptr;
     }
+    // Windows refuses a folder as "access denied"; say what it is.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+        return nullptr;
+    }
     // Shared for reading and writing, as fopen opens; not inherited by
     // programs the run might start.
     HANDLE handle = CreateFileA(path, GENERIC_READ | FILE_APPEND_DATA,
@@ -25,10 +30,10 @@ FILE* file_open_append(const char* path) {
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND     ? ENOENT
                 : error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? EACCES
-                : error == ERROR_DISK_FULL ? ENOSPC
-                                           : EIO;
+                : error == ERROR_DISK_FULL                                         ? ENOSPC
+                                                                                   : EIO;
         return nullptr;
     }
     // Checked again on what was opened: a link made after the first look.

@@ -51,8 +51,8 @@ void read_caches(MachineReading* out) {
                                                                 : "Unified";
             int seen = 0;
             for (int j = 0; j < out->cache_count; ++j)
-                seen |= out->caches[j].level == cache.Level &&
-                        strcmp(out->caches[j].type, type) == 0;
+                seen |=
+                    out->caches[j].level == cache.Level && strcmp(out->caches[j].type, type) == 0;
             if (seen) continue;
             CacheReading& reading = out->caches[out->cache_count++];
             reading.level = cache.Level;

@@ -57,10 +57,9 @@ void processors_read_times(const ProcessorSet& set, ProcessorTimes* out) {
     out->total_seconds = 0.0;
     out->own_seconds = 0.0;
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    QuerySystemInformation query =
-        ntdll != nullptr
-            ? (QuerySystemInformation)(void*)GetProcAddress(ntdll, "NtQuerySystemInformation")
-            : nullptr;
+    QuerySystemInformation query = ntdll != nullptr ? (QuerySystemInformation)(void*)GetProcAddress(
+                                                          ntdll, "NtQuerySystemInformation")
+                                                    : nullptr;
     static ProcessorPerformance times[64];
     ULONG returned = 0;
     if (query != nullptr && query(system_processor_performance_information, times,

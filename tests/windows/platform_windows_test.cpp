@@ -155,6 +155,12 @@ TEST_F(WindowsFiles, RefusesASymbolicLink) {
         DeleteFileA(target.c_str());
         GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
     }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        DeleteFileA(path.c_str());
+        DeleteFileA(target.c_str());
+        GTEST_SKIP() << "the link is not reported as a reparse point (Wine)";
+    }
     errno = 0;
     EXPECT_EQ(file_open_append(path.c_str()), nullptr);
     EXPECT_EQ(errno, EACCES);
