@@ -24,73 +24,91 @@ for program in Loops LoopsOMP RamXfer RamXferOMP MflopsSSE32 MflopsOMP32 MflopsO
     chmod +x "$work/bin/$program"
 done
 wrapped=$work/bin
-failures=0
-passes=0
-check() {  # name, command...
-    local name=$1 start rc
+# The Livermore programs run once: their console is kept (tee_program) for
+# the comparison of checksums with the Linux build's.
+for program in Loops LoopsOMP; do
+    # (The exit status of the program, not of tee.)
+    printf '#!/bin/bash\n"%s" "$@" | tee "%s"\nexit ${PIPESTATUS[0]}\n' "$wrapped/$program" \
+        "$work/$program.console.txt" >"$wrapped/$program.kept"
+    chmod +x "$wrapped/$program.kept"
+done
+
+# check NAME COMMAND...: one check, its output in NAME.log, its verdict in
+# NAME.result; the checks run side by side, since LoopsOMP alone takes
+# minutes under Wine (1 000 000 OpenMP regions per pass of kernel 21).
+check() {
+    local name=$1 start rc took
     shift
-    start=$(date +%s.%N)
+    start=$(date +%s)
     "$@" >"$work/$name.log" 2>&1
     rc=$?
-    local took
-    took=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f", e - s }')
+    took=$(($(date +%s) - start))
     if [ $rc -eq 0 ]; then
-        passes=$((passes + 1))
-        echo "  passed  $name ($took s)"
+        echo "  passed  $name ($took s)" >"$work/$name.result"
     else
-        failures=$((failures + 1))
-        echo "  FAILED  $name ($took s), status $rc:"
-        tail -20 "$work/$name.log" | sed 's/^/      /'
+        { echo "  FAILED  $name ($took s), status $rc:"; tail -n 20 "$work/$name.log" | sed 's/^/      /'; } \
+            >"$work/$name.result"
     fi
 }
 
+# The same results as the Linux build: every Livermore result line's loop,
+# span and checksum with its agreeing digits (the columns between are the
+# passes made, times and rates, which follow the clock), and each MFLOPS
+# row's words, operations, passes, first word and verdict.
+loops_checksums() {
+    grep -E '^[ 12][0-9] +[0-9]+ x' | awk '{ print $1, $2, $(NF-1), $NF }'
+}
+mflops_first_words() {
+    grep -E '^ Data in & out' | awk '{ print $5, $6, $7, $(NF-1), $NF }'
+}
+compare() {  # name of the table, file from Linux, file from Windows
+    [ -s "$2" ] || { echo "no $1 from Linux"; return 1; }
+    diff "$2" "$3" || return 1
+    echo "$(wc -l <"$2") lines of $1 the same"
+}
+loops_same() {  # program, title: the end-to-end run, then its checksums
+    local program=$1 dir=$work/same.$1
+    LOOPS_E2E_TIME_LIMIT=1500 bash "$tests/livermore/loops_e2e.sh" "$wrapped/$program.kept" "$2" ||
+        return 1
+    rm -rf "$dir" && mkdir -p "$dir" || return 1
+    (cd "$dir" && "$linux_bin/$program" </dev/null >linux.console.txt 2>&1) || return 1
+    loops_checksums <"$dir/linux.console.txt" >"$dir/linux.txt"
+    loops_checksums <"$work/$program.console.txt" >"$dir/windows.txt"
+    compare "checksums" "$dir/linux.txt" "$dir/windows.txt"
+}
+mflops_same() {  # program, args
+    local program=$1 dir=$work/same.$1
+    shift
+    rm -rf "$dir" && mkdir -p "$dir/linux" "$dir/windows" || return 1
+    (cd "$dir/linux" && "$linux_bin/$program" "$@" </dev/null >console.txt 2>&1) || return 1
+    (cd "$dir/windows" && "$wrapped/$program" "$@" </dev/null >console.txt 2>&1) || return 1
+    mflops_first_words <"$dir/linux/console.txt" >"$dir/linux.txt"
+    mflops_first_words <"$dir/windows/console.txt" >"$dir/windows.txt"
+    compare "first words" "$dir/linux.txt" "$dir/windows.txt"
+}
+
 echo "End-to-end under Wine ($work)"
-check Loops.e2e.default_run bash "$tests/livermore/loops_e2e.sh" "$wrapped/Loops" \
-    "Livermore Loops Benchmark"
-check LoopsOMP.e2e.default_run bash "$tests/livermore/loops_e2e.sh" "$wrapped/LoopsOMP" \
-    "Livermore Loops OpenMP Benchmark"
+rm -f "$work"/*.result
+check LoopsOMP.e2e.default_run loops_same LoopsOMP "Livermore Loops OpenMP Benchmark" &
+check Loops.e2e.default_run loops_same Loops "Livermore Loops Benchmark" &
 check MflopsSSE32.e2e.layout bash "$tests/mflops/e2e_mflops.sh" layout "$wrapped/MflopsSSE32" \
     "32 Bit SSE MFLOPS Benchmark" CPULog.txt " $compiler"
 check MflopsOMP32.e2e.layout bash "$tests/mflops/e2e_mflops.sh" layout "$wrapped/MflopsOMP32" \
     "32 Bit OpenMP MFLOPS Benchmark 1" OpenMPLog.txt "$compiler"
 check MflopsOMP64.e2e.layout bash "$tests/mflops/e2e_mflops.sh" layout "$wrapped/MflopsOMP64" \
     "64 Bit OpenMP MFLOPS Benchmark 1" OpenMPLog.txt "$compiler"
-for case in batch terminal_escape console_table; do
-    check RamXfer.e2e.$case bash "$tests/memory_test/memory_e2e.sh" $case "$wrapped/RamXfer" \
-        "Version 4.0"
-    check RamXferOMP.e2e.$case bash "$tests/memory_test/memory_e2e.sh" $case \
-        "$wrapped/RamXferOMP" "OpenMP Version 4.0"
-done
-
-# The same results as the Linux build: every Livermore result line
-# (checksums and their agreeing digits; the figures after the loop
-# number and span are times and rates, so only the checksum columns are
-# compared), and each MFLOPS row's words, operations, passes, first word
-# and verdict.
-same_results() {  # program, extract command, args...
-    local program=$1 extract=$2 dir
-    shift 2
-    dir=$work/same.$program
-    rm -rf "$dir" && mkdir -p "$dir/linux" "$dir/windows" || return 1
-    (cd "$dir/linux" && "$linux_bin/$program" "$@" </dev/null >console.txt 2>&1) || return 1
-    (cd "$dir/windows" && "$wrapped/$program" "$@" </dev/null >console.txt 2>&1) || return 1
-    "$extract" <"$dir/linux/console.txt" >"$dir/linux.txt"
-    "$extract" <"$dir/windows/console.txt" >"$dir/windows.txt"
-    [ -s "$dir/linux.txt" ] || { echo "nothing to compare"; return 1; }
-    diff "$dir/linux.txt" "$dir/windows.txt" || return 1
-    echo "$(wc -l <"$dir/linux.txt") lines the same"
-}
-loops_checksums() {
-    grep -E '^[ 12][0-9] +[0-9]+ x' | awk '{ print $1, $2, $3, $(NF-1), $NF }'
-}
-mflops_first_words() {
-    grep -E '^ Data in & out' | awk '{ print $5, $6, $7, $(NF-1), $NF }'
-}
-check Loops.same_checksums same_results Loops loops_checksums
-check LoopsOMP.same_checksums same_results LoopsOMP loops_checksums
-check MflopsSSE32.same_first_words same_results MflopsSSE32 mflops_first_words W 1000 R 20
-check MflopsOMP32.same_first_words same_results MflopsOMP32 mflops_first_words W 1000 R 20
-check MflopsOMP64.same_first_words same_results MflopsOMP64 mflops_first_words W 1000 R 20
-
-echo "$passes passed, $failures failed"
-[ $failures -eq 0 ]
+check MflopsSSE32.same_first_words mflops_same MflopsSSE32 W 1000 R 20
+check MflopsOMP32.same_first_words mflops_same MflopsOMP32 W 1000 R 20
+check MflopsOMP64.same_first_words mflops_same MflopsOMP64 W 1000 R 20
+# The memory test's batch run. (Its terminal cases are not run: keys typed
+# on a Unix terminal reach a program under Wine through Wine's own console,
+# which does not hand ESC over as a key event.)
+check RamXfer.e2e.batch bash "$tests/memory_test/memory_e2e.sh" batch "$wrapped/RamXfer" \
+    "Version 4.0"
+check RamXferOMP.e2e.batch bash "$tests/memory_test/memory_e2e.sh" batch "$wrapped/RamXferOMP" \
+    "OpenMP Version 4.0"
+wait
+cat "$work"/*.result
+failures=$(grep -c '^  FAILED' "$work"/*.result | awk -F: '{ n += $2 } END { print n }')
+echo "$(ls "$work"/*.result | wc -l) checks, $failures failed"
+[ "$failures" -eq 0 ]
