@@ -2,7 +2,6 @@
 # The default run of a Livermore loops program in a temporary directory:
 # the log block, line by line, and the console's 72 result lines.
 #   loops_e2e.sh PROGRAM TITLE
-# (LOOPS_E2E_TIME_LIMIT: seconds the run may take, 580 unless set.)
 # (The log that cannot be opened is a failure-path case, tests/hardening.)
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -13,7 +12,7 @@ E2E_SHOW=(out.txt err.txt LLloops.txt)
 fail() { e2e_die "$@"; }
 
 start=$(date +%s)
-e2e_timed "${LOOPS_E2E_TIME_LIMIT:-580}" "$program" </dev/null >out.txt 2>err.txt
+e2e_timed 580 "$program" </dev/null >out.txt 2>err.txt
 status=$?
 echo "run took $(( $(date +%s) - start )) s"
 [ $status -eq 0 ] || fail "exit status $status"
