@@ -27,9 +27,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         { cat "$build/wineboot.log" >&2; exit 1; }
 fi
 # A server that stays up between the programs (each start is then fast, and
-# no server left over from one program holds CTest's output pipe).
-"$wineserver" -p
+# no server started by a test program holds CTest's output pipe, which makes
+# CTest wait for it). Started here in the foreground of a job of ours, with
+# no pipe of ours open, and waited for before the first program connects.
+"$wineserver" -f -p </dev/null >/dev/null 2>&1 &
 trap '"$wineserver" -k 2>/dev/null; "$wineserver" -w 2>/dev/null' EXIT
+for i in $(seq 1 50); do
+    /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1 && break
+    sleep 0.2
+done
 
 status=0
 step() {  # name, command...
