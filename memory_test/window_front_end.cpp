@@ -19,8 +19,6 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_draw.H>
-#include <FL/x.H>
-#include <X11/Xatom.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,7 +28,7 @@
 #include "memory_test/results_log.h"
 #include "memory_test/state.h"
 #include "memory_test/usage.h"
-#include "memory_test/window_probe.h"
+#include "memory_test/window_system.h"
 
 namespace {
 
@@ -193,38 +191,6 @@ Fl_RGB_Image* generic_icon() {
 
 // ------------------------------------------------------------ helpers
 
-// The subwindows carry their titles as X window names too, so that tools
-// that list windows (and the tests) find the panel and the running log.
-void name_subwindow(Fl_Window* window, const char* title) {
-    if (window->shown() && fl_xid(window) != 0) XStoreName(fl_display, fl_xid(window), title);
-}
-
-// A dialog box asks for a caption, a close box and a frame that does not
-// resize, with no minimise or maximise box: the Motif hints (functions move
-// and close; border, title and window menu), the dialog window type, and
-// its owner. FLTK has already made it fixed in size, so no window manager
-// offers to maximise it; most honour the Motif hints for the minimise box
-// too (openbox, by its own rule, never lets these hints remove a button).
-// Call right after show().
-void dialog_decorations(Fl_Window* window) {
-    if (!window->shown()) return;
-    Window xid = fl_xid(window);
-    struct {
-        unsigned long flags, functions, decorations;
-        long input_mode;
-        unsigned long status;
-    } hints = {1 | 2, 4 | 32, 2 | 8 | 16, 0, 0};  // move + close; border, title, menu
-    Atom motif = XInternAtom(fl_display, "_MOTIF_WM_HINTS", False);
-    XChangeProperty(fl_display, xid, motif, motif, 32, PropModeReplace, (unsigned char*)&hints, 5);
-    Atom type = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE", False);
-    Atom dialog = XInternAtom(fl_display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
-    XChangeProperty(fl_display, xid, type, XA_ATOM, 32, PropModeReplace, (unsigned char*)&dialog,
-                    1);
-    if (Gui.main != nullptr && Gui.main->shown())
-        XSetTransientForHint(fl_display, xid, fl_xid(Gui.main));
-    XFlush(fl_display);
-}
-
 // Every window's callback: ESC and the close box do what the design says,
 // never FLTK's default of hiding the window. During a run ESC cancels and a
 // close request waits for the run's end; otherwise closing the main window
@@ -280,7 +246,7 @@ void message_box(const char* text, const char* caption) {
         box.position(Gui.main->x() + (Gui.main->w() - w) / 2,
                      Gui.main->y() + (Gui.main->h() - 110) / 2);
     box.show();
-    dialog_decorations(&box);
+    window_system_dialog_frame(&box, Gui.main);
     while (box.shown()) Fl::wait();
     Fl_Group::current(current);
 }
@@ -348,7 +314,7 @@ void show_test_panel() {
         panel.results->add(text);
     }
     panel.window->show();
-    name_subwindow(panel.window, panel_title);
+    window_system_name_subwindow(panel.window, panel_title);
 }
 
 void show_running_log() {
@@ -362,7 +328,7 @@ void show_running_log() {
     log.notes->add("Press ESC to cancel and exit program. It might take some time.");
     fill_results(log.results, 1);
     log.window->show();
-    name_subwindow(log.window, running_log_title);
+    window_system_name_subwindow(log.window, running_log_title);
 }
 
 // ------------------------------------------------------------ the menu
@@ -385,7 +351,7 @@ void about_cb(Fl_Widget*, void*) {
     Fl_Window* about = Gui.about;
     about->position(Gui.main->x() + 33, Gui.main->y() + 28);
     about->show();
-    dialog_decorations(about);
+    window_system_dialog_frame(about, Gui.main);
     while (about->shown()) Fl::wait();
     show_test_panel();
 }
@@ -638,11 +604,9 @@ const MemoryTestObserver window_observer = {
 int window_built_in() { return 1; }
 
 int window_open_display() {
-    if (fl_display != nullptr) return 1;
-    Display* display = open_display_within(display_time_limit);
-    if (display == nullptr) return 0;
+    if (window_system_display_open()) return 1;
     Fl::fatal = fatal_error;
-    fl_open_display(display);
+    if (!window_system_open_display(display_time_limit)) return 0;
     Fl::set_font(text_font, " DejaVu Sans");
     Fl::set_font(caption_font, "BDejaVu Sans");
     Fl::set_font(list_font, " DejaVu Sans Mono");
@@ -663,5 +627,5 @@ void window_show_for_batch() {
 
 void window_close_display() {
     if (Gui.main != nullptr) Gui.main->hide();
-    if (fl_display != nullptr) Fl::check();
+    if (window_system_display_open()) Fl::check();
 }

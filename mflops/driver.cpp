@@ -6,6 +6,7 @@
 
 #include "mflops/mflops_run.h"
 #include "mflops/run_record_mflops.h"
+#include "platform/aligned_memory.h"
 #include "platform/console.h"
 #include "support/build_text.h"
 #include "support/key_prompt.h"
@@ -45,7 +46,7 @@ TestOutcome run_test(const MflopsBuildRecord& build, int32_t kernel_select, int6
     MflopsRun.words = (int32_t)words;
     MflopsRun.passes = passes;
     MflopsRun.kernel_select = kernel_select;
-    MflopsRun.data = (float*)aligned_alloc(16, array_bytes(MflopsRun.words));
+    MflopsRun.data = (float*)aligned_block_allocate(16, array_bytes(MflopsRun.words));
     if (MflopsRun.data == nullptr) {
         write_both(mflops_row_not_run(words, ops, passes, true));
         mflops_record_test(0, words, ops, passes, 0.0, 0.0, 0, 0.0f);
@@ -70,7 +71,7 @@ TestOutcome run_test(const MflopsBuildRecord& build, int32_t kernel_select, int6
     fputs(mflops_row_end_console(passed != 0, first).c_str(), stdout);
     mflops_record_test(1, MflopsRun.words, MflopsRun.ops_per_word, MflopsRun.passes, seconds, rate,
                        passed, first);
-    free(MflopsRun.data);
+    aligned_block_free(MflopsRun.data);
     MflopsRun.data = nullptr;
     return passed ? TEST_PASSED : TEST_FAILED;
 }

@@ -4,21 +4,31 @@
 #pragma once
 #include <cstdint>
 
-// Architecture codes as the system report expects them.
+// Architecture codes as the system report expects them: Windows' own
+// values, which <windows.h> defines under these names where it is included.
+#ifndef PROCESSOR_ARCHITECTURE_AMD64
 enum {
     PROCESSOR_ARCHITECTURE_INTEL = 0,
     PROCESSOR_ARCHITECTURE_IA64 = 6,
     PROCESSOR_ARCHITECTURE_AMD64 = 9,
     PROCESSOR_ARCHITECTURE_UNKNOWN = 0xFFFF
 };
+#endif
 
 struct ProcessorReading {
     uint16_t architecture;    // PROCESSOR_ARCHITECTURE_*
     int32_t processor_count;  // online processors
 };
 
-// Platform id of the version reading; the report names any other " OS? ".
-enum { OS_PLATFORM_LINUX = 100 };
+// Platform id of the version reading: Windows' own ids (Win32s, the
+// Windows 95 family, the NT family) and one for Linux; the report names any
+// other " OS? ".
+enum {
+    OS_PLATFORM_WIN32S = 0,
+    OS_PLATFORM_WIN32_WINDOWS = 1,
+    OS_PLATFORM_WIN32_NT = 2,
+    OS_PLATFORM_LINUX = 100
+};
 
 struct VersionReading {
     uint32_t platform_id;

@@ -8,6 +8,10 @@ const char* compiler_text();
 // The suite's version ("1.0.0"), one for all seven programs, set by the build.
 const char* suite_version();
 
+// The system the program was built for when it is not the native Linux
+// build: "windows-x64" for the Windows programs, "" for the Linux ones.
+const char* build_platform();
+
 // The current local time in the standard 24-character form followed by a
 // newline ("Tue Dec 22 03:29:59 2026\n"), written into `out` (at least 32
 // characters).

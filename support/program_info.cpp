@@ -44,6 +44,8 @@ int answer_info_request(int argc, const char* const* argv, const char* program,
         fputs(usage.c_str(), stdout);
     else
         fputs(version_text(program, suite_version(), compiler_text()).c_str(), stdout);
+    if (request == INFO_REQUEST_VERSION && build_platform()[0] != '\0')
+        printf("Target: %s\n", build_platform());
     fflush(stdout);
     return 1;
 }

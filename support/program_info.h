@@ -28,7 +28,8 @@ std::string usage_log_lines(const char* log_name);
 extern const char usage_openmp_variables[];
 
 // When the arguments ask for help or the version, prints `usage` or the
-// version text on standard output and returns 1: the program then ends with
+// version text (on a Windows build followed by "Target: windows-x64") on
+// standard output and returns 1: the program then ends with
 // status 0 without measuring or touching its log. Otherwise returns 0.
 int answer_info_request(int argc, const char* const* argv, const char* program,
                         const std::string& usage);

@@ -2,12 +2,12 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <time.h>
 
 #include <nlohmann/json.hpp>
 #include <string>
 
 #include "platform/file_access.h"
+#include "platform/local_time.h"
 #include "platform/machine_info.h"
 #include "support/build_text.h"
 #include "support/log_file.h"
@@ -46,13 +46,13 @@ struct RunRecordState {
 RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void now_text(char* out, int out_size) {
-    time_t now = time(nullptr);
-    struct tm local;
-    if (localtime_r(&now, &local) == nullptr) {
+    const int64_t now = local_time_now();
+    int64_t offset = 0;
+    if (!local_time_utc_offset(now, &offset)) {
         snprintf(out, (size_t)out_size, "%s", "");
         return;
     }
-    run_record_iso_time((int64_t)now, (int64_t)local.tm_gmtoff, out, out_size);
+    run_record_iso_time(now, offset, out, out_size);
 }
 
 Json load_average() {
@@ -238,6 +238,7 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     build["compiler"] = compiler_text();
     build["flags"] = SUITE_COMPILE_FLAGS;
     build["target"] = SUITE_TARGET;
+    if (build_platform()[0] != '\0') build["platform"] = build_platform();
     record["build"] = build;
     record["openmp"] = openmp_part();
     record["verdict"] = verdict;
@@ -279,9 +280,11 @@ const char* run_record_text_for_test() {
 }
 
 void run_record_iso_time(int64_t epoch_seconds, int64_t offset_seconds, char* out, int out_size) {
-    time_t shifted = (time_t)(epoch_seconds + offset_seconds);
     struct tm parts;
-    gmtime_r(&shifted, &parts);
+    if (!local_time_utc_parts(epoch_seconds + offset_seconds, &parts)) {
+        snprintf(out, (size_t)out_size, "%s", "");
+        return;
+    }
     char sign = offset_seconds < 0 ? '-' : '+';
     int64_t offset = offset_seconds < 0 ? -offset_seconds : offset_seconds;
     snprintf(out, (size_t)out_size, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d",

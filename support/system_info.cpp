@@ -28,14 +28,40 @@ void append_line(int index, const char* text) {
 
 void store_words(char* out, uint32_t word) { memcpy(out, &word, 4); }
 
-// Name text and build text of the version line. The platform reports Linux;
-// any other platform id reads " OS? " with no build text. `build` holds at
-// least 24 characters ("build -2147483648," and the terminator).
-const char* version_texts(const VersionReading& v, char* build, int size) {
+// Name text and build text of the version line, by platform id: the Windows
+// families (0 Win32s, 1 Windows 95/98/ME, 2 the NT family), this suite's
+// Linux id, and " OS? " with no build text for any other. `name` holds at
+// least 24 characters (" Windows 95 OSR2 "), `build` as many ("build
+// -2147483648," and the terminator).
+void version_texts(const VersionReading& v, char* name, char* build, int size) {
+    name[0] = '\0';
     build[0] = '\0';
-    if (v.platform_id != OS_PLATFORM_LINUX) return " OS? ";
-    snprintf(build, size, "build %d,", (int)v.build);
-    return " Linux ";
+    switch (v.platform_id) {
+    case OS_PLATFORM_LINUX:
+        snprintf(name, size, "%s", " Linux ");
+        snprintf(build, size, "build %d,", (int)v.build);
+        return;
+    case OS_PLATFORM_WIN32S: snprintf(name, size, "%s", " Windows 32s "); return;
+    case OS_PLATFORM_WIN32_WINDOWS:
+        if (v.major == 4 && v.minor == 0) {
+            const int osr2 = v.csd[0] != '\0' && (v.csd[1] == 'C' || v.csd[1] == 'B');
+            snprintf(name, size, "%s", osr2 ? " Windows 95 OSR2 " : " Windows 95 ");
+            snprintf(build, size, "build %d,", (int)(v.build & 0xFFFF));
+        } else if (v.major == 4 && v.minor == 10) {
+            const int second_edition = v.csd[0] != '\0' && v.csd[1] == 'A';
+            snprintf(name, size, "%s", second_edition ? " Windows 98 SE " : " Windows 98 ");
+            snprintf(build, size, "build %d,", (int)(v.build & 0xFFFF));
+        } else if (v.major == 4 && v.minor == 90) {
+            snprintf(name, size, "%s", " Windows ME ");
+            snprintf(build, size, "%s", " ");
+        }
+        return;
+    case OS_PLATFORM_WIN32_NT:
+        snprintf(name, size, "%s", " Windows NT ");
+        snprintf(build, size, "build %d,", (int)v.build);
+        return;
+    default: snprintf(name, size, "%s", " OS? "); return;
+    }
 }
 
 const char* architecture_text(uint16_t architecture) {
@@ -117,8 +143,9 @@ void read_cpu_features() {
 void collect_system_info_from(const ProcessorReading& processor, const VersionReading& version,
                               CpuidFunction cpuid, MhzFunction measure_mhz,
                               MemoryFunction read_memory) {
+    char name[24];
     char build[24];
-    const char* name = version_texts(version, build, sizeof(build));
+    version_texts(version, name, build, sizeof(build));
     char csd[128];
     snprintf(csd, sizeof(csd), "%s", version.csd);  // bounded to 127 characters
     snprintf(SystemInfo.lines[6], system_info_line_size, " %s Version %d.%d, %s %s", name,

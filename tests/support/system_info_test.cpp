@@ -205,6 +205,21 @@ TEST_F(SystemInfoTest, VersionRows) {
         {OS_PLATFORM_LINUX, 6, 1, 0, "Debian", "  Linux  Version 6.1, build 0, Debian"},
         // The whole build number, also beyond 16 bits.
         {OS_PLATFORM_LINUX, 10, 0, 0x7FFFFFFF, "", "  Linux  Version 10.0, build 2147483647, "},
+        // The NT family: the whole build number, the service-pack text as given.
+        {OS_PLATFORM_WIN32_NT, 10, 0, 22631, "", "  Windows NT  Version 10.0, build 22631, "},
+        {OS_PLATFORM_WIN32_NT, 6, 1, 0x10001DB1, "Service Pack 1",
+         "  Windows NT  Version 6.1, build 268443057, Service Pack 1"},
+        // The Windows 95 family: the low 16 bits of the build, the edition
+        // from the service-pack text's second character.
+        {OS_PLATFORM_WIN32_WINDOWS, 4, 0, 0x040003B6, " B",
+         "  Windows 95 OSR2  Version 4.0, build 950,  B"},
+        {OS_PLATFORM_WIN32_WINDOWS, 4, 0, 950, " A", "  Windows 95  Version 4.0, build 950,  A"},
+        {OS_PLATFORM_WIN32_WINDOWS, 4, 10, 0x040A08AE, " A",
+         "  Windows 98 SE  Version 4.10, build 2222,  A"},
+        {OS_PLATFORM_WIN32_WINDOWS, 4, 10, 1998, "", "  Windows 98  Version 4.10, build 1998, "},
+        {OS_PLATFORM_WIN32_WINDOWS, 4, 90, 3000, " ", "  Windows ME  Version 4.90,    "},
+        {OS_PLATFORM_WIN32_WINDOWS, 5, 0, 1, "", "  Version 5.0,  "},
+        {OS_PLATFORM_WIN32S, 1, 30, 7, "", "  Windows 32s  Version 1.30,  "},
         // Any other platform: no name but " OS? ", no build text.
         {3, 1, 0, 9, "", "  OS?  Version 1.0,  "},
     };

@@ -1,0 +1,91 @@
+#include "platform/file_access.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <io.h>
+#include <stdint.h>
+#include <string.h>
+#include <windows.h>
+
+// A reparse point (a symbolic link or a junction) is never followed: the
+// log must be the file named, not one that a link planted beside it points
+// to. Windows has no sticky folders, so the rule cannot tell a planted link
+// from the user's own; it refuses every one. Regular files and new files open
+// as they are.
+FILE* file_open_append(const char* path) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    // Windows refuses a folder as "access denied"; say what it is.
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    // Shared for reading and writing, as fopen opens; not inherited by
+    // programs the run might start.
+    HANDLE handle = CreateFileA(path, GENERIC_READ | FILE_APPEND_DATA,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND     ? ENOENT
+                : error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? EACCES
+                : error == ERROR_DISK_FULL                                         ? ENOSPC
+                                                                                   : EIO;
+        return nullptr;
+    }
+    // Checked again on what was opened: a link made after the first look.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(handle, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        CloseHandle(handle);
+        errno = EACCES;
+        return nullptr;
+    }
+    const int fd = _open_osfhandle((intptr_t)handle, _O_APPEND | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        errno = EIO;
+        return nullptr;
+    }
+    // Binary: the logs' line ends are the ones the program writes.
+    FILE* file = _fdopen(fd, "a+b");
+    if (file == nullptr) {
+        const int saved = errno;
+        _close(fd);
+        errno = saved;
+    }
+    return file;
+}
+
+int file_lock_exclusive(FILE* file, int wait) {
+    HANDLE handle = (HANDLE)_get_osfhandle(_fileno(file));
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    OVERLAPPED whole;
+    memset(&whole, 0, sizeof(whole));
+    // The whole file and beyond: the range locked is what any writer appends to.
+    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    if (LockFileEx(handle, flags, 0, MAXDWORD, MAXDWORD, &whole)) return 1;
+    const DWORD error = GetLastError();
+    if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return 0;
+    return -1;
+}
+
+int file_last_byte(FILE* file) {
+    HANDLE handle = (HANDLE)_get_osfhandle(_fileno(file));
+    if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK) return -1;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(handle, &size) || size.QuadPart <= 0) return -1;
+    // A positioned read leaves the stream's own position alone.
+    OVERLAPPED at;
+    memset(&at, 0, sizeof(at));
+    const uint64_t offset = (uint64_t)size.QuadPart - 1;
+    at.Offset = (DWORD)offset;
+    at.OffsetHigh = (DWORD)(offset >> 32);
+    unsigned char byte = 0;
+    DWORD read = 0;
+    if (!ReadFile(handle, &byte, 1, &read, &at) || read != 1) return -1;
+    return byte;
+}

@@ -1,0 +1,186 @@
+// The Windows forms of the platform readings, run under Wine in CI: what
+// each must give whatever machine it runs on.
+#include <gtest/gtest.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+#include <windows.h>
+
+#include <string>
+
+#include "platform/aligned_memory.h"
+#include "platform/console.h"
+#include "platform/file_access.h"
+#include "platform/local_time.h"
+#include "platform/os_info.h"
+#include "platform/paths.h"
+#include "platform/perf_counter.h"
+#include "platform/processors.h"
+#include "platform/virtual_memory.h"
+
+TEST(WindowsPlatform, CounterRisesAtItsFrequency) {
+    const int64_t frequency = perf_counter_frequency();
+    ASSERT_GT(frequency, 1000);
+    const int64_t start = perf_counter_now();
+    Sleep(20);
+    const double seconds = (double)(perf_counter_now() - start) / (double)frequency;
+    EXPECT_GT(seconds, 0.015);
+    EXPECT_LT(seconds, 5.0);
+}
+
+TEST(WindowsPlatform, CommittedMemoryIsZeroedAndAligned) {
+    const size_t bytes = 64u << 20;
+    unsigned char* p = static_cast<unsigned char*>(vm_commit(bytes));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 65536, 0u);
+    EXPECT_EQ(p[0] | p[bytes / 2] | p[bytes - 1], 0);
+    p[bytes - 1] = 1;
+    vm_release(p, bytes);
+    EXPECT_EQ(vm_commit(0), nullptr);
+    vm_release(nullptr, bytes);
+}
+
+TEST(WindowsPlatform, AlignedBlocksStartOnTheirBoundary) {
+    const size_t sizes[] = {1, 15, 16, 17, 4000};
+    for (size_t size : sizes) {
+        void* block = aligned_block_allocate(16, size);
+        ASSERT_NE(block, nullptr) << size;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << size;
+        memset(block, 0xAB, size);
+        aligned_block_free(block);
+    }
+    aligned_block_free(nullptr);
+}
+
+TEST(WindowsPlatform, VersionIsTheNtFamily) {
+    VersionReading v;
+    os_read_version(&v);
+    EXPECT_EQ(v.platform_id, (uint32_t)OS_PLATFORM_WIN32_NT);
+    EXPECT_GE(v.major, 6u);
+    EXPECT_GT(v.build, 0u);
+    ProcessorReading p;
+    os_read_processor(&p);
+    EXPECT_EQ(p.architecture, PROCESSOR_ARCHITECTURE_AMD64);
+    EXPECT_GE(p.processor_count, 1);
+}
+
+TEST(WindowsPlatform, MemoryReadingsAreOrdered) {
+    MemoryReading m;
+    os_read_memory(&m);
+    EXPECT_GT(m.total_phys, 64ull << 20);
+    EXPECT_LE(m.avail_phys, m.total_phys);
+    EXPECT_GE(m.total_virtual, 1ull << 32);
+    EXPECT_LE(m.avail_virtual, m.total_virtual);
+}
+
+TEST(WindowsPlatform, AffinityAndTimesCoverTheProcessors) {
+    ProcessorSet set;
+    processors_read_affinity(&set);
+    ASSERT_GE(set.count, 1);
+    int members = 0;
+    for (int i = 0; i < processor_set_size; ++i) members += set.member[i];
+    EXPECT_EQ(members, set.count);
+    EXPECT_EQ(processors_cgroup_quota(""), 0);  // no control groups on Windows
+    ProcessorTimes times;
+    processors_read_times(set, &times);
+    ASSERT_EQ(times.valid, 1);
+    EXPECT_EQ(times.cpus, set.count);
+    EXPECT_GE(times.busy_seconds, 0.0);
+    EXPECT_LE(times.busy_seconds, times.total_seconds);
+    EXPECT_GE(times.own_seconds, 0.0);
+}
+
+TEST(WindowsPlatform, UtcOffsetAndCalendarTexts) {
+    int64_t offset = 99999;
+    ASSERT_EQ(local_time_utc_offset(local_time_now(), &offset), 1);
+    EXPECT_LE(offset < 0 ? -offset : offset, 14 * 3600);
+    struct tm parts;
+    ASSERT_EQ(local_time_utc_parts(86400 + 3661, &parts), 1);  // 1970-01-02 01:01:01
+    EXPECT_EQ(parts.tm_year, 70);
+    EXPECT_EQ(parts.tm_mday, 2);
+    EXPECT_EQ(parts.tm_hour, 1);
+    EXPECT_EQ(parts.tm_sec, 1);
+    char text[32];
+    ASSERT_EQ(local_time_ctime_text(local_time_now(), text, sizeof(text)), 1);
+    EXPECT_EQ(strlen(text), 25u);
+    EXPECT_EQ(text[24], '\n');
+    EXPECT_EQ(local_time_ctime_text(0, text, 10), 0);  // too small
+}
+
+class WindowsFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char folder[MAX_PATH];
+        ASSERT_GT(GetTempPathA(sizeof(folder), folder), 0u);
+        path = std::string(folder) + "platform_windows_test_" +
+               std::to_string(GetCurrentProcessId()) + ".txt";
+        DeleteFileA(path.c_str());
+    }
+    void TearDown() override { DeleteFileA(path.c_str()); }
+    std::string path;
+};
+
+TEST_F(WindowsFiles, AppendsLocksAndReadsTheLastByte) {
+    FILE* first = file_open_append(path.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(file_last_byte(first), -1);  // empty
+    EXPECT_EQ(file_lock_exclusive(first, 0), 1);
+    FILE* second = file_open_append(path.c_str());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(file_lock_exclusive(second, 0), 0);  // held by the first handle
+    fputs("one\n", first);
+    fflush(first);
+    EXPECT_EQ(file_last_byte(first), '\n');
+    fclose(first);
+    EXPECT_EQ(file_lock_exclusive(second, 0), 1);  // free once the first is closed
+    fputs("two", second);
+    fflush(second);
+    EXPECT_EQ(file_last_byte(second), 'o');
+    fclose(second);
+    // Appended as written: no line end is turned into CR LF.
+    FILE* back = fopen(path.c_str(), "rb");
+    ASSERT_NE(back, nullptr);
+    char text[16] = {0};
+    EXPECT_EQ(fread(text, 1, sizeof(text) - 1, back), 7u);
+    fclose(back);
+    EXPECT_STREQ(text, "one\ntwo");
+}
+
+TEST_F(WindowsFiles, RefusesASymbolicLink) {
+    const std::string target = path + ".target";
+    FILE* made = fopen(target.c_str(), "wb");
+    ASSERT_NE(made, nullptr);
+    fclose(made);
+    if (!CreateSymbolicLinkA(path.c_str(), target.c_str(), 0)) {
+        DeleteFileA(target.c_str());
+        GTEST_SKIP() << "no symbolic links here (error " << GetLastError() << ")";
+    }
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        DeleteFileA(path.c_str());
+        DeleteFileA(target.c_str());
+        GTEST_SKIP() << "the link is not reported as a reparse point (Wine)";
+    }
+    errno = 0;
+    EXPECT_EQ(file_open_append(path.c_str()), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    DeleteFileA(target.c_str());
+}
+
+TEST(WindowsPlatform, PathsAreAbsolute) {
+    const std::string full = path_in_working_directory("LLloops.txt");
+    ASSERT_GT(full.size(), 3u);
+    EXPECT_EQ(full[1], ':');
+    EXPECT_EQ(full.substr(full.size() - 12), "\\LLloops.txt");
+    EXPECT_EQ(path_in_working_directory("C:\\runs\\x.txt"), "C:\\runs\\x.txt");
+}
+
+TEST(WindowsPlatform, NoKeyIsReadWithoutAConsole) {
+    // CTest gives the test a pipe, not a console: nothing waits or reads.
+    if (console_stdin_is_terminal()) GTEST_SKIP() << "run from a console";
+    unsigned char bytes[8];
+    EXPECT_EQ(console_poll_keys(bytes, 8), 0);
+    EXPECT_EQ(console_escape_pressed(), 0);
+    console_wait_key();  // returns at once
+    console_end_escape_polling();
+}
