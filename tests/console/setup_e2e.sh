@@ -23,6 +23,10 @@ cat >tree/scripts/packages-test.txt <<'LIST'
 t1   # a comment after the name
 t2
 LIST
+cat >tree/scripts/packages-windows.txt <<'LIST'
+# cross build
+w1
+LIST
 # Installed: the names in FAKE_INSTALLED. apt-get notes each call and fails
 # on a name in FAKE_APT_FAIL. id -u: FAKE_UID.
 cat >fake/dpkg-query <<'FAKE'
@@ -57,7 +61,8 @@ cases=(
     "default ignores the test list|-|a1 a2 b1|0||0||"
     "not root|--test|a1|1000||1||  apt-get install -y a2 b1 t1 t2"
     "apt-get fails|--test||0|b1|1|$apt a1 a2;$apt b1|apt-get install failed for: b1"
-    "unknown option|--tests||0||2||Unknown option --tests (--test adds the test tools)"
+    "windows|--windows||0||0|$apt a1 a2;$apt b1;$apt w1|  3/3 (0 s): w1"
+    "unknown option|--tests||0||2||Unknown option --tests (--test adds the test tools, --windows the cross build)"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r name args installed uid fails status installs line <<<"$row"
