@@ -309,7 +309,13 @@ int64_t run_record_mhz_from_line(const char* line) {
     const char* p = unit;
     while (p > line && p[-1] >= '0' && p[-1] <= '9') --p;
     if (p == unit) return 0;
+    // The line may come from a log of another machine: a figure too long
+    // for 64 bits is no clock anyone measured, so it reads as none.
     int64_t value = 0;
-    for (; p < unit; ++p) value = value * 10 + (*p - '0');
+    for (; p < unit; ++p) {
+        const int digit = *p - '0';
+        if (value > (INT64_MAX - digit) / 10) return 0;
+        value = value * 10 + digit;
+    }
     return value;
 }

@@ -62,6 +62,8 @@ TEST(RunRecordText, MhzFromTheProcessorLine) {
     EXPECT_EQ(run_record_mhz_from_line("   Measured 800 MHz"), 800);
     EXPECT_EQ(run_record_mhz_from_line(""), 0);
     EXPECT_EQ(run_record_mhz_from_line("  no clock here MHz"), 0);
+    EXPECT_EQ(run_record_mhz_from_line("  Measured 9223372036854775807 MHz"), INT64_MAX);
+    EXPECT_EQ(run_record_mhz_from_line("  Measured 25933333333333333333 MHz"), 0);
 }
 
 // Each case runs in a directory of its own: the record goes to the
