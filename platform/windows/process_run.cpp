@@ -46,8 +46,8 @@ int process_run(const char* folder, const char* const* args, const char* output_
     SECURITY_ATTRIBUTES inherited = {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE input = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                OPEN_EXISTING, 0, nullptr);
-    if (input == INVALID_HANDLE_VALUE || !SetHandleInformation(output, HANDLE_FLAG_INHERIT,
-                                                               HANDLE_FLAG_INHERIT)) {
+    if (input == INVALID_HANDLE_VALUE ||
+        !SetHandleInformation(output, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
         errno = windows_errno(GetLastError());
         if (input != INVALID_HANDLE_VALUE) CloseHandle(input);
         _close(output_fd);
@@ -66,8 +66,8 @@ int process_run(const char* folder, const char* const* args, const char* output_
     start.hStdError = output;
     PROCESS_INFORMATION child;
     ZeroMemory(&child, sizeof(child));
-    const BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE,
-                                        DETACHED_PROCESS, nullptr, folder, &start, &child);
+    const BOOL started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, DETACHED_PROCESS,
+                                        nullptr, folder, &start, &child);
     const DWORD start_error = GetLastError();
     CloseHandle(input);
     _close(output_fd);
