@@ -57,7 +57,7 @@ cases=(
     "default ignores the test list|-|a1 a2 b1|0||0||"
     "not root|--test|a1|1000||1||  apt-get install -y a2 b1 t1 t2"
     "apt-get fails|--test||0|b1|1|$apt a1 a2;$apt b1|apt-get install failed for: b1"
-    "unknown option|--tests||0||2||Unknown option --tests (--test adds the test tools)"
+    "unknown option|--tests||0||2||Unknown option --tests (--test adds the test tools, --windows the cross build)"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r name args installed uid fails status installs line <<<"$row"
