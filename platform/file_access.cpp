@@ -97,10 +97,6 @@ int file_lock_exclusive(FILE* file, int wait) {
     }
 }
 
-const char* file_error_text(int error) {
-    return error == file_error_not_regular ? "not a regular file" : strerror(error);
-}
-
 int file_last_byte(FILE* file) {
     const int fd = fileno(file);
     struct stat status;

@@ -24,12 +24,8 @@ std::string random_suffix() {
     unsigned long long seed =
         (unsigned long long)now.tv_nsec ^ ((unsigned long long)now.tv_sec << 20) ^
         ((unsigned long long)getpid() << 40) ^ (++counter * 0x9e3779b97f4aULL);
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    std::string suffix;
-    for (int i = 0; i < 6; ++i) {
-        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-        suffix += letters[(seed >> 33) % (sizeof(letters) - 1)];
-    }
+    char suffix[7];
+    file_temporary_suffix(seed, suffix);
     return suffix;
 }
 

@@ -42,3 +42,8 @@ int file_write_replacing(const char* path, const void* data, size_t size);
 // Removes `path` when it is not a folder (a link itself, not its target).
 // Returns 1 when nothing of that name is left, 0 with errno set otherwise.
 int file_remove(const char* path);
+
+// Six letters or digits and a closing zero in `out`, drawn from `seed` (the
+// systems' forms seed it from the clock, the process and a counter): the
+// random part of the temporary names above.
+void file_temporary_suffix(unsigned long long seed, char out[7]);

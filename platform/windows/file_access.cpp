@@ -7,6 +7,29 @@
 #include <string.h>
 #include <windows.h>
 
+#include "platform/windows/windows_error.h"
+
+namespace {
+
+// The attributes of what `path` names. INVALID_FILE_ATTRIBUTES when there
+// are none: nothing has the name (*missing 1, errno ENOENT), or it is a
+// device, which Wine gives no attributes (*missing 0); the device is then
+// told by its type once opened.
+DWORD attributes_of(const char* path, int* missing) {
+    const DWORD attributes = GetFileAttributesA(path);
+    *missing = 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            *missing = 1;
+            errno = ENOENT;
+        }
+    }
+    return attributes;
+}
+
+}  // namespace
+
 // A reparse point (a symbolic link or a junction) is never followed: the
 // log must be the file named, not one that a link planted beside it points
 // to. Windows has no sticky folders, so the rule cannot tell a planted link
@@ -29,11 +52,14 @@ FILE* file_open_append(const char* path) {
                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND     ? ENOENT
-                : error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? EACCES
-                : error == ERROR_DISK_FULL                                         ? ENOSPC
-                                                                                   : EIO;
+        errno = windows_errno(GetLastError());
+        return nullptr;
+    }
+    // Only a file on a disk keeps what is written to it: a device (NUL,
+    // CON) would swallow the log, a pipe hold the run until someone reads.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        errno = file_error_not_regular;
         return nullptr;
     }
     // Checked again on what was opened: a link made after the first look.
@@ -88,4 +114,72 @@ int file_last_byte(FILE* file) {
     DWORD read = 0;
     if (!ReadFile(handle, &byte, 1, &read, &at) || read != 1) return -1;
     return byte;
+}
+
+int file_open_regular(const char* path, long long* size) {
+    // A folder is refused by its attributes (CreateFileA would need a flag
+    // to open one); a reparse point is never followed, as for the logs.
+    int missing = 0;
+    const DWORD attributes = attributes_of(path, &missing);
+    if (missing) return -1;
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return file_not_regular;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            errno = EACCES;
+            return -1;
+        }
+    }
+    HANDLE handle = CreateFileA(
+        path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = windows_errno(GetLastError());
+        return -1;
+    }
+    // Checked on what was opened: a device name (NUL, CON, COM1) or a pipe
+    // opens like a file but is none.
+    LARGE_INTEGER length;
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return file_not_regular;
+    }
+    if (!GetFileSizeEx(handle, &length)) {
+        errno = windows_errno(GetLastError());
+        CloseHandle(handle);
+        return -1;
+    }
+    const int fd = _open_osfhandle((intptr_t)handle, _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        errno = EMFILE;
+        return -1;
+    }
+    *size = (long long)length.QuadPart;
+    return fd;
+}
+
+long file_read(int fd, char* buffer, unsigned long size) {
+    // _read counts in an unsigned int; a longer request reads in parts.
+    const unsigned int part = size > 0x40000000ul ? 0x40000000u : (unsigned int)size;
+    return (long)_read(fd, buffer, part);
+}
+
+void file_close(int fd) { _close(fd); }
+
+int file_is_regular(const char* path, int* exists) {
+    int missing = 0;
+    const DWORD attributes = attributes_of(path, &missing);
+    if (exists != nullptr) *exists = !missing;
+    if (missing) return 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+        return 0;
+    // A device name has attributes too: only a file on a disk counts. No
+    // access is asked for, so opening has no effect of its own.
+    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return 0;
+    const int regular = GetFileType(handle) == FILE_TYPE_DISK ? 1 : 0;
+    CloseHandle(handle);
+    return regular;
 }

@@ -3,6 +3,10 @@
 #include <string.h>
 #include <windows.h>
 
+// The process's mask, not the thread's: Windows gives no way to read a
+// thread's mask without setting it, and the process's is what a team may
+// use. A run time that binds the main thread (OMP_PROC_BIND) leaves it as
+// it was, so the reading is the same before and after the binding.
 void processors_read_affinity(ProcessorSet* out) {
     memset(out, 0, sizeof(*out));
     // The mask of the process's processor group (up to 64 processors).

@@ -32,7 +32,9 @@ TEST(Summary, TimesWithTheirOffsets) {
     for (const Case& c : cases) {
         long long seconds = -1;
         EXPECT_EQ(summary_time(c.text, &seconds), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(seconds, c.seconds) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(seconds, c.seconds) << c.text;
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The Windows forms of the platform readings, run under Wine in CI: what
 // each must give whatever machine it runs on.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -11,10 +12,12 @@
 #include "platform/aligned_memory.h"
 #include "platform/console.h"
 #include "platform/file_access.h"
+#include "platform/file_publish.h"
 #include "platform/local_time.h"
 #include "platform/os_info.h"
 #include "platform/paths.h"
 #include "platform/perf_counter.h"
+#include "platform/process_run.h"
 #include "platform/processors.h"
 #include "platform/virtual_memory.h"
 
@@ -165,6 +168,164 @@ TEST_F(WindowsFiles, RefusesASymbolicLink) {
     EXPECT_EQ(file_open_append(path.c_str()), nullptr);
     EXPECT_EQ(errno, EACCES);
     DeleteFileA(target.c_str());
+}
+
+// What the report reads and the logs are appended to: a file on a disk
+// only, never a device (NUL opens like a file) or a folder.
+TEST_F(WindowsFiles, OnlyFilesOnADiskAreTaken) {
+    FILE* made = fopen(path.c_str(), "wb");
+    ASSERT_NE(made, nullptr);
+    fputs("12345", made);
+    fclose(made);
+    char folder[MAX_PATH];
+    ASSERT_GT(GetTempPathA(sizeof(folder), folder), 0u);
+    const std::string missing = path + ".missing";
+    struct Case {
+        std::string path;
+        int opened;  // 1, file_not_regular, or -1 (ENOENT)
+        int exists;
+    };
+    const Case cases[] = {{path, 1, 1},
+                          {"NUL", file_not_regular, 1},
+                          {folder, file_not_regular, 1},
+                          {missing, -1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        long long size = -1;
+        errno = 0;
+        const int fd = file_open_regular(c.path.c_str(), &size);
+        if (c.opened == 1) {
+            ASSERT_GE(fd, 0);
+            EXPECT_EQ(size, 5);
+            char text[8] = {0};
+            EXPECT_EQ(file_read(fd, text, sizeof(text)), 5);
+            EXPECT_EQ(file_read(fd, text, sizeof(text)), 0);
+            EXPECT_STREQ(text, "12345");
+            file_close(fd);
+        } else {
+            EXPECT_EQ(fd, c.opened);
+            if (c.opened == -1) {
+                EXPECT_EQ(errno, ENOENT);
+            }
+        }
+        int exists = -1;
+        EXPECT_EQ(file_is_regular(c.path.c_str(), &exists), c.opened == 1 ? 1 : 0);
+        EXPECT_EQ(exists, c.exists);
+    }
+    errno = 0;
+    EXPECT_EQ(file_open_append("NUL"), nullptr);
+    EXPECT_EQ(errno, file_error_not_regular);
+    EXPECT_STREQ(file_error_text(errno), "not a regular file");
+}
+
+// A folder of our own in the temporary folder, removed with what is in it.
+class WindowsPublish : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char temporary[MAX_PATH];
+        ASSERT_GT(GetTempPathA(sizeof(temporary), temporary), 0u);
+        ASSERT_EQ(
+            folder_create_private(temporary, "platform_windows_test_", folder, sizeof(folder)), 1);
+    }
+    void TearDown() override {
+        folder_remove_private(folder);
+        EXPECT_EQ(GetFileAttributesA(folder), INVALID_FILE_ATTRIBUTES);
+    }
+    std::string in(const char* name) const { return std::string(folder) + "\\" + name; }
+    static std::string contents(const std::string& path) {
+        std::string text;
+        FILE* file = fopen(path.c_str(), "rb");
+        if (file == nullptr) return "(none)";
+        char buffer[256];
+        size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) text.append(buffer, n);
+        fclose(file);
+        return text;
+    }
+    char folder[MAX_PATH] = {0};
+};
+
+TEST_F(WindowsPublish, NewFilesReplacedInPlace) {
+    const std::string page = in("page.html");
+    ASSERT_EQ(file_write_new(page.c_str(), "old", 3), 1);
+    errno = 0;
+    EXPECT_EQ(file_write_new(page.c_str(), "again", 5), 0);  // never over a file
+    EXPECT_EQ(errno, EEXIST);
+    EXPECT_EQ(contents(page), "old");
+    // Written beside and renamed over the old one, by either separator.
+    EXPECT_EQ(file_write_replacing(page.c_str(), "new page", 8), 1);
+    EXPECT_EQ(contents(page), "new page");
+    const std::string slashed = std::string(folder) + "/page.html";
+    EXPECT_EQ(file_write_replacing(slashed.c_str(), "third", 5), 1);
+    EXPECT_EQ(contents(page), "third");
+    const std::string picture = in("made.svg");
+    ASSERT_EQ(file_write_new(picture.c_str(), "svg", 3), 1);
+    EXPECT_EQ(file_put_in_place(picture.c_str(), page.c_str()), 1);
+    EXPECT_EQ(contents(page), "svg");
+    EXPECT_EQ(contents(picture), "(none)");
+    // Only the page is left: no temporary file stays behind.
+    WIN32_FIND_DATAA entry;
+    HANDLE find = FindFirstFileA(in("*").c_str(), &entry);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    int files = 0;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            EXPECT_STREQ(entry.cFileName, "page.html");
+            ++files;
+        }
+    } while (FindNextFileA(find, &entry));
+    FindClose(find);
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(WindowsPublish, FoldersAndRemoval) {
+    const std::string sub = in("pictures");
+    EXPECT_EQ(folder_make(sub.c_str()), 1);
+    EXPECT_EQ(folder_make(sub.c_str()), 1);  // already a folder
+    const std::string file = in("file");
+    ASSERT_EQ(file_write_new(file.c_str(), "x", 1), 1);
+    errno = 0;
+    EXPECT_EQ(folder_make(file.c_str()), 0);
+    EXPECT_EQ(errno, ENOTDIR);
+    errno = 0;
+    EXPECT_EQ(file_remove(sub.c_str()), 0);  // a folder is not removed
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(file_remove(file.c_str()), 1);
+    EXPECT_EQ(file_remove(file.c_str()), 1);  // nothing there: nothing to do
+    errno = 0;
+    EXPECT_EQ(file_write_replacing(sub.c_str(), "new", 3), 0);  // into a folder: refused
+    EXPECT_EQ(GetFileAttributesA(sub.c_str()) & FILE_ATTRIBUTE_DIRECTORY,
+              (DWORD)FILE_ATTRIBUTE_DIRECTORY);
+    RemoveDirectoryA(sub.c_str());
+}
+
+TEST_F(WindowsPublish, ProcessRunStatusOutputAndFolder) {
+    struct Case {
+        const char* what;
+        const char* command;
+        int status;
+    };
+    const Case cases[] = {{"success", "echo text", 0}, {"exit status", "exit 3", 3}};
+    for (const Case& c : cases) {
+        // A name of its own each: a file removed may keep its name a while.
+        const std::string output = in(c.what);
+        const char* const args[] = {"cmd.exe", "/c", c.command, nullptr};
+        EXPECT_EQ(process_run(folder, args, output.c_str()), c.status) << c.what;
+    }
+    // Run in the folder given, its output in the new file.
+    const std::string output = in("output");
+    const char* const cd[] = {"cmd.exe", "/c", "cd", nullptr};
+    ASSERT_EQ(process_run(folder, cd, output.c_str()), 0);
+    const std::string text = contents(output);
+    EXPECT_NE(text.find("platform_windows_test_"), std::string::npos) << text;
+    // The output file must be new.
+    errno = 0;
+    EXPECT_EQ(process_run(folder, cd, output.c_str()), -2);
+    EXPECT_EQ(errno, EEXIST);
+    const char* const missing[] = {"no-such-program-anywhere", nullptr};
+    errno = 0;
+    EXPECT_EQ(process_run(folder, missing, in("missing").c_str()), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(WindowsPlatform, PathsAreAbsolute) {

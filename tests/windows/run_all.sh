@@ -48,7 +48,8 @@ step() {  # name, command...
 }
 step "unit tests under Wine" ctest --test-dir "$build" -j "$jobs" --output-on-failure
 step "end to end under Wine" bash "$root/tests/windows/wine_e2e.sh" "$build/bin" \
-    "$SUITE_BUILD_DIR/bin" "$build/e2e" "$compiler"
+    "$SUITE_BUILD_DIR/bin" "$build/e2e" "$compiler" "$build/tests/windows/loops_omp_short_run.exe" \
+    "$SUITE_BUILD_DIR/tests/hardening/loops_omp_short_run"
 step "the window under Wine" bash "$root/tests/windows/wine_window.sh" \
     "$build/bin/RamXfer.exe" "$build/window-screenshots"
 echo "Windows build and tests: $(($(date +%s) - started)) s in all"

@@ -3,8 +3,12 @@
 # end-to-end scripts and their layout checks, then the results that must
 # be bit for bit the Linux build's: the 72 Livermore checksums and the
 # MFLOPS first-word tables.
-#   wine_e2e.sh WINDOWS_BIN LINUX_BIN WORK_DIR COMPILER_TEXT
-# WINDOWS_BIN holds the .exe, LINUX_BIN the Linux build of the same source.
+#   wine_e2e.sh WINDOWS_BIN LINUX_BIN WORK_DIR COMPILER_TEXT WINDOWS_SHORT LINUX_SHORT
+# WINDOWS_BIN holds the .exe, LINUX_BIN the Linux build of the same source;
+# WINDOWS_SHORT and LINUX_SHORT are the two builds of LoopsOMP with a short
+# default run (loops_omp_short_run), whose checksums stand for LoopsOMP's:
+# its full run takes about nine minutes under Wine. SUITE_WINE_FULL_LOOPSOMP=1
+# runs the full LoopsOMP as well.
 # Each program runs through wine_program.sh (CR LF console lines checked,
 # then read as LF). The logs are written as binary files on Windows, so
 # they hold LF line ends, byte for byte the Linux layout, and the same
@@ -14,7 +18,7 @@
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tests=$(dirname "$here")
-windows_bin=$1 linux_bin=$2 work=$3 compiler=$4
+windows_bin=$1 linux_bin=$2 work=$3 compiler=$4 windows_short=$5 linux_short=$6
 export OMP_NUM_THREADS=2 OMP_WAIT_POLICY=PASSIVE
 mkdir -p "$work/bin" || exit 1
 for program in Loops LoopsOMP RamXfer RamXferOMP MflopsSSE32 MflopsOMP32 MflopsOMP64; do
@@ -23,10 +27,14 @@ for program in Loops LoopsOMP RamXfer RamXferOMP MflopsSSE32 MflopsOMP32 MflopsO
         >"$work/bin/$program"
     chmod +x "$work/bin/$program"
 done
+[ -f "$windows_short" ] || { echo "no $windows_short" >&2; exit 1; }
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$here/wine_program.sh" "$windows_short" \
+    >"$work/bin/loops_omp_short_run"
+chmod +x "$work/bin/loops_omp_short_run"
 wrapped=$work/bin
 # The Livermore programs run once: their console is kept (tee_program) for
 # the comparison of checksums with the Linux build's.
-for program in Loops LoopsOMP; do
+for program in Loops LoopsOMP loops_omp_short_run; do
     # (The exit status of the program, not of tee.)
     printf '#!/bin/bash\n"%s" "$@" | tee "%s"\nexit ${PIPESTATUS[0]}\n' "$wrapped/$program" \
         "$work/$program.console.txt" >"$wrapped/$program.kept"
@@ -66,8 +74,10 @@ compare() {  # name of the table, file from Linux, file from Windows
     diff "$2" "$3" || return 1
     echo "$(wc -l <"$2") lines of $1 the same"
 }
-loops_same() {  # program, title, threads, layout (1: the Linux layout checks)
-    local program=$1 dir=$work/same.$1
+# program, title, threads, layout (1: the Linux layout checks), and the
+# Linux program when it is not LINUX_BIN/program
+loops_same() {
+    local program=$1 dir=$work/same.$1 linux_program=${5:-$linux_bin/$1}
     export OMP_NUM_THREADS=$3
     rm -rf "$dir" && mkdir -p "$dir/windows" || return 1
     if [ "$4" = 1 ]; then
@@ -79,7 +89,7 @@ loops_same() {  # program, title, threads, layout (1: the Linux layout checks)
         grep -qx " Numeric results were as expected" "$work/$program.console.txt" ||
             { echo "no verdict line"; return 1; }
     fi
-    (cd "$dir" && "$linux_bin/$program" </dev/null >linux.console.txt 2>&1) || return 1
+    (cd "$dir" && "$linux_program" </dev/null >linux.console.txt 2>&1) || return 1
     loops_checksums <"$dir/linux.console.txt" >"$dir/linux.txt"
     loops_checksums <"$work/$program.console.txt" >"$dir/windows.txt"
     [ "$(wc -l <"$dir/windows.txt")" -eq 72 ] || { echo "not 72 result lines"; return 1; }
@@ -100,9 +110,15 @@ echo "End-to-end under Wine ($work)"
 rm -f "$work"/*.result
 # LoopsOMP without the layout checks: one pass of kernel 21 (a million
 # OpenMP regions) takes 100 s or more under Wine, whatever the team, past
-# the width of its time column, and the run takes about nine minutes. Its
-# log is the same code as Loops'; its verdict and checksums are checked.
-check LoopsOMP.same_checksums loops_same LoopsOMP "Livermore Loops OpenMP Benchmark" 2 0 &
+# the width of its time column, and the full run takes about nine minutes.
+# Its log is the same code as Loops'; the verdict and the 72 checksums of
+# its short build are checked against the Linux short build's, and the
+# full run's only when asked for.
+check LoopsOMP.short_run.same_checksums loops_same loops_omp_short_run \
+    "Livermore Loops OpenMP Benchmark" 2 0 "$linux_short" &
+if [ "${SUITE_WINE_FULL_LOOPSOMP:-0}" = 1 ]; then
+    check LoopsOMP.same_checksums loops_same LoopsOMP "Livermore Loops OpenMP Benchmark" 2 0 &
+fi
 check Loops.e2e.default_run loops_same Loops "Livermore Loops Benchmark" 1 1 &
 check MflopsSSE32.e2e.layout bash "$tests/mflops/e2e_mflops.sh" layout "$wrapped/MflopsSSE32" \
     "32 Bit SSE MFLOPS Benchmark" CPULog.txt " $compiler"
