@@ -7,15 +7,15 @@
 # others run; a missing partition or node, a controller that does not
 # answer and missing Slurm commands are refused with the engine's own
 # message. Skipped (77) where the daemons cannot run here.
-# A few programs of the suite run (-- PROGRAM...), Loops and LoopsOMP as
-# their builds with a short default run. The fake nodes share the same
+# A few programs of the suite run (-- PROGRAM...), those that take a
+# second with --quick. The fake nodes share the same
 # processors, so one task runs at a time (--max-running 1): three OpenMP
 # teams side by side on them would wait for each other at every join.
-#   fleet_slurm_e2e.sh SCRIPT BIN_DIR LOOPS_SHORT LOOPS_OMP_SHORT
+#   fleet_slurm_e2e.sh SCRIPT BIN_DIR
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/slurm_cluster.sh"
-script=$1 built=$2 loops=$3 loops_omp=$4
+script=$1 built=$2
 e2e_workdir
 work=$E2E_WORK
 # shellcheck disable=SC2064  # the folder is fixed now
@@ -27,8 +27,7 @@ mkdir bin
 for program in MflopsSSE32 MflopsOMP64 RamXfer suite-report; do
     ln -s "$built/$program" "bin/$program"
 done
-ln -s "$loops_omp" bin/LoopsOMP
-programs=(MflopsSSE32 MflopsOMP64 LoopsOMP RamXfer)
+programs=(MflopsSSE32 MflopsOMP64 RamXfer)
 nodes=(node1 node2 node3)
 
 # The Slurm commands missing: refused before anything else.
@@ -40,6 +39,9 @@ rc=$?
 grep -qF 'fleet: sbatch is not installed here' nopath.txt ||
     fail "without sbatch it says: $(cat nopath.txt)"
 
+# node3's processors are two threads per core: fleet asks for one thread
+# per core (--hint=nomultithread), and there its task gets half of them.
+export SLURM_CLUSTER_SMT_NODE=node3
 started=$SECONDS
 slurm_cluster_start "$work/cluster" "${nodes[@]}"
 echo "The cluster took $((SECONDS - started)) s to start (ports from $SLURM_CLUSTER_PORT)"
@@ -76,6 +78,20 @@ fi
 # Whole blocks: each log ends with the nine system lines, the last of them
 # this one, as often as programs wrote to it.
 last_system_line='^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$'
+# cpu_count LIST: the processors of a list such as "0-3" or "0,2".
+cpu_count() {
+    local count=0 part
+    for part in ${1//,/ }; do
+        if [[ $part == *-* ]]; then
+            count=$((count + ${part#*-} - ${part%-*} + 1))
+        else
+            count=$((count + 1))
+        fi
+    done
+    echo "$count"
+}
+whole=$(cpu_count "$SLURM_CLUSTER_MASK")
+grep -q -- ' --hint=nomultithread ' out/suite.sbatch || fail "no --hint=nomultithread with node3's SMT"
 index=0
 omp_given=$(env | grep -E '^OMP_[A-Z_]*=' | sort | paste -sd ' ' -)
 for node in "${nodes[@]}"; do
@@ -84,15 +100,22 @@ for node in "${nodes[@]}"; do
     [ "$(ls "out/$node")" = "${job}_$index" ] || fail "out/$node holds $(ls "out/$node" | tr '\n' ' ')"
     grep -qxF "$node: task ${job}_$index completed" fleet.txt || fail "not said completed"
     # The task ran on its node: Slurm's name for it, with the whole node.
-    grep -qE "^Fleet task ${job}_$index on $node, started [0-9.]+, CPUs $SLURM_CLUSTER_MASK$" "$task/console.txt" ||
-        fail "the console begins $(head -1 "$task/console.txt")"
+    first=$(head -1 "$task/console.txt")
+    [[ $first =~ ^Fleet\ task\ ${job}_$index\ on\ $node,\ started\ [0-9.]+,\ CPUs\ ([0-9,-]+)$ ]] ||
+        fail "the console begins $first"
+    expected=$whole
+    [ "$node" = node3 ] && [ $((whole % 2)) -eq 0 ] && expected=$((whole / 2))
+    [ "$(cpu_count "${BASH_REMATCH[1]:-}")" -eq "$expected" ] ||
+        fail "the task ran on CPUs ${BASH_REMATCH[1]:-?}, not $expected of them"
     [ -e "$task/error.txt" ] && fail "an error.txt: $(cat "$task/error.txt")"
-    for check in "CPULog.txt|1" "OpenMPLog.txt|1" "LLloops.txt|1" "XferMBPS.txt|1"; do
-        log=${check%|*}
+    [ "$(ls "$task")" = "$(printf 'CPULog.txt\nOpenMPLog.txt\nXferMBPS.txt\nconsole.txt\nresults.jsonl')" ] ||
+        fail "the task's folder holds $(ls "$task" | tr '\n' ' ')"
+    for log in CPULog.txt OpenMPLog.txt XferMBPS.txt; do
         count=$(grep -cE "$last_system_line" "$task/$log" 2>/dev/null)
-        [ "${count:-0}" -eq "${check#*|}" ] || fail "$log: ${count:-no} whole blocks"
+        [ "${count:-0}" -eq 1 ] || fail "$log: ${count:-no} whole blocks, not 1"
     done
-    grep -q ' Numeric results were as expected$' "$task/LLloops.txt" || fail "LoopsOMP's verdict"
+    [ "$(grep -cx ' All words were the same in every test' "$task/console.txt")" -eq 2 ] ||
+        fail "not both MFLOPS programs' verdicts on the console"
     grep -qE '^ +End of test ' "$task/XferMBPS.txt" || fail "RamXfer's end of test"
     # One record per program, in the suite's order; the OpenMP programs with
     # the OMP_* variables of this test's environment and none added.
@@ -102,16 +125,20 @@ for line in open(sys.argv[1]):
     record = json.loads(line)
     environment = (record.get("openmp") or {}).get("environment")
     omp = "-" if environment is None else " ".join(k + "=" + environment[k] for k in sorted(environment))
-    print(record["program"] + "|" + omp + "|" + str(record.get("node", "")))
+    slurm = record.get("slurm") or {}
+    array = "%s_%s" % (slurm.get("array_job_id"), slurm.get("array_task_id")) if slurm else ""
+    print(record["program"] + "|" + omp + "|" + str(record.get("node", "")) + "|" + array)
 ' "$task/results.jsonl")
     [ "$(cut -d'|' -f1 <<<"$recorded" | paste -sd' ' -)" = "${programs[*]}" ] ||
         fail "records of $(cut -d'|' -f1 <<<"$recorded" | paste -sd' ' -)"
-    while IFS='|' read -r program omp where; do
+    while IFS='|' read -r program omp where array; do
         case $program in
-            MflopsOMP64 | LoopsOMP) [ "$omp" = "$omp_given" ] || fail "$program ran with $omp, not $omp_given" ;;
+            MflopsOMP64) [ "$omp" = "$omp_given" ] || fail "$program ran with $omp, not $omp_given" ;;
         esac
-        # Where records say which node they ran on, it is this one.
+        # Where records say which node and array task they ran on (records
+        # that have those fields), they are this task's.
         [ -z "$where" ] || [ "$where" = "$node" ] || fail "$program's record says node $where"
+        [ -z "$array" ] || [ "$array" = "${job}_$index" ] || fail "$program's record says array task $array"
     done <<<"$recorded"
     index=$((index + 1))
 done
@@ -138,6 +165,19 @@ for refusal in "${refusals[@]}"; do
 done
 E2E_CASE=
 [ -z "$(squeue -h -o %i)" ] || fail "jobs left in the queue: $(squeue -h)"
+
+# --wait gives up after --timeout seconds, saying so, and leaves the job
+# running: its tasks still fill their folders.
+fleet --out late --wait --timeout 1 -- MflopsSSE32
+rc=$?
+[ "$rc" -eq 1 ] || fail "--timeout 1: status $rc"
+grep -qE '^fleet: job [0-9]+ still runs after 1 s \(tasks left: ' fleet.txt ||
+    fail "--timeout 1: $(tail -2 fleet.txt)"
+for ((waited = 0; waited < 600; waited++)); do
+    [ -z "$(squeue -h -o %i)" ] && break
+    sleep 0.1
+done
+[ "$(find late -name results.jsonl | wc -l)" -eq 3 ] || fail "--timeout 1: the job did not run on"
 
 # A node that is down: its folder says so, the others run.
 scontrol update NodeName=node3 State=DOWN Reason=fleet-test >/dev/null 2>&1 ||

@@ -118,7 +118,9 @@ slurm_cluster_log_says() {
 # slurm_cluster_start DIR NODE...: the cluster, its nodes idle, SLURM_CONF
 # exported. Each node has the first 4 of this machine's processors, or all
 # when it has fewer (all nodes share them): SLURM_CLUSTER_MASK is the list
-# of processors a task that has a whole node runs on ("0-3"). Skips the
+# of processors a task that has a whole node runs on ("0-3").
+# SLURM_CLUSTER_SMT_NODE=NAME makes that node's processors two threads per
+# core (when it has an even number of them). Skips the
 # case (status 77 with the reason) when this machine cannot run it: not
 # root (the daemons run as root here), a package missing, or the ports
 # taken; a daemon that starts and then fails for another reason fails the
@@ -173,15 +175,20 @@ MailProg=/bin/true
 ReturnToService=2
 SchedulerParameters=batch_sched_delay=0
 CONF
-    cpus=$(nproc)
+    # nproc counts OMP_NUM_THREADS as a limit: the processors themselves.
+    cpus=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
     [ "$cpus" -le 4 ] || cpus=4
     SLURM_CLUSTER_MASK=0
     [ "$cpus" -eq 1 ] || SLURM_CLUSTER_MASK=0-$((cpus - 1))
     index=0
     for node in "${nodes[@]}"; do
         index=$((index + 1))
+        local layout=
+        if [ "$node" = "${SLURM_CLUSTER_SMT_NODE:-}" ] && [ $((cpus % 2)) -eq 0 ]; then
+            layout="Sockets=1 CoresPerSocket=$((cpus / 2)) ThreadsPerCore=2 "
+        fi
         echo "NodeName=$node NodeHostname=$host NodeAddr=127.0.0.1" \
-            "Port=$((SLURM_CLUSTER_PORT + index)) CPUs=$cpus State=UNKNOWN" >>"$dir/slurm.conf"
+            "Port=$((SLURM_CLUSTER_PORT + index)) CPUs=$cpus ${layout}State=UNKNOWN" >>"$dir/slurm.conf"
     done
     echo "PartitionName=debug Nodes=ALL Default=YES MaxTime=INFINITE State=UP" >>"$dir/slurm.conf"
     : >"$dir/plugstack.conf"
