@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "livermore/log_texts.h"
+#include "memory_test/log_texts.h"
+#include "mflops/log_texts.h"
 #include "report/commands.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -41,14 +44,11 @@ std::string column(const Json& row, const char* key, int width, int digits) {
 }
 
 // The memory test's table: one row per size, the nine rates in the log's
-// column order (scaled add, add, copy; Dble, Sngl, Int each).
+// column order (scaled add, add, copy; Dble, Sngl, Int each), under the
+// log's three heading lines.
 std::string memory_table(const Json& record) {
-    static const char* const operations[] = {"scaled_add", "add", "copy"};
-    static const char* const types[] = {"Dble", "Sngl", "Int"};
-    std::string out =
-        "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]\n"
-        "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n"
-        "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n";
+    std::string out = std::string(memory_heading_operations) + "\n" + memory_heading_types + "\n" +
+                      memory_heading_units + "\n\n";
     // The sizes in the order measured, each with its nine slots.
     std::vector<double> sizes;
     std::map<double, std::map<std::string, double>> rates;
@@ -61,8 +61,8 @@ std::string memory_table(const Json& record) {
     }
     for (double kb : sizes) {
         std::string line = format_text("%7.0f  ", kb);
-        for (const char* operation : operations) {
-            for (const char* type : types) {
+        for (const char* operation : memory_operation_names) {
+            for (const char* type : memory_type_names) {
                 const auto& slots = rates[kb];
                 auto found = slots.find(std::string(operation) + " " + type);
                 line += found == slots.end() ? format_text("%7s", "-")
@@ -75,28 +75,31 @@ std::string memory_table(const Json& record) {
 }
 
 // The MFLOPS table: one row per test, a blank line where the operations
-// per word change, as the log groups them.
+// per word change, as the log groups them, under the log's two heading
+// lines. A test that did not run says so without the log's reason, which
+// the record does not keep.
 std::string mflops_table(const Json& record) {
     std::string out =
-        "  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n"
-        "                    Words  Word   Passes                         Results  Same\n";
+        std::string("  ") + mflops_heading_top + "\n  " + mflops_heading_bottom + "\n";
+    std::string not_run = mflops_not_run;
+    not_run.erase(not_run.find_last_not_of(" -") + 1);
     double last_ops = NAN;
     for (const Json& row : table_rows(record, "tests")) {
         if (!row.is_object()) continue;
         const double ops = json_number(row, "ops_per_word");
         if (ops != last_ops) out += "\n";
         last_ops = ops;
-        std::string line = format_text("%15s %9.0f %5.0f %8.0f", "Data in & out ",
+        std::string line = format_text("%15s %9.0f %5.0f %8.0f", mflops_test_label,
                                        json_number(row, "words"), ops, json_number(row, "passes"));
         const Json& ran = member(row, "ran");
         if (ran.is_boolean() && !ran.get<bool>()) {
-            out += line + "   Not run\n";
+            out += line + "   " + not_run + "\n";
             continue;
         }
         line += " " + column(row, "seconds", 10, 6) + " " + column(row, "mflops", 8, 0) + " ";
         const Json& same = member(row, "all_same");
         if (same.is_boolean() && !same.get<bool>())
-            line += "   See later   No";
+            line += std::string("   ") + mflops_see_later;
         else
             line += " " + column(row, "first_result", 10, 6) + "   Yes";
         out += line + "\n";
@@ -104,8 +107,9 @@ std::string mflops_table(const Json& record) {
     return out;
 }
 
-// The Livermore table: per part the 24 rates in two lines of twelve, then
-// the ratings of each part and overall, in the log's columns.
+// The Livermore table: per part the 24 rates in two lines of twelve under
+// the log's heading with the part added, then the ratings of each part and
+// overall under the log's rating columns.
 std::string loops_table(const Json& record) {
     std::map<int, std::map<int, double>> parts;
     for (const Json& row : table_rows(record, "kernels")) {
@@ -114,25 +118,26 @@ std::string loops_table(const Json& record) {
             continue;
         const double part = json_number(row, "part");
         const double kernel = json_number(row, "kernel");
-        if (!(part >= 1 && part <= 3 && kernel >= 1 && kernel <= 24)) continue;
+        if (!(part >= 1 && part <= part_count && kernel >= 1 && kernel <= kernel_count)) continue;
         parts[(int)part][(int)kernel] = json_number(row, "mflops");
     }
     std::string out;
     for (const auto& part : parts) {
-        out += format_text(" MFLOPS for 24 loops, part %d\n", part.first);
-        for (int kernel = 1; kernel <= 24; ++kernel) {
+        out += " " + format_text(loops_rates_heading, kernel_count) +
+               format_text(", part %d\n", part.first);
+        for (int kernel = 1; kernel <= kernel_count; ++kernel) {
             auto found = part.second.find(kernel);
             if (found == part.second.end())
                 out += format_text("%7s", "-");
             else
                 out += format_text(found->second < 10000.0 ? "%7.1f" : "%7.0f", found->second);
-            if (kernel == 12 || kernel == 24) out += "\n";
+            if (kernel == kernel_count / 2 || kernel == kernel_count) out += "\n";
         }
         out += "\n";
     }
     const Json& ratings = table_rows(record, "ratings");
     if (!ratings.empty()) {
-        out += " Ratings     Maximum Average Geomean Harmean Minimum\n";
+        out += std::string(" Ratings     ") + loops_overall_columns + "\n";
         for (const Json& row : ratings) {
             if (!row.is_object()) continue;
             std::string scope =
