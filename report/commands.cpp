@@ -610,10 +610,10 @@ namespace {
 
 std::string side_heading(const ReportInput& input, const RunSet& set, int number) {
     const ReportRun& run = input.runs[(size_t)set.runs[0] - 1];
-    std::string text = format_text(
-        "%s %d %s %s %s", set.runs.size() > 1 ? "set" : "run", number,
-        cut(json_text(run.record, "program"), 11).c_str(), cut(short_date(run.record), 16).c_str(),
-        cut(host_and_processor(run.record), 40).c_str());
+    std::string text = format_text("%s %d %s %s %s", set.runs.size() > 1 ? "set" : "run", number,
+                                   cut(json_text(run.record, "program"), 11).c_str(),
+                                   cut(short_date(run.record), 16).c_str(),
+                                   cut(host_and_processor(run.record), 40).c_str());
     if (set.runs.size() > 1) text += format_text(", %d runs", (int)set.runs.size());
     return text;
 }
@@ -734,8 +734,8 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
             row["p"] = test.p;
             row["exact"] = test.exact ? true : false;
             if (has_ratio) {
-                const double spread = std::max(bs.spread_known ? bs.spread : 0.0,
-                                               os.spread_known ? os.spread : 0.0);
+                const double spread =
+                    std::max(bs.spread_known ? bs.spread : 0.0, os.spread_known ? os.spread : 0.0);
                 if (!can_judge)
                     mark = "?";
                 else if (test.p >= options.alpha || std::fabs(ratio - 1) <= spread)
@@ -749,9 +749,9 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         rows.push_back(row);
         if (single) {
             const std::string name = fit_text(cut(b.key + " " + b.measure, 38), 38);
-            *out += format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(bm).c_str(),
-                                compared_text(om).c_str(),
-                                has_ratio ? ratio_text(ratio).c_str() : "-");
+            *out +=
+                format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(bm).c_str(),
+                            compared_text(om).c_str(), has_ratio ? ratio_text(ratio).c_str() : "-");
         } else {
             // A rate's own measure (MB/s, MFLOPS) goes without saying; a
             // rating says which.
@@ -761,11 +761,10 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
             std::string median_b = compared_text(bm), median_o = compared_text(om);
             if (median_b.size() > 9) median_b = format_text("%.3g", bs.median);
             if (median_o.size() > 9) median_o = format_text("%.3g", os.median);
-            *out += format_text("  %s %9s %6s %9s %6s %8s %5s %s\n", name.c_str(),
-                                median_b.c_str(), spread_text(bs).c_str(), median_o.c_str(),
-                                spread_text(os).c_str(),
-                                has_ratio ? ratio_text(ratio).c_str() : "-",
-                                p_text(test.p).c_str(), mark.c_str());
+            *out += format_text("  %s %9s %6s %9s %6s %8s %5s %s\n", name.c_str(), median_b.c_str(),
+                                spread_text(bs).c_str(), median_o.c_str(), spread_text(os).c_str(),
+                                has_ratio ? ratio_text(ratio).c_str() : "-", p_text(test.p).c_str(),
+                                mark.c_str());
         }
         if (!has_ratio) continue;
         const std::string group = figure_group(b, base_run.record);
@@ -784,11 +783,12 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
     Json means = Json::array();
     for (const std::string& group : group_order) {
         const auto& g = group_logs[group];
-        *out += format_text("  %s %23s %8s\n",
-                            fit_text(cut("geometric mean " + group, 38), 38).c_str(),
-                            format_text("(%d figures)", g.second).c_str(),
-                            ratio_text(exp(g.first / g.second)).c_str());
-        means.push_back({{"group", group}, {"figures", g.second}, {"ratio", exp(g.first / g.second)}});
+        *out +=
+            format_text("  %s %23s %8s\n", fit_text(cut("geometric mean " + group, 38), 38).c_str(),
+                        format_text("(%d figures)", g.second).c_str(),
+                        ratio_text(exp(g.first / g.second)).c_str());
+        means.push_back(
+            {{"group", group}, {"figures", g.second}, {"ratio", exp(g.first / g.second)}});
     }
     const char* whole = single ? "geometric mean, whole run" : "geometric mean, whole set";
     *out += format_text("  %-38s %23s %8s\n", whole, format_text("(%d figures)", matched).c_str(),
@@ -803,8 +803,10 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         *out += format_text(
             "  (+ faster, - slower: p < %g and beyond both spreads; spread = MAD/median)\n",
             options.alpha);
-        (*json)["summary"] = {
-            {"faster", counts[0]}, {"slower", counts[1]}, {"same", counts[2]}, {"not_judged", counts[3]}};
+        (*json)["summary"] = {{"faster", counts[0]},
+                              {"slower", counts[1]},
+                              {"same", counts[2]},
+                              {"not_judged", counts[3]}};
     }
     *out += note;
     return 1;

@@ -25,7 +25,7 @@ std::string list_heading();
 std::string list_line(const ReportRun& run, int index);
 // A set's line gathered a run at a time, holding only what the line shows.
 struct SetLine {
-    ReportRun first;  // the fields of its first run's record the line shows
+    ReportRun first;           // the fields of its first run's record the line shows
     std::vector<double> keys;  // each run's key figure
     int decimals;
     std::string unit;

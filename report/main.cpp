@@ -5,8 +5,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 #include <map>
+#include <new>
 #include <set>
 #include <string>
 #include <utility>
@@ -56,11 +56,11 @@ enum CommandKind {
 // no record. Runs are numbered in that order: the records, then the blocks.
 struct Session {
     CommandKind command;
-    std::vector<int> numbers;           // set numbers named
-    std::set<std::string> series;       // series named (compare)
-    std::set<std::string> folder_files; // files of the folders named (compare)
-    int count;                          // runs read so far
-    SetGrouping grouping;               // the sets of the runs read so far
+    std::vector<int> numbers;            // set numbers named
+    std::set<std::string> series;        // series named (compare)
+    std::set<std::string> folder_files;  // files of the folders named (compare)
+    int count;                           // runs read so far
+    SetGrouping grouping;                // the sets of the runs read so far
     // list: the lines of the sets from the first one of a series on, held
     // until the end (a series may have runs to come); held_from is the
     // number of the first.
@@ -153,8 +153,8 @@ void take_run(void* context, ReportRun* run) {
         return;
     }
     const std::vector<int>& numbers = session->numbers;
-    const int selects_all = session->numbers.empty() && session->series.empty() &&
-                            session->folder_files.empty();
+    const int selects_all =
+        session->numbers.empty() && session->series.empty() && session->folder_files.empty();
     const int wanted = (session->command == plot_command && selects_all) ||
                        std::find(numbers.begin(), numbers.end(), set) != numbers.end() ||
                        (grouped && session->series.count(record_series(run->record))) ||
@@ -274,8 +274,7 @@ struct CompareArgument {
 // that exists (a folder) a folder whose results.jsonl and logs are read, and
 // any other word a series id.
 void split_compare_items(const std::vector<std::string>& items,
-                         std::vector<CompareArgument>* arguments,
-                         std::vector<std::string>* files) {
+                         std::vector<CompareArgument>* arguments, std::vector<std::string>* files) {
     for (const std::string& item : items) {
         int exists = 0;
         if (file_is_regular(item.c_str(), &exists)) {
@@ -309,11 +308,17 @@ std::vector<int> argument_sets(const CompareArgument& argument, const ReportInpu
     if (argument.number > 0) return {argument.number};
     for (size_t i = 0; i < grouping.sets.size(); ++i) {
         const RunSet& set = grouping.sets[i];
-        const ReportRun& first = input.runs[(size_t)set.runs[0] - 1];
-        if (argument.folder.empty() ? set.series == argument.series
-                                    : std::find(argument.files.begin(), argument.files.end(),
-                                                first.file) != argument.files.end())
-            sets.push_back((int)i + 1);
+        int named = 0;
+        if (argument.folder.empty()) {
+            named = !set.series.empty() && set.series == argument.series;
+        } else {
+            // A set with a run read from the folder's files.
+            for (int run : set.runs)
+                if (std::find(argument.files.begin(), argument.files.end(),
+                              input.runs[(size_t)run - 1].file) != argument.files.end())
+                    named = 1;
+        }
+        if (named) sets.push_back((int)i + 1);
     }
     if (sets.empty())
         *why = argument.folder.empty()
@@ -487,9 +492,9 @@ int main(int argc, char** argv) {
             }
         }
         std::string text;
-        const int ok =
-            compare_sets(input, sides[0], std::vector<std::vector<int>>(sides.begin() + 1, sides.end()),
-                         {alpha, compare_json ? 1 : 0}, &text);
+        const int ok = compare_sets(input, sides[0],
+                                    std::vector<std::vector<int>>(sides.begin() + 1, sides.end()),
+                                    {alpha, compare_json ? 1 : 0}, &text);
         fputs(text.c_str(), stdout);
         if (!ok) status = 1;
     } else if (*plot) {

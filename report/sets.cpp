@@ -55,10 +55,9 @@ int assign_set(SetGrouping* grouping, const Json& record, int run) {
     if (!series.empty() && !grouping->closed && grouping->grouped < report_max_grouped_runs) {
         // The identity as one text: each part a JSON text, so that no part
         // can run into the next.
-        const std::string key =
-            dumped(Json::array({series, program, member(record, "host"), member(record, "settings"),
-                                member(record, "build"),
-                                member(member(record, "openmp"), "team_size")}));
+        const std::string key = dumped(
+            Json::array({series, program, member(record, "host"), member(record, "settings"),
+                         member(record, "build"), member(member(record, "openmp"), "team_size")}));
         ++grouping->grouped;
         auto found = grouping->by_key.find(key);
         if (found != grouping->by_key.end()) {

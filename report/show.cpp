@@ -195,7 +195,8 @@ std::string show_text(const ReportRun& run, int index) {
     out += program_table(run.record);
     const std::string series = record_series(run.record);
     const long long repetition = record_repetition(run.record);
-    return out + context_text(run, series, "repetition", repetition > 0 ? std::to_string(repetition) : "");
+    return out + context_text(run, series, "repetition",
+                              repetition > 0 ? std::to_string(repetition) : "");
 }
 
 std::string show_set_text(const ReportInput& input, const RunSet& set, int number) {

@@ -31,10 +31,10 @@ int summarize_sample(const std::vector<double>& values, SampleSummary* summary);
 // The two-sided Mann-Whitney U test of samples a and b (the Wilcoxon rank
 // sum test). Ties get mid-ranks. U counts the pairs (a_i, b_j) with a_i >
 // b_j, a tie as one half. Where C(n_a + n_b, n_a) <= 2 000 000 the p-value is
-// exact (for at most 64 figures in all): the distribution of the rank sum of a over every way of choosing
-// n_a of the observed mid-ranks (so ties are exact too), p = twice the
-// smaller tail, at most 1. Beyond that, the normal approximation with the
-// tie correction of the variance and a continuity correction of 0.5.
+// exact (for at most 64 figures in all): the distribution of the rank sum of a over every way of
+// choosing n_a of the observed mid-ranks (so ties are exact too), p = twice the smaller tail, at
+// most 1. Beyond that, the normal approximation with the tie correction of the variance and a
+// continuity correction of 0.5.
 struct RankTest {
     double u;
     double p;

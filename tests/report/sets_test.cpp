@@ -47,8 +47,8 @@ void add_series(ReportInput* input, const std::string& series, int count, const 
     for (int r = 0; r < count; ++r) {
         double scale[9];
         for (int i = 0; i < 9; ++i) scale[i] = noise[r] * (i == slower_figure ? slow : 1.0);
-        input->runs.push_back({mflops_record(series, r + 1, scale), "results.jsonl",
-                               (int)input->runs.size() + 1, 0});
+        input->runs.push_back(
+            {mflops_record(series, r + 1, scale), "results.jsonl", (int)input->runs.size() + 1, 0});
     }
 }
 
@@ -122,8 +122,9 @@ TEST(Sets, ListShowsOneLinePerSetWithItsMedian) {
     const std::vector<std::string> lines = lines_of(list_text(input));
     ASSERT_EQ(lines.size(), 4u) << list_text(input);
     // The key figure is the peak MFLOPS: 9300 in every run, its median too.
-    EXPECT_EQ(lines[1],
-              "  1 2026-12-26 01:01 MflopsSSE32  box EPYC       9300 MFLOPS   5\u00d7 all the same");
+    EXPECT_EQ(
+        lines[1],
+        "  1 2026-12-26 01:01 MflopsSSE32  box EPYC       9300 MFLOPS   5\u00d7 all the same");
     EXPECT_NE(lines[2].find("  2 "), std::string::npos);
     EXPECT_NE(lines[3].find("  3 2026-12-26 01:00 MflopsSSE32  box EPYC       9300 MFLOPS   "
                             "all the same"),
@@ -280,9 +281,8 @@ TEST(Sets, HostileSeriesAndRepetitions) {
         const char* value;
         long long repetition;
     };
-    const Case cases[] = {{"3", 3},   {"1e300", 0}, {"1e9", 1000000000}, {"1000000001", 0},
-                          {"0", 0},   {"-2", 0},    {"2.5", 0},          {"\"4\"", 0},
-                          {"null", 0}};
+    const Case cases[] = {{"3", 3},  {"1e300", 0}, {"1e9", 1000000000}, {"1000000001", 0}, {"0", 0},
+                          {"-2", 0}, {"2.5", 0},   {"\"4\"", 0},        {"null", 0}};
     for (const Case& c : cases) {
         Json record = {{"repetition", Json::parse(c.value)}};
         EXPECT_EQ(record_repetition(record), c.repetition) << c.value;
