@@ -81,4 +81,23 @@ grep -q '^  summary: 0 faster, 0 slower, 9 ~$' self.txt || fail "a set against i
 "$report" compare a no-such-series all.jsonl >/dev/null 2>err.txt && fail "an unknown series compared"
 grep -qx 'suite-report: compare: no set of the series no-such-series' err.txt ||
     fail "an unknown series: no reason"
+# The bounds on what is held: past 10000 runs grouped, a run of a series is
+# a set of its own; past 20000 sets held by list, the sets so far are listed
+# and the rest run by run, in order either way.
+python3 - <<'PY' || fail "cannot write the many records"
+import json
+with open("many.jsonl", "w") as out:
+    for i in range(10003):
+        out.write(json.dumps({"schema_version": 1, "program": "RamXfer", "series": "S", "repetition": i + 1}) + "\n")
+    for i in range(20001):
+        out.write(json.dumps({"schema_version": 1, "program": "RamXfer"}) + "\n")
+PY
+"$report" list many.jsonl >many.txt 2>err.txt || fail "list of many runs: status $?"
+grep -q '^  1 .* 10000× ' many.txt || fail "list of many runs: not 10000 grouped"
+# One set of 10000, 3 runs beyond them, 20001 runs without a series.
+[ "$(grep -c '^ *[0-9]' many.txt)" -eq 20005 ] || fail "list of many runs: $(grep -c '^ *[0-9]' many.txt) lines"
+[ "$(grep -E '^ *[0-9]+ ' many.txt | awk '{print $1}' | awk 'NR != $1' | wc -l)" -eq 0 ] ||
+    fail "list of many runs: not in order"
+grep -qx 'suite-report: more than 20000 sets held for their runs; the rest are listed one run each' err.txt ||
+    fail "list of many runs: the bound is not said"
 e2e_finish "sets of repeated runs: list, show, csv, json and compare by folder, series and number"
