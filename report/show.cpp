@@ -12,6 +12,7 @@
 #include "memory_test/log_texts.h"
 #include "mflops/log_texts.h"
 #include "report/commands.h"
+#include "report/sets.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -177,22 +178,60 @@ std::string members_text(const Json& object) {
     return text;
 }
 
+std::string program_table(const Json& record) {
+    const std::string family = program_family(json_text(record, "program", "?"));
+    if (family == "loops") return loops_table(record);
+    if (family == "memory") return memory_table(record);
+    if (family == "mflops") return mflops_table(record);
+    return " (a program the report does not know: no table)\n";
+}
+
+// The context of a run, one aligned line each; what the record lacks is
+// left out.
+std::string context_text(const ReportRun& run, const std::string& series,
+                         const char* repetition_label, const std::string& repetitions);
+
 }  // namespace
 
 std::string show_text(const ReportRun& run, int index) {
-    const Json& record = run.record;
-    const std::string program = json_text(record, "program", "?");
-    const std::string family = program_family(program);
+    const std::string program = json_text(run.record, "program", "?");
     std::string out = format_text("Run %d: %s, %s\n\n", index, shown(program).c_str(),
                                   run.from_text ? "from a text log" : "from a run record");
-    if (family == "loops")
-        out += loops_table(record);
-    else if (family == "memory")
-        out += memory_table(record);
-    else if (family == "mflops")
-        out += mflops_table(record);
-    else
-        out += " (a program the report does not know: no table)\n";
+    out += program_table(run.record);
+    const std::string series = record_series(run.record);
+    const long long repetition = record_repetition(run.record);
+    return out + context_text(run, series, "repetition",
+                              repetition > 0 ? std::to_string(repetition) : "");
+}
+
+std::string show_set_text(const ReportInput& input, const RunSet& set, int number) {
+    if (set.runs.size() == 1) return show_text(input.runs[(size_t)set.runs[0] - 1], number);
+    const ReportRun& first = input.runs[(size_t)set.runs[0] - 1];
+    const std::string program = json_text(first.record, "program", "?");
+    std::string out = format_text("Set %d: %s, %d runs of one series\n", number,
+                                  shown(program).c_str(), (int)set.runs.size());
+    static const char* const headings[4] = {
+        "Median of the runs", "Minimum of the runs", "Maximum of the runs",
+        "Spread: the median absolute deviation in % of the median (- where the median is 0)"};
+    for (int s = 0; s < 4; ++s)
+        out += std::string("\n ") + headings[s] + "\n\n" +
+               program_table(set_statistic_record(input, set, (SetStatistic)s));
+    // Each run's number and repetition, as read.
+    std::string repetitions;
+    for (int run : set.runs) {
+        const long long repetition = record_repetition(input.runs[(size_t)run - 1].record);
+        repetitions += (repetitions.empty() ? "" : ", ") + format_text("run %d", run) +
+                       (repetition > 0 ? format_text(" (%lld)", repetition) : "");
+    }
+    return out + context_text(first, set.series, "runs", repetitions);
+}
+
+namespace {
+
+std::string context_text(const ReportRun& run, const std::string& series,
+                         const char* repetition_label, const std::string& repetitions) {
+    const Json& record = run.record;
+    std::string out;
 
     // The context, one aligned line each; what the record lacks is left out.
     struct Line {
@@ -249,6 +288,8 @@ std::string show_text(const ReportRun& run, int index) {
         {"settings", members_text(member(record, "settings"))},
         {"command line", command},
         {"log file", json_text(record, "log_file")},
+        {"series", series},
+        {repetition_label, repetitions},
     };
     out += "\n";
     for (const Line& line : lines)
@@ -263,3 +304,5 @@ std::string show_text(const ReportRun& run, int index) {
     }
     return out;
 }
+
+}  // namespace
