@@ -15,14 +15,18 @@ enum PlaceVariable {
     VARIABLE_CPUS_ON_NODE,
     VARIABLE_COUNT
 };
-const char* const variable_names[VARIABLE_COUNT] = {
-    "SLURMD_NODENAME",     "SLURM_JOB_ID",        "SLURM_ARRAY_JOB_ID",
-    "SLURM_ARRAY_TASK_ID", "SLURM_CPUS_PER_TASK", "SLURM_CPUS_ON_NODE"};
+const char* const variable_names[VARIABLE_COUNT] = {"SLURMD_NODENAME",     "SLURM_JOB_ID",
+                                                    "SLURM_ARRAY_JOB_ID",  "SLURM_ARRAY_TASK_ID",
+                                                    "SLURM_CPUS_PER_TASK", "SLURM_CPUS_ON_NODE"};
 
 // A valid name copied into a field of run_place_name_size; "" otherwise.
 void take_name(const char* value, char* field) {
     field[0] = '\0';
     if (run_place_valid_name(value)) snprintf(field, (size_t)run_place_name_size, "%s", value);
+}
+
+void visit_variable(const char* name, const char* value, void* context) {
+    run_place_take_variable(name, value, static_cast<RunPlace*>(context));
 }
 
 void append(char* out, int out_size, int* used, const char* text) {
@@ -66,25 +70,15 @@ void run_place_take_variable(const char* name, const char* value, RunPlace* out)
     if (out->variables_taken & bit) return;
     out->variables_taken |= bit;
     switch (which) {
-        case VARIABLE_NODE_NAME:
-            take_name(value, out->node);
-            break;
-        case VARIABLE_JOB_ID:
-            out->in_slurm_job = 1;
-            take_name(value, out->job_id);
-            break;
-        case VARIABLE_ARRAY_JOB_ID:
-            take_name(value, out->array_job_id);
-            break;
-        case VARIABLE_ARRAY_TASK_ID:
-            take_name(value, out->array_task_id);
-            break;
-        case VARIABLE_CPUS_PER_TASK:
-            out->cpus_per_task = run_place_count(value);
-            break;
-        case VARIABLE_CPUS_ON_NODE:
-            out->cpus_on_node = run_place_count(value);
-            break;
+    case VARIABLE_NODE_NAME: take_name(value, out->node); break;
+    case VARIABLE_JOB_ID:
+        out->in_slurm_job = 1;
+        take_name(value, out->job_id);
+        break;
+    case VARIABLE_ARRAY_JOB_ID: take_name(value, out->array_job_id); break;
+    case VARIABLE_ARRAY_TASK_ID: take_name(value, out->array_task_id); break;
+    case VARIABLE_CPUS_PER_TASK: out->cpus_per_task = run_place_count(value); break;
+    case VARIABLE_CPUS_ON_NODE: out->cpus_on_node = run_place_count(value); break;
     }
 }
 
@@ -138,4 +132,15 @@ void run_place_virtualisation(void (*cpuid)(uint32_t leaf, CpuidRegs* out), RunP
     memcpy(signature + 8, &regs.edx, 4);
     signature[12] = '\0';
     run_place_printable(signature, 12, out->hypervisor_vendor, sizeof(out->hypervisor_vendor));
+}
+
+void run_place_read(const MachineReading& machine, const ProcessorSet& allowed, RunPlace* out) {
+    run_place_clear(out);
+    machine_environment("SLURM", visit_variable, out);
+    run_place_settle_node(machine.host, out);
+    run_place_cpu_list(allowed, out->allowed_cpus, sizeof(out->allowed_cpus));
+    run_place_virtualisation(cpu_cpuid, out);
+    run_place_printable(machine.product_name, run_place_product_size, out->product_name,
+                        sizeof(out->product_name));
+    out->cgroup_cpu_limit = processors_cgroup_limit("");
 }

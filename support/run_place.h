@@ -23,8 +23,8 @@ const int run_place_list_size = 4096;
 const int run_place_product_size = 128;
 
 struct RunPlace {
-    char node[run_place_node_size];  // the batch system's node name, else the host name
-    int32_t in_slurm_job;            // 1 when SLURM_JOB_ID is set, whatever its value
+    char node[run_place_node_size];           // the batch system's node name, else the host name
+    int32_t in_slurm_job;                     // 1 when SLURM_JOB_ID is set, whatever its value
     char job_id[run_place_name_size];         // "" unknown (not set or not valid)
     char array_job_id[run_place_name_size];   // ""
     char array_task_id[run_place_name_size];  // ""
@@ -37,6 +37,13 @@ struct RunPlace {
     double cgroup_cpu_limit;                        // in processors, 0 none or unknown
     uint32_t variables_taken;  // the environment variables already read (bit per name)
 };
+
+// Reads the place of the running program: the environment's SLURM*
+// variables, CPUID, the machine's product name and the control group's CPU
+// limit. `machine` gives the host name the record keeps and the product
+// name as read; `allowed` the processors the program may run on (an OpenMP
+// build's team processors, read before the run time bound the main thread).
+void run_place_read(const MachineReading& machine, const ProcessorSet& allowed, RunPlace* out);
 
 // Pure helpers behind the reading, exposed for tests.
 // 1 when `text` is a valid node name or job id.
