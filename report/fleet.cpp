@@ -190,11 +190,11 @@ struct Walk {
     FleetData* data;
     void* context;
     void (*problem)(void* context, const ReadProblem& problem);
-    long long entries;  // looked at so far
-    int stopped;        // 1 once fleet_max_entries were looked at
-    int links;          // links passed over
-    int too_deep;       // folders not entered for their depth
-    int unreadable;     // folders below that could not be listed
+    long long entries;   // looked at so far
+    int stopped;         // 1 once fleet_max_entries were looked at
+    int links;           // links passed over
+    int too_deep;        // folders not entered for their depth
+    int unreadable;      // folders below that could not be listed
     std::string folder;  // the first folder below the one named, while below it
 };
 
@@ -332,8 +332,7 @@ int fleet_read_folder(const std::string& folder, FleetData* data, void* context,
         data->notes.push_back(format_text("%s: %d folders deeper than %d levels not read",
                                           name.c_str(), walk.too_deep, fleet_max_depth));
     if (walk.links)
-        data->notes.push_back(
-            format_text("%s: %d links not followed", name.c_str(), walk.links));
+        data->notes.push_back(format_text("%s: %d links not followed", name.c_str(), walk.links));
     if (walk.unreadable)
         data->notes.push_back(
             format_text("%s: %d folders could not be read", name.c_str(), walk.unreadable));
@@ -382,8 +381,9 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
         return figure_rank(x.figure) < figure_rank(y.figure);
     });
     for (const FleetNode& node : data.nodes) table.nodes.push_back(&node);
-    std::sort(table.nodes.begin(), table.nodes.end(),
-              [](const FleetNode* a, const FleetNode* b) { return natural_less(a->name, b->name); });
+    std::sort(table.nodes.begin(), table.nodes.end(), [](const FleetNode* a, const FleetNode* b) {
+        return natural_less(a->name, b->name);
+    });
     table.cells.assign(table.nodes.size(), std::vector<FleetCell>(order.size()));
     for (size_t c = 0; c < order.size(); ++c) {
         FleetColumn column = data.columns[order[c]];
@@ -484,10 +484,10 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             const FleetCell& cell = table.cells[n][c];
             const FleetColumn& column = table.columns[c];
             if (cell.below)
-                figures += (figures.empty() ? "" : ", ") + shown(fleet_column_name(column), 40) + " " +
-                           ratio_value_text(cell.ratio) + " (" + figure_value_text(cell.value) +
-                           " " + column.unit + ", median " + figure_value_text(table.medians[c]) +
-                           ")";
+                figures += (figures.empty() ? "" : ", ") + shown(fleet_column_name(column), 40) +
+                           " " + ratio_value_text(cell.ratio) + " (" +
+                           figure_value_text(cell.value) + " " + column.unit + ", median " +
+                           figure_value_text(table.medians[c]) + ")";
             // A figure most nodes have and this one lacks: a run that failed or
             // never ran there.
             if (cell.count == 0 && 2 * (size_t)table.node_counts[c] > table.nodes.size())
@@ -500,9 +500,10 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     if (below.empty())
         out += format_text("\nNo node is below %.2f of the fleet's median.\n", table.threshold);
     else
-        out += format_text("\n< below %.2f of the fleet's median\nBelow %.2f of the fleet's "
-                           "median:\n",
-                           table.threshold, table.threshold) +
+        out += format_text(
+                   "\n< below %.2f of the fleet's median\nBelow %.2f of the fleet's "
+                   "median:\n",
+                   table.threshold, table.threshold) +
                below;
     if (!missing.empty()) out += "Without a figure other nodes have:\n" + missing;
     if (!data.notes.empty() || data.left_out > named_left_out) {

@@ -80,10 +80,10 @@ struct FleetCell {
 
 struct FleetTable {
     double threshold;
-    std::vector<FleetColumn> columns;  // in the order shown
-    std::vector<double> medians;       // per column: the median of the nodes' values
-    std::vector<int> node_counts;      // per column: the nodes with a value
-    std::vector<const FleetNode*> nodes;  // by name, node10 after node9
+    std::vector<FleetColumn> columns;           // in the order shown
+    std::vector<double> medians;                // per column: the median of the nodes' values
+    std::vector<int> node_counts;               // per column: the nodes with a value
+    std::vector<const FleetNode*> nodes;        // by name, node10 after node9
     std::vector<std::vector<FleetCell>> cells;  // [node][column]
 };
 // The table of `data` (which must outlive it).

@@ -729,7 +729,8 @@ int plot_fleet(const FleetTable& table, const std::string& folder, std::string* 
         std::string body =
             "set linetype 101 lc rgb '#1f77b4'\nset linetype 102 lc rgb '#d62728'\n"
             "set style fill solid 0.85 border -1\nset boxwidth 0.8\nset grid ytics\n"
-            "set yrange [0:*]\nset key below\nset xtics nomirror noenhanced\n";
+            "set yrange [0:*]\nset offsets 0, 0, graph 0.08, 0\nset key below\n"
+            "set xtics nomirror noenhanced\n";
         body += format_text("set xrange [-0.6:%.1f]\n", bars - 0.4);
         if (bars > 6) body += "set xtics rotate by 30 right\n";
         body += "set title " + gnuplot_quoted(title, title_bytes) + " noenhanced\n";
