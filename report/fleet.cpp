@@ -416,9 +416,9 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
 std::string fleet_text(const FleetTable& table, const FleetData& data) {
     const size_t columns = table.columns.size();
     std::string out = format_text(
-        "Fleet of %zu nodes, %d records: each figure as a ratio to the fleet's median of its "
+        "Fleet of %d nodes, %d records: each figure as a ratio to the fleet's median of its "
         "column",
-        table.nodes.size(), data.records);
+        (int)table.nodes.size(), data.records);
     int repeated = 0;
     for (const auto& row : table.cells)
         for (const FleetCell& cell : row) repeated |= cell.count > 1;

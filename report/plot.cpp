@@ -720,7 +720,7 @@ int plot_fleet(const FleetTable& table, const std::string& folder, std::string* 
             ++bars;
         }
         if (bars == 0) continue;
-        const std::string name = format_text("fleet_%zu", c + 1);
+        const std::string name = format_text("fleet_%d", (int)c + 1);
         if (!write_work_file(&files, name + ".dat", data, &error)) {
             ok = 0;
             break;
