@@ -323,7 +323,9 @@ int fleet_read_folder(const std::string& folder, FleetData* data, void* context,
                       void (*problem)(void* context, const ReadProblem& problem),
                       std::string* why) {
     Walk walk = {data, context, problem, 0, 0, 0, 0, 0, ""};
-    if (!walk_folder(&walk, folder, 0, why)) return 0;
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (!walk_folder(&walk, path, 0, why)) return 0;
     const std::string name = terminal_text(folder);
     if (walk.stopped)
         data->notes.push_back(format_text("%s: more than %lld entries, the rest not read",

@@ -85,9 +85,9 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
     EXPECT_EQ(table.nodes[2]->name, "node-c");
     std::vector<std::string> names;
     for (const FleetColumn& column : table.columns) names.push_back(fleet_column_name(column));
-    EXPECT_EQ(names, (std::vector<std::string>{"Loops geometric mean", "RamXfer L1", "RamXfer L2",
-                                               "RamXfer L3", "RamXfer memory",
-                                               "MflopsSSE32 32 ops"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Loops geometric mean", "RamXfer L1", "RamXfer L2",
+                                        "RamXfer L3", "RamXfer memory", "MflopsSSE32 32 ops"}));
     EXPECT_EQ(table.columns[5].words, 100000);
     expect_cells(table, {
                             {"node-a", "Loops geometric mean", 3, 100, 1.0, 0},
@@ -162,9 +162,8 @@ TEST(FleetTable, NamesFromNodeHostOrFolderShownEscaped) {
     const struct {
         const char* name;
         const char* named_by;
-    } names[] = {{"evil\x1b]0;pwned\x07\xc2\x9b[2J", "node"},
-                 {"oldbox", "host"},
-                 {"nameless", "folder"}};
+    } names[] = {
+        {"evil\x1b]0;pwned\x07\xc2\x9b[2J", "node"}, {"oldbox", "host"}, {"nameless", "folder"}};
     for (const auto& expected : names) {
         const int n = node_of(table, expected.name);
         ASSERT_GE(n, 0) << expected.named_by;
@@ -234,9 +233,9 @@ TEST(FleetTable, WalkEmptyMissingLinksAndDepth) {
     Read missing;
     fleet_begin(&missing.data);
     std::string why;
-    EXPECT_EQ(fleet_read_folder((root / "none").string(), &missing.data, &missing, keep_problem,
-                                &why),
-              0);
+    EXPECT_EQ(
+        fleet_read_folder((root / "none").string(), &missing.data, &missing, keep_problem, &why),
+        0);
     EXPECT_FALSE(why.empty());
 
     // A folder of links to the fixture's folders and files: nothing read.
