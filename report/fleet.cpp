@@ -8,6 +8,7 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/statistics.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -34,12 +35,11 @@ const Json& member(const Json& object, const char* key) {
     return found == object.end() ? none : *found;
 }
 
-// The median of values (not empty): the middle one, or the mean of the
-// two middle ones.
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+// The median of values (not empty).
+double median_of(const std::vector<double>& values) {
+    double median = NAN;
+    sample_median(values, &median);
+    return median;
 }
 
 std::string json_value_text(const Json& value) {
@@ -399,6 +399,9 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
             if (found == table.nodes[n]->values.end() || found->second.empty()) continue;
             cell.count = (int)found->second.size();
             cell.value = median_of(found->second);
+            // The spread of a node's repeated runs: MAD/median, as everywhere
+            // in the report.
+            if (cell.count > 1) cell.spread_known = sample_spread(found->second, &cell.spread);
             values.push_back(cell.value);
         }
         const double median = values.empty() ? NAN : median_of(values);
@@ -424,7 +427,8 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     int repeated = 0;
     for (const auto& row : table.cells)
         for (const FleetCell& cell : row) repeated |= cell.count > 1;
-    out += repeated ? ";\na node's figure is the median of its runs where it ran more than once\n\n"
+    out += repeated ? ";\na node's figure is the median of its runs where it ran more than once,\n"
+                      "± their spread (the median absolute deviation over the median)\n\n"
                     : "\n\n";
     // Rows of cells: two heading lines, a line per node, the medians, the units.
     std::vector<std::vector<std::string>> rows;

@@ -100,12 +100,19 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
                             {"node-c", "MflopsSSE32 32 ops", 1, 4400, 1.1, 0},
                         });
     EXPECT_DOUBLE_EQ(table.medians[(size_t)column_of(table, "RamXfer memory")], 10000);
+    // The spread of node-a's three Loops runs: deviations 10, 30 and 0 from
+    // the median 100, MAD/median 0.1; a single run has none.
+    const FleetCell& repeated = table.cells[0][(size_t)column_of(table, "Loops geometric mean")];
+    EXPECT_TRUE(repeated.spread_known);
+    EXPECT_DOUBLE_EQ(repeated.spread, 0.1);
+    EXPECT_FALSE(table.cells[1][0].spread_known);
     const std::string text = fleet_text(table, read.data);
     EXPECT_NE(text.find("Below 0.90 of the fleet's median:\n  node-c: RamXfer memory 0.800 "
                         "(8000.0 MB/s, median 10000.0)\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("node-a:"), std::string::npos) << text;
+    EXPECT_NE(text.find("node-a           5  1.000 ±10%    1.000"), std::string::npos) << text;
     EXPECT_NE(text.find("node-b RamXfer: cancelled, not completed"), std::string::npos) << text;
     // A lower threshold names nobody.
     const std::string lenient = fleet_text(fleet_table(read.data, 0.75), read.data);
