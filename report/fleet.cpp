@@ -257,8 +257,14 @@ int walk_folder(Walk* walk, const std::string& path, int depth, std::string* why
             continue;
         }
         if (depth == 0) walk->folder = entry.first;
+        const int used = walk->data->records - walk->data->left_out;
         walk_folder(walk, prefix + entry.first, depth + 1, why);
-        if (depth == 0) walk->folder.clear();
+        if (depth == 0) {
+            walk->folder.clear();
+            if (walk->data->records - walk->data->left_out == used &&
+                ++walk->data->empty_count <= named_left_out)
+                walk->data->empty_folders.push_back(terminal_text(prefix + entry.first));
+        }
         if (walk->stopped) break;
     }
     return 1;
@@ -270,6 +276,7 @@ void fleet_begin(FleetData* data) {
     *data = FleetData();
     data->records = 0;
     data->left_out = 0;
+    data->empty_count = 0;
 }
 
 void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
@@ -512,6 +519,12 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
                    table.threshold, table.threshold) +
                below;
     if (!missing.empty()) out += "Without a figure other nodes have:\n" + missing;
+    if (!data.empty_folders.empty()) {
+        out += "Folders without a record used (a run that failed there?):\n";
+        for (const std::string& folder : data.empty_folders) out += "  " + folder + "\n";
+        if (data.empty_count > named_left_out)
+            out += format_text("  %d more folders\n", data.empty_count - named_left_out);
+    }
     if (!data.notes.empty() || data.left_out > named_left_out) {
         out += "Not used:\n";
         for (const std::string& note : data.notes) out += "  " + note + "\n";
@@ -594,5 +607,6 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
     out["below"] = below;
     out["notes"] = data.notes;
     out["left_out"] = data.left_out;
+    out["folders_without_records"] = data.empty_folders;
     return out.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -55,6 +55,10 @@ struct FleetData {
     int records;                     // records read
     std::vector<std::string> notes;  // records left out, bounds met: one line each
     int left_out;                    // records left out (the first few are in notes)
+    // Folders right below a folder named that hold no record used: a node
+    // or host whose run failed before it wrote one (escaped, the first few).
+    std::vector<std::string> empty_folders;
+    int empty_count;
 };
 void fleet_begin(FleetData* data);
 // Adds the headline figures of one record. `folder` is the first folder

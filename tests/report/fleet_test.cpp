@@ -256,6 +256,9 @@ TEST(FleetTable, WalkEmptyMissingLinksAndDepth) {
     EXPECT_EQ(links.data.records, 0);
     ASSERT_EQ(links.data.notes.size(), 1u);
     EXPECT_NE(links.data.notes[0].find("3 links not followed"), std::string::npos);
+    // node-x gave no record: a node whose run failed is named, not lost.
+    EXPECT_EQ(links.data.empty_folders,
+              (std::vector<std::string>{(root / "links" / "node-x").string()}));
     // The folder named may itself be a link (a user's own).
     Read named;
     read_folder((root / "links" / "node-a").string(), &named);
@@ -269,6 +272,7 @@ TEST(FleetTable, WalkEmptyMissingLinksAndDepth) {
     Read depth;
     read_folder((root / "deep").string(), &depth);
     ASSERT_EQ(depth.data.nodes.size(), 1u);
+    EXPECT_TRUE(depth.data.empty_folders.empty());
     EXPECT_EQ(depth.data.nodes[0].name, "oldbox");
     ASSERT_EQ(depth.data.notes.size(), 1u);
     EXPECT_NE(depth.data.notes[0].find("1 folders deeper than 8 levels not read"),
