@@ -210,4 +210,23 @@ rc=$?
 grep -qxF " Results appended to $work/other/logs/CPULog.txt" single.txt ||
     fail "--out NAME: the program names another log: $(tail -2 single.txt)"
 
-e2e_finish "./scripts/run --quick, --repeat and --out"
+# --only: the suite's runs of the programs named, in the suite's order
+# whatever the order given; an unknown name stops the script before it
+# builds or creates anything.
+SUITE_RUN_BIN=$bin e2e_timed 120 bash "$script" --quick --out only --only RamXfer \
+    --only MflopsSSE32 >only.txt 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "--only: status $rc: $(tail -3 only.txt)"
+[ "$(ls only)" = "$(printf 'CPULog.txt\nXferMBPS.txt\nresults.jsonl')" ] ||
+    fail "--only: the folder holds $(ls only | tr '\n' ' ')"
+[ "$(grep -E '^== [A-Za-z0-9]+ ' only.txt | cut -d' ' -f2 | paste -sd' ' -)" = "MflopsSSE32 RamXfer" ] ||
+    fail "--only: other runs than MflopsSSE32 then RamXfer: $(grep '^== ' only.txt)"
+SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" --quick --out unknown --only Loops \
+    --only Nope >unknown.txt 2>&1
+rc=$?
+[ "$rc" -eq 2 ] || fail "--only Nope: status $rc, not 2"
+grep -q '^--only Nope: not a program of the suite: MflopsOMP32 ' unknown.txt ||
+    fail "--only Nope says: $(cat unknown.txt)"
+[ ! -e unknown ] || fail "--only Nope created its folder"
+
+e2e_finish "./scripts/run --quick, --repeat, --out and --only"

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# ./scripts/fleet ansible with the real ansible-playbook on an inventory of
+# two names for this machine (ansible_connection=local) and one host that
+# cannot be reached: the two hosts' logs and records are gathered into one
+# folder each, the copies on the hosts are removed, the third host's folder
+# holds its error and the run says it failed; Ansible's output is kept in
+# ansible.log. Without ansible-playbook, fleet ansible says so. Skipped (77)
+# where Ansible is not installed.
+#   fleet_ansible_e2e.sh SCRIPT BIN_DIR
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
+script=$1 built=$2
+e2e_workdir
+work=$E2E_WORK
+fail() { e2e_fail "$@"; }
+
+mkdir bin
+for program in MflopsSSE32 RamXfer suite-report; do
+    ln -s "$built/$program" "bin/$program"
+done
+programs=(MflopsSSE32 RamXfer)
+
+# Ansible missing: refused before anything else.
+mkdir nopath
+ln -s "$(command -v dirname)" nopath/dirname
+PATH=$work/nopath SUITE_RUN_BIN=$work/bin "$BASH" "$script" ansible hosts.ini --quick >nopath.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "without ansible-playbook: status $rc"
+grep -qF 'fleet: ansible-playbook is not installed here' nopath.txt ||
+    fail "without ansible-playbook it says: $(cat nopath.txt)"
+
+e2e_require ansible-playbook ssh
+# Ansible's own files and the hosts' temporary folders stay in this folder.
+export ANSIBLE_HOME=$work/ansible-home ANSIBLE_LOCAL_TEMP=$work/ansible-local TMPDIR=$work/hosts-tmp
+mkdir "$TMPDIR"
+# A port of this machine nothing listens on: ssh is refused at once.
+port=$((40000 + RANDOM % 2000))
+cat >hosts.ini <<EOF
+[suite]
+alpha ansible_connection=local ansible_python_interpreter=/usr/bin/python3
+beta ansible_connection=local ansible_python_interpreter=/usr/bin/python3
+gone ansible_host=127.0.0.1 ansible_port=$port ansible_connection=ssh ansible_ssh_common_args='-o ConnectTimeout=5 -o BatchMode=yes'
+EOF
+E2E_SHOW=("$work/fleet.txt")
+
+started=$SECONDS
+SUITE_RUN_BIN=$work/bin e2e_timed 240 bash "$script" ansible hosts.ini --quick --out out \
+    -- "${programs[@]}" >fleet.txt 2>&1
+rc=$?
+echo "scripts/fleet ansible --quick over two hosts took $((SECONDS - started)) s"
+[ "$rc" -eq 1 ] || fail "status $rc with a host unreachable, not 1"
+[ "$(ls out)" = "$(printf 'alpha\nansible-vars.json\nansible.log\nbeta\ngone')" ] ||
+    fail "the folder holds $(ls out | tr '\n' ' ')"
+grep -q '^PLAY RECAP' out/ansible.log || fail "ansible.log has no PLAY RECAP"
+grep -qE '^gone: failed: unreachable: ' fleet.txt || fail "the unreachable host is not named"
+grep -q '^unreachable: ' out/gone/error.txt 2>/dev/null || fail "gone/error.txt: $(cat out/gone/error.txt 2>&1)"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "left on the hosts: $(ls -A "$TMPDIR")"
+
+last_system_line='^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$'
+for host in alpha beta; do
+    E2E_CASE=$host
+    grep -qxF "$host: done" fleet.txt || fail "not said done"
+    [ "$(ls "out/$host")" = "$(printf 'CPULog.txt\nXferMBPS.txt\nconsole.txt\nresults.jsonl')" ] ||
+        fail "the folder holds $(ls "out/$host" | tr '\n' ' ')"
+    for log in CPULog.txt XferMBPS.txt; do
+        [ "$(grep -cE "$last_system_line" "out/$host/$log")" -eq 1 ] || fail "$log is not one whole block"
+    done
+    grep -q '^Logs in .*/suite-fleet\.[^/]*/results; ' "out/$host/console.txt" ||
+        fail "the run was not in a fresh folder: $(grep '^Logs in' "out/$host/console.txt")"
+    recorded=$(python3 -c '
+import json, sys
+print(" ".join(json.loads(line)["program"] for line in open(sys.argv[1])))' "out/$host/results.jsonl")
+    [ "$recorded" = "${programs[*]}" ] || fail "records of $recorded"
+done
+E2E_CASE=
+
+# The same folder again is refused: the hosts' folders would be mixed.
+SUITE_RUN_BIN=$work/bin e2e_timed 60 bash "$script" ansible hosts.ini --limit alpha --out out \
+    -- MflopsSSE32 >again.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "the same folder again: status $rc"
+grep -qF 'already holds an Ansible run' again.txt || fail "the same folder again: $(cat again.txt)"
+
+# An inventory that is not there: Ansible's own words, no host run.
+SUITE_RUN_BIN=$work/bin e2e_timed 60 bash "$script" ansible nosuch.ini --out none \
+    -- MflopsSSE32 >none.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "no inventory: status $rc"
+grep -qF 'nosuch.ini' none/ansible.log || fail "no inventory: ansible.log says $(cat none/ansible.log)"
+grep -qF 'fleet: ansible-playbook ran on no host' none.txt || fail "no inventory: $(tail -3 none.txt)"
+
+e2e_finish "scripts/fleet ansible on two names for this machine"

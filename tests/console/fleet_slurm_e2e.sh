@@ -1,0 +1,206 @@
+#!/usr/bin/env bash
+# ./scripts/fleet slurm against a real Slurm cluster of three fake nodes
+# started here (tests/lib/slurm_cluster.sh), stopped on every way out:
+# --quick --wait over the three nodes gives one folder per node, each with
+# one task's folder holding whole logs and one record per program run on
+# that node; a node that is down leaves its error in its folder while the
+# others run; a missing partition or node, a controller that does not
+# answer and missing Slurm commands are refused with the engine's own
+# message. Skipped (77) where the daemons cannot run here.
+# A few programs of the suite run (-- PROGRAM...), those that take a
+# second with --quick. The fake nodes share the same
+# processors, so one task runs at a time (--max-running 1): three OpenMP
+# teams side by side on them would wait for each other at every join.
+#   fleet_slurm_e2e.sh SCRIPT BIN_DIR
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/slurm_cluster.sh"
+script=$1 built=$2
+e2e_workdir
+work=$E2E_WORK
+# shellcheck disable=SC2064  # the folder is fixed now
+trap "slurm_cluster_stop; rm -rf '$work'" EXIT
+trap 'exit 1' INT TERM
+fail() { e2e_fail "$@"; }
+
+mkdir bin
+for program in MflopsSSE32 MflopsOMP64 RamXfer suite-report; do
+    ln -s "$built/$program" "bin/$program"
+done
+programs=(MflopsSSE32 MflopsOMP64 RamXfer)
+nodes=(node1 node2 node3)
+
+# The Slurm commands missing: refused before anything else.
+mkdir nopath
+ln -s "$(command -v dirname)" nopath/dirname
+PATH=$work/nopath SUITE_RUN_BIN=$work/bin "$BASH" "$script" slurm --quick >nopath.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "without sbatch: status $rc"
+grep -qF 'fleet: sbatch is not installed here' nopath.txt ||
+    fail "without sbatch it says: $(cat nopath.txt)"
+
+# node3's processors are two threads per core: fleet asks for one thread
+# per core (--hint=nomultithread), and there its task gets half of them.
+export SLURM_CLUSTER_SMT_NODE=node3
+started=$SECONDS
+slurm_cluster_start "$work/cluster" "${nodes[@]}"
+echo "The cluster took $((SECONDS - started)) s to start (ports from $SLURM_CLUSTER_PORT)"
+E2E_SHOW=("$work/fleet.txt" "$work/cluster/log/slurmctld.log")
+
+# fleet ARGS...: scripts/fleet slurm with the programs of this test, its
+# output in fleet.txt, under a time limit.
+fleet() {
+    SUITE_RUN_BIN=$work/bin e2e_timed 240 bash "$script" slurm --max-running 1 "$@" >fleet.txt 2>&1
+}
+
+# The whole cluster: every node once, --wait to the end.
+started=$SECONDS
+fleet --quick --out out --wait -- "${programs[@]}"
+rc=$?
+echo "scripts/fleet slurm --quick --wait over three nodes took $((SECONDS - started)) s"
+grep -E '^First task started' fleet.txt
+[ "$rc" -eq 0 ] || e2e_die "status $rc"
+job=$(sed -n 2p fleet.txt)
+[[ $job =~ ^[0-9]+$ ]] || e2e_die "the second line is not the job's id: $(head -3 fleet.txt)"
+[ "$(ls out)" = "$(printf '%s\n' "${nodes[@]}" suite.sbatch)" ] ||
+    fail "the folder holds $(ls out | tr '\n' ' ')"
+grep -qE '^First task started [0-9]+[.][0-9] s after the submission[.]$' fleet.txt ||
+    fail "no delay to the first task's start"
+# The fleet table, or where the folders are while suite-report has none.
+if bin/suite-report --help | grep -qE '^ +fleet '; then
+    for node in "${nodes[@]}"; do
+        grep -qE "^$node " fleet.txt || fail "no row of $node in the fleet table"
+    done
+else
+    grep -qxF "$work/out/<node>/, one folder each." fleet.txt || fail "no word of the folders"
+fi
+
+# Whole blocks: each log ends with the nine system lines, the last of them
+# this one, as often as programs wrote to it.
+last_system_line='^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$'
+# cpu_count LIST: the processors of a list such as "0-3" or "0,2".
+cpu_count() {
+    local count=0 part
+    for part in ${1//,/ }; do
+        if [[ $part == *-* ]]; then
+            count=$((count + ${part#*-} - ${part%-*} + 1))
+        else
+            count=$((count + 1))
+        fi
+    done
+    echo "$count"
+}
+whole=$(cpu_count "$SLURM_CLUSTER_MASK")
+grep -q -- ' --hint=nomultithread ' out/suite.sbatch || fail "no --hint=nomultithread with node3's SMT"
+index=0
+omp_given=$(env | grep -E '^OMP_[A-Z_]*=' | sort | paste -sd ' ' -)
+for node in "${nodes[@]}"; do
+    task=out/$node/${job}_$index
+    E2E_CASE=$node
+    [ "$(ls "out/$node")" = "${job}_$index" ] || fail "out/$node holds $(ls "out/$node" | tr '\n' ' ')"
+    grep -qxF "$node: task ${job}_$index completed" fleet.txt || fail "not said completed"
+    # The task ran on its node: Slurm's name for it, with the whole node.
+    first=$(head -1 "$task/console.txt")
+    [[ $first =~ ^Fleet\ task\ ${job}_$index\ on\ $node,\ started\ [0-9.]+,\ CPUs\ ([0-9,-]+)$ ]] ||
+        fail "the console begins $first"
+    expected=$whole
+    [ "$node" = node3 ] && [ $((whole % 2)) -eq 0 ] && expected=$((whole / 2))
+    [ "$(cpu_count "${BASH_REMATCH[1]:-}")" -eq "$expected" ] ||
+        fail "the task ran on CPUs ${BASH_REMATCH[1]:-?}, not $expected of them"
+    [ -e "$task/error.txt" ] && fail "an error.txt: $(cat "$task/error.txt")"
+    [ "$(ls "$task")" = "$(printf 'CPULog.txt\nOpenMPLog.txt\nXferMBPS.txt\nconsole.txt\nresults.jsonl')" ] ||
+        fail "the task's folder holds $(ls "$task" | tr '\n' ' ')"
+    for log in CPULog.txt OpenMPLog.txt XferMBPS.txt; do
+        count=$(grep -cE "$last_system_line" "$task/$log" 2>/dev/null)
+        [ "${count:-0}" -eq 1 ] || fail "$log: ${count:-no} whole blocks, not 1"
+    done
+    [ "$(grep -cx ' All words were the same in every test' "$task/console.txt")" -eq 2 ] ||
+        fail "not both MFLOPS programs' verdicts on the console"
+    grep -qE '^ +End of test ' "$task/XferMBPS.txt" || fail "RamXfer's end of test"
+    # One record per program, in the suite's order; the OpenMP programs with
+    # the OMP_* variables of this test's environment and none added.
+    recorded=$(python3 -c '
+import json, sys
+for line in open(sys.argv[1]):
+    record = json.loads(line)
+    environment = (record.get("openmp") or {}).get("environment")
+    omp = "-" if environment is None else " ".join(k + "=" + environment[k] for k in sorted(environment))
+    slurm = record.get("slurm") or {}
+    array = "%s_%s" % (slurm.get("array_job_id"), slurm.get("array_task_id")) if slurm else ""
+    print(record["program"] + "|" + omp + "|" + str(record.get("node", "")) + "|" + array)
+' "$task/results.jsonl")
+    [ "$(cut -d'|' -f1 <<<"$recorded" | paste -sd' ' -)" = "${programs[*]}" ] ||
+        fail "records of $(cut -d'|' -f1 <<<"$recorded" | paste -sd' ' -)"
+    while IFS='|' read -r program omp where array; do
+        case $program in
+            MflopsOMP64) [ "$omp" = "$omp_given" ] || fail "$program ran with $omp, not $omp_given" ;;
+        esac
+        # Where records say which node and array task they ran on (records
+        # that have those fields), they are this task's.
+        [ -z "$where" ] || [ "$where" = "$node" ] || fail "$program's record says node $where"
+        [ -z "$array" ] || [ "$array" = "${job}_$index" ] || fail "$program's record says array task $array"
+    done <<<"$recorded"
+    index=$((index + 1))
+done
+E2E_CASE=
+# The script submitted is kept, its values quoted for bash.
+grep -qxF "nodes=( node1 node2 node3 )" out/suite.sbatch || fail "suite.sbatch: $(grep '^nodes=' out/suite.sbatch)"
+
+# Refusals, each with the engine's own words; nothing is submitted.
+# case | arguments | what the error says
+refusals=(
+    "no partition|--partition nosuch|^fleet: Partition nosuch not found$"
+    "no node|--nodelist node[1-2],node9|^fleet: --nodelist: no node node9 in partition"
+    "too many nodes|--nodes 4|^fleet: --nodes 4: partition \(the default\) has 3 nodes up$"
+    "a partition name that is not one|--partition a/b|^fleet: --partition 'a/b': not a partition name$"
+)
+for refusal in "${refusals[@]}"; do
+    IFS='|' read -r E2E_CASE arguments expected <<<"$refusal"
+    read -r -a words <<<"$arguments"
+    fleet --out refused "${words[@]}" -- MflopsSSE32
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "status $rc"
+    grep -qE -- "$expected" fleet.txt || fail "it says: $(cat fleet.txt)"
+    [ -e refused/suite.sbatch ] && fail "a script was written"
+done
+E2E_CASE=
+[ -z "$(squeue -h -o %i)" ] || fail "jobs left in the queue: $(squeue -h)"
+
+# --wait gives up after --timeout seconds, saying so, and leaves the job
+# running: its tasks still fill their folders.
+fleet --out late --wait --timeout 1 -- MflopsSSE32
+rc=$?
+[ "$rc" -eq 1 ] || fail "--timeout 1: status $rc"
+grep -qE '^fleet: job [0-9]+ still runs after 1 s \(tasks left: ' fleet.txt ||
+    fail "--timeout 1: $(tail -2 fleet.txt)"
+for ((waited = 0; waited < 600; waited++)); do
+    [ -z "$(squeue -h -o %i)" ] && break
+    sleep 0.1
+done
+[ "$(find late -name results.jsonl | wc -l)" -eq 3 ] || fail "--timeout 1: the job did not run on"
+
+# A node that is down: its folder says so, the others run.
+scontrol update NodeName=node3 State=DOWN Reason=fleet-test >/dev/null 2>&1 ||
+    fail "scontrol could not take node3 down"
+fleet --out down --wait -- MflopsSSE32
+rc=$?
+[ "$rc" -eq 0 ] || fail "node3 down: status $rc: $(tail -3 fleet.txt)"
+grep -qxF "Not used: Slurm says this node is down" down/node3/error.txt 2>/dev/null ||
+    fail "node3 down: its error.txt: $(cat down/node3/error.txt 2>&1)"
+for node in node1 node2; do
+    [ "$(find "down/$node" -name results.jsonl | wc -l)" -eq 1 ] || fail "node3 down: no records of $node"
+done
+scontrol update NodeName=node3 State=RESUME >/dev/null 2>&1
+
+# A controller that does not answer: sinfo's own message.
+sed -E "s/^SlurmctldPort=.*/SlurmctldPort=$((SLURM_CLUSTER_PORT + 9))/" cluster/slurm.conf >dead.conf
+SLURM_CONF=$work/dead.conf fleet --out dead -- MflopsSSE32
+rc=$?
+[ "$rc" -eq 1 ] || fail "no controller: status $rc"
+grep -qF 'fleet: sinfo failed: slurm_load_partitions: Unable to contact slurm controller' fleet.txt ||
+    fail "no controller: it says $(cat fleet.txt)"
+
+started=$SECONDS
+slurm_cluster_stop
+echo "The cluster took $((SECONDS - started)) s to stop"
+e2e_finish "scripts/fleet slurm on three nodes"
