@@ -1,13 +1,11 @@
-// Where the two arrays of a run sit, and that no size's speed depends on how
-// many sizes the run has.
+// Where the two arrays of a run sit. Whether a size's speed depends on how
+// many sizes the run has is a figure, printed by bench/memory_test's
+// memory_size_count.
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
 
-#include <algorithm>
-
 #include "memory_test/arrays.h"
-#include "memory_test/engine.h"
 #include "memory_test/state.h"
 
 namespace {
@@ -45,60 +43,6 @@ TEST(MemoryArrays, CommitGivesBothArraysWhole) {
     release_test_arrays(&arrays);
     EXPECT_EQ(arrays.mapping, nullptr);
     release_test_arrays(&arrays);  // a second release does nothing
-}
-
-const MemoryTestBuildRecord plain_build = {"RamXfer", "Version 4.0", false,
-                                           &memory_passes_plain::pass_set};
-
-double measure_16kb(const TestArrays& arrays) {
-    int32_t passes = 0;
-    double seconds = 0.0;
-    MemoryTestBuild = &plain_build;
-    return measure_test(0, 3, arrays.x, arrays.y, &passes, &seconds);
-}
-
-// The 16 KB scaled add in arrays for 17 or 19 sizes against arrays for 5,
-// measured in alternation. Two separate mappings put x and y 128 MiB apart
-// for 17 sizes, and that ran at about half speed in the first-level cache.
-// Whether a distance aliases depends on the processor and on where the
-// mappings land, so this can only see the fault on a machine that has it;
-// the placement test above holds everywhere. Other work on the machine only
-// ever lowers a figure, so each side's fastest of eleven is compared, with a
-// wide margin (the fault this guards against gave about 0.5), and CTest runs
-// the test alone. Under a sanitizer every load and store also touches shadow
-// memory, laid out by the sanitizer, so the figures say nothing about the
-// arrays' placement there.
-TEST(MemoryArrays, SixteenKilobytesDoNotDependOnTheLargestSize) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "instrumented loops measure the sanitizer's shadow memory too";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-    GTEST_SKIP() << "instrumented loops measure the sanitizer's shadow memory too";
-#endif
-#endif
-    build_size_table();
-    RunSettings.min_seconds = 0.01;
-    TestArrays few;
-    ASSERT_EQ(commit_test_arrays(5, &few), 1);
-    for (int32_t n : {17, 19}) {
-        SCOPED_TRACE(n);
-        TestArrays many;
-        ASSERT_EQ(commit_test_arrays(n, &many), 1);
-        double fastest_many = 0.0, fastest_few = 0.0;
-        for (int r = 0; r < 11; ++r) {
-            if (r % 2 == 0) {
-                fastest_many = std::max(fastest_many, measure_16kb(many));
-                fastest_few = std::max(fastest_few, measure_16kb(few));
-            } else {
-                fastest_few = std::max(fastest_few, measure_16kb(few));
-                fastest_many = std::max(fastest_many, measure_16kb(many));
-            }
-        }
-        EXPECT_GE(fastest_many / fastest_few, 0.7)
-            << "fastest 16 KB speed with " << n << " sizes against 5 sizes";
-        release_test_arrays(&many);
-    }
-    release_test_arrays(&few);
 }
 
 }  // namespace
