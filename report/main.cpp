@@ -236,14 +236,20 @@ int main(int argc, char** argv) {
     plot->add_flag("--overlay", overlay, "memory test: all runs in one panel");
 
     // summary: the table at the end of ./scripts/run, over the records of
-    // that run (those that started at --since or later).
+    // that run (those that started at --since or later, of its --series).
     CLI::App* summary = app.add_subcommand(
-        "summary", "one line per run since a time: summary [--since TIME] [FILES...]");
+        "summary",
+        "one line per run since a time, or per program when it ran more than once: summary "
+        "[--since TIME] [--series ID] [FILES...]");
     std::string since_text;
     std::vector<std::string> summary_files;
     summary->add_option("--since", since_text,
                         "the runs started at this time or later, as 2026-12-25T23:09:36+00:00 "
                         "(date -Iseconds; default every run)");
+    std::string summary_series;
+    summary->add_option("--series", summary_series,
+                        "only the runs of this series (the record's series, one per "
+                        "./scripts/run call)");
     summary->add_option("files", summary_files, "results.jsonl files (default results.jsonl)");
 
     CLI11_PARSE(app, argc, argv);
@@ -269,7 +275,7 @@ int main(int argc, char** argv) {
         }
         for (const ReadProblem& problem : input.problems) print_problem(problem);
         std::string text;
-        const int rows = summary_text(input, since, &text);
+        const int rows = summary_text(input, since, summary_series, &text);
         fputs(text.c_str(), rows > 0 ? stdout : stderr);
         return ok && rows > 0 ? 0 : 1;
     }
