@@ -69,13 +69,14 @@ struct Session {
     // csv and json of every run: the figures of each set of a series, for
     // its statistics at the end.
     std::map<int, SetAccumulator> held_sets;
-    int json_rows;                      // 1 once a json row is printed
-    int starred;                        // 1 once a run from a text log is listed
-    int pass;                           // 1 records, 2 text-log blocks
-    int file_is_log;                    // the file being read gave a text-log run
-    std::set<std::string> record_keys;  // program and start time of each record
-    std::vector<ReadProblem> held;      // the first pass's problems of the file
-    ReportInput kept;                   // runs kept, placeholders for the others
+    int json_rows;    // 1 once a json row is printed
+    int starred;      // 1 once a run from a text log is listed
+    int pass;         // 1 records, 2 text-log blocks
+    int file_is_log;  // the file being read gave a text-log run
+    // The start times of the records read, by program.
+    std::map<std::string, std::multiset<long long>> record_times;
+    std::vector<ReadProblem> held;  // the first pass's problems of the file
+    ReportInput kept;               // runs kept, placeholders for the others
 };
 
 int streams(const Session& session) {
@@ -100,13 +101,15 @@ void print_json_rows(Session* session, const std::string& rows) {
 void take_run(void* context, ReportRun* run) {
     Session* session = (Session*)context;
     if (run->from_text) session->file_is_log = 1;
-    const std::string key = same_run_key(run->record);
+    std::string program;
+    long long seconds = 0;
+    const bool timed = same_run_time(run->record, &program, &seconds);
     if (session->pass == 1) {
         if (run->from_text) return;
-        if (!key.empty()) session->record_keys.insert(key);
+        if (timed) session->record_times[program].insert(seconds);
     } else {
         if (!run->from_text) return;
-        if (!key.empty() && session->record_keys.count(key)) return;
+        if (timed && take_same_run(&session->record_times[program], seconds)) return;
     }
     const int index = ++session->count;
     const int set = assign_set(&session->grouping, run->record, index);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "report/commands.h"
@@ -507,6 +508,48 @@ TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
     EXPECT_NE(lines[1].find("54423 MB/s"), std::string::npos) << lines[1];
     EXPECT_NE(lines[2].find("54423 MB/s    [cancelled]"), std::string::npos) << lines[2];
     EXPECT_NE(lines[3].find("2342.0 MFLOPS as expected"), std::string::npos) << lines[3];
+}
+
+// A text-log block is the run of the record whose start is within a second
+// before to two seconds after the log's date: a program dates its heading a
+// moment before it opens its record, and the two may straddle a second.
+TEST(Commands, TextLogBlockFindsTheRecordOfTheSameRun) {
+    struct Case {
+        const char* record_time;
+        const char* block_time;
+        bool same;
+    };
+    const Case cases[] = {
+        {"2026-12-26T02:11:35+00:00", "2026-12-26T02:11:35", true},
+        {"2026-12-26T02:11:36+00:00", "2026-12-26T02:11:35", true},  // straddles a second
+        {"2026-12-26T02:11:37+00:00", "2026-12-26T02:11:35", true},
+        {"2026-12-26T02:11:34+01:00", "2026-12-26T02:11:35", true},
+        {"2026-12-26T02:11:38+00:00", "2026-12-26T02:11:35", false},  // the next run
+        {"2026-12-26T02:11:33+00:00", "2026-12-26T02:11:35", false},
+        {"2027-01-01T00:00:00+00:00", "2026-12-31T23:59:59", true},  // across a year
+        {"2026-03-01T00:00:01+00:00", "2026-02-28T23:59:59", true},
+        {"2024-03-01T00:00:01+00:00", "2024-02-28T23:59:59", false},  // a leap day between
+        {"2026-12-26T02:11:35+00:00", "2026-12-26 02:11:35", false},  // not a record's form
+        {"", "2026-12-26T02:11:35", false},
+    };
+    for (const Case& c : cases) {
+        std::string program;
+        long long record_seconds = 0, block_seconds = 0;
+        Json record = {{"program", "MflopsSSE32"}, {"start_time", c.record_time}};
+        Json block = {{"program", "MflopsSSE32"}, {"start_time", c.block_time}};
+        std::multiset<long long> times;
+        if (same_run_time(record, &program, &record_seconds)) times.insert(record_seconds);
+        const bool same =
+            same_run_time(block, &program, &block_seconds) && take_same_run(&times, block_seconds);
+        EXPECT_EQ(same, c.same) << c.record_time << " / " << c.block_time;
+    }
+    // Five runs a few seconds apart, each block dated a second before its
+    // record: each block takes its own record, and each record is taken once.
+    std::multiset<long long> times = {100, 104, 109, 113, 117};
+    for (long long block : {99LL, 103LL, 108LL, 112LL, 116LL})
+        EXPECT_TRUE(take_same_run(&times, block)) << block;
+    EXPECT_TRUE(times.empty());
+    EXPECT_FALSE(take_same_run(&times, 100));
 }
 
 TEST(Commands, CsvAndJsonHaveOneRowPerFigure) {

@@ -330,7 +330,9 @@ TEST_F(RunRecordFile, RecordAfterOneCutShortIsALineOfItsOwn) {
         // What was there stays as it was, the cut line too.
         std::string kept = c.before;
         if (!kept.empty() && kept.back() == '\n') kept.pop_back();
-        if (c.lines > 1) EXPECT_EQ(text[0], kept);
+        if (c.lines > 1) {
+            EXPECT_EQ(text[0], kept);
+        }
         EXPECT_FALSE(nlohmann::json::parse(text.back(), nullptr, false).is_discarded());
     }
 }
