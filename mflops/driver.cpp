@@ -89,13 +89,18 @@ int mflops_answer_info_request(const MflopsBuildRecord& build, int argc, const c
 
 int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* argv) {
     mflops_parse_options(&MflopsRun, argc, argv);
-    current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
 
     // The machine is read before the log is opened: the log may take the
     // last free file descriptor, and the readings must not depend on that.
     ClockSample.mhz_form = build.mhz_form;
     collect_system_info();
 
+    // The start time is taken as the log and the run record are opened, so
+    // the log's date and the record's start time name the same second:
+    // taken before the clock measurement (a tenth of a second, seconds on a
+    // busy machine) they could differ, and the report would list the one
+    // run twice.
+    current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
     MflopsRun.log = log_open_with_record(build.log_name, " Cannot open results file \n\n");
     if (MflopsRun.log == nullptr) return 0;
     mflops_record_start(MflopsRun);

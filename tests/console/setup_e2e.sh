@@ -59,7 +59,7 @@ cases=(
     "some installed|--test|a2 b1 t2|0||0|$apt a1;$apt t1|  2/2 (0 s): t1"
     "all installed|--test|a1 a2 b1 t1 t2|0||0||"
     "default ignores the test list|-|a1 a2 b1|0||0||"
-    "not root|--test|a1|1000||1||  apt-get install -y a2 b1 t1 t2"
+    "not root|--test|a1|1000||1||  apt-get install -y --no-install-recommends a2 b1 t1 t2"
     "apt-get fails|--test||0|b1|1|$apt a1 a2;$apt b1|apt-get install failed for: b1"
     "windows|--windows||0||0|$apt a1 a2;$apt b1;$apt w1|  3/3 (0 s): w1"
     "unknown option|--tests||0||2||Unknown option --tests (--test adds the test tools, --windows the cross build)"

@@ -626,8 +626,8 @@ TEST(Commands, ShowInTheProgramsLayout) {
          " Data in & out        100     2        1   0.000000        8    0.999969   Yes\n"
          " Data in & out     102400     2       25   0.003200     1600    See later   No\n\n"
          " Data in & out  1000000000    32        1   Not run\n",
-         "  team          3 threads of 4 asked, chosen by OMP_NUM_THREADS, limited by cgroup "
-         "quota, other programs busy\n"
+         "  team          3 threads of 4 asked, chosen by OMP_NUM_THREADS,\n"
+         "                limited by cgroup quota, other programs busy\n"
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
         {"Loops",
          R"("figures":{"kernels":{"rows":[{"part":1,"kernel":1,"mflops":13063.4},
@@ -660,6 +660,61 @@ TEST(Commands, ShowInTheProgramsLayout) {
                                      "  command line  RamXfer Auto\n  log file      XferMBPS.txt\n";
         EXPECT_EQ(show_text(input.runs[0], 1), expected) << c.program;
     }
+}
+
+// show's context lines fit 80 columns: a longer value folds after a ", "
+// where it can, else at a blank, under the value; a word wider than the
+// room stays whole.
+TEST(Commands, ShowFoldsContextLinesTo80Columns) {
+    struct Case {
+        const char* name;
+        const char* fields;    // the record's fields besides program and verdict
+        const char* expected;  // the context lines show must print
+    };
+    const Case cases[] = {
+        {"team of every clause",
+         R"("openmp":{"team_size":13,"threads_asked":15,"how_chosen":"processors free of other work",
+            "limited_by":"cgroup quota","disturbance":"other programs"})",
+         // 80 columns exactly on the first line
+         "  team          13 threads of 15 asked, chosen by processors free of other work,\n"
+         "                limited by cgroup quota, other programs busy\n"},
+        {"one thread", R"("openmp":{"team_size":1,"how_chosen":"processors free of other work"})",
+         "  team          1 thread, chosen by processors free of other work\n"},
+        {"build flags",
+         R"("build":{"compiler":"GCC 12.2.0 x86-64 SSE2","target":"baseline",
+            "flags":"-O2 -ffp-contract=off -fno-fast-math"})",
+         "  build         GCC 12.2.0 x86-64 SSE2, baseline,\n"
+         "                -O2 -ffp-contract=off -fno-fast-math\n"},
+        {"settings at blanks",
+         R"("settings":{"min_seconds":0.001,"size_count":1,"max_kb":4,"batch":1,
+            "command_text":"AUTO KB 1 MSECS 1","ram_kb":24678400})",
+         "  settings      min_seconds=0.001 size_count=1 max_kb=4 batch=1\n"
+         "                command_text=AUTO KB 1 MSECS 1 ram_kb=24678400\n"},
+        {"a path wider than the room",
+         R"("log_file":"/home/ann/a/very/long/folder/name/that/goes/on/and/on/and/on/XferMBPS.txt")",
+         "  log file      "
+         "/home/ann/a/very/long/folder/name/that/goes/on/and/on/and/on/XferMBPS.txt\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line =
+            std::string(R"({"schema_version":1,"program":"MflopsOMP32","verdict":"V",)") +
+            c.fields + "}";
+        for (char& ch : line)
+            if (ch == '\n') ch = ' ';
+        ReportInput input = read(line + "\n", "results.jsonl");
+        ASSERT_EQ(input.runs.size(), 1u) << c.name;
+        const std::string text = show_text(input.runs[0], 1);
+        EXPECT_NE(text.find(c.expected), std::string::npos) << c.name << "\n" << text;
+    }
+    // Columns are characters, not bytes: 62 letters of two bytes each fit.
+    std::string host;
+    for (int i = 0; i < 31; ++i) host += "\xc3\xa4";
+    host += " " + host;
+    ReportInput input =
+        read(R"({"schema_version":1,"program":"Loops","host":")" + host + "\"}\n", "results.jsonl");
+    ASSERT_EQ(input.runs.size(), 1u);
+    const std::string text = show_text(input.runs[0], 1);
+    EXPECT_NE(text.find("  host          " + host + "\n"), std::string::npos) << text;
 }
 
 // Where the run ran, between the host and the system lines; a record of
