@@ -39,13 +39,14 @@ using Json = nlohmann::ordered_json;
 // so nothing is constructed before main.
 struct RunRecordState {
     const char* program;
+    const char* kernel_flags;  // nullptr when the program set none
     Json* command_line;  // the arguments as given
     Json* record;        // the run in progress, nullptr between runs
     FILE* file;          // results.jsonl, open from begin to end
     Json* current_row;   // the row run_record_value_* fill
     std::string* text;   // the latest record's text, for tests
 };
-RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr};
+RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void now_text(char* out, int out_size) {
     const int64_t now = local_time_now();
@@ -205,6 +206,10 @@ void run_record_set_program(const char* program, int argc, const char* const* ar
     for (int i = 0; i < argc; ++i) RunRecordData.command_line->push_back(argv[i]);
 }
 
+void run_record_set_kernel_flags(const char* flags) {
+    RunRecordData.kernel_flags = flags != nullptr && flags[0] != '\0' ? flags : nullptr;
+}
+
 int run_record_begin(const char* log_name) {
     if (RunRecordData.file != nullptr) fclose(RunRecordData.file);
     // The logs' rule: no planted link followed, nothing but a regular file.
@@ -290,6 +295,7 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     Json build;
     build["compiler"] = compiler_text();
     build["flags"] = SUITE_COMPILE_FLAGS;
+    if (RunRecordData.kernel_flags != nullptr) build["kernel_flags"] = RunRecordData.kernel_flags;
     build["target"] = SUITE_TARGET;
     if (build_platform()[0] != '\0') build["platform"] = build_platform();
     record["build"] = build;
