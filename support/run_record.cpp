@@ -39,7 +39,8 @@ using Json = nlohmann::ordered_json;
 // so nothing is constructed before main.
 struct RunRecordState {
     const char* program;
-    const char* kernel_flags;  // nullptr when the program set none
+    // The measured files' own options, nullptr when the program set none.
+    const char* kernel_flags;
     Json* command_line;  // the arguments as given
     Json* record;        // the run in progress, nullptr between runs
     FILE* file;          // results.jsonl, open from begin to end
