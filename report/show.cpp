@@ -24,6 +24,27 @@ std::string shown(const std::string& text) {
     return cut_text(terminal_text(text), show_field_width);
 }
 
+// `text` broken at its spaces into lines of at most `width` columns (a word
+// longer than that stands alone), each after the first indented by `indent`.
+std::string folded_text(const std::string& text, size_t width, size_t indent) {
+    std::string out;
+    std::string line;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t to = text.find(' ', from);
+        if (to == std::string::npos) to = text.size();
+        const std::string word = text.substr(from, to - from);
+        from = to + 1;
+        if (word.empty()) continue;
+        if (!line.empty() && text_width(line) + 1 + text_width(word) > width) {
+            out += (out.empty() ? "" : "\n" + std::string(indent, ' ')) + line;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + (out.empty() ? "" : "\n" + std::string(indent, ' ')) + line;
+}
+
 const Json& member(const Json& object, const char* key) {
     static const Json none;
     if (!object.is_object()) return none;
@@ -237,6 +258,7 @@ std::string context_text(const ReportRun& run, const std::string& series,
     struct Line {
         const char* name;
         std::string value;
+        bool folded = false;  // broken at spaces to stay within 80 columns
     };
     const Json& processor = member(record, "processor");
     const Json& build = member(record, "build");
@@ -283,6 +305,8 @@ std::string context_text(const ReportRun& run, const std::string& series,
         {"processor", processor_text},
         {"system", json_text(member(record, "os"), "distribution")},
         {"build", build_text},
+        // A line of its own, folded: on the build line it would pass 80 columns.
+        {"kernel flags", json_text(build, "kernel_flags"), true},
         {"team", team},
         {"load", load},
         {"settings", members_text(member(record, "settings"))},
@@ -292,9 +316,12 @@ std::string context_text(const ReportRun& run, const std::string& series,
         {repetition_label, repetitions},
     };
     out += "\n";
-    for (const Line& line : lines)
-        if (!line.value.empty())
-            out += format_text("  %-13s %s\n", line.name, shown(line.value).c_str());
+    for (const Line& line : lines) {
+        if (line.value.empty()) continue;
+        out += format_text("  %-13s ", line.name);
+        out += line.folded ? folded_text(shown(line.value), 80 - 16, 16) : shown(line.value);
+        out += "\n";
+    }
     // A run read from a text log has the machine only as the log's lines,
     // printed as the log indents them.
     const Json& system_lines = member(record, "system_lines");
