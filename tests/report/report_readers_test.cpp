@@ -687,6 +687,67 @@ TEST(Commands, ShowFoldsTheKernelFlags) {
     EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
+// Where the run ran, between the host and the system lines; a record of
+// another shape (an older one, a hostile one) shows what it validly holds.
+TEST(Commands, ShowWhereTheRunRan) {
+    struct Case {
+        const char* what;
+        const char* fields;
+        const char* lines;  // between "host" and "system"
+    };
+    const Case cases[] = {
+        {"an array task on a virtual machine",
+         R"j("node":"node7","slurm":{"job_id":"45","array_job_id":"42","array_task_id":"3",
+           "cpus_per_task":8,"cpus_on_node":16},
+           "processor":{"model_name":"AMD EPYC","allowed_cpus":"0-3,8-11"},
+           "virtualisation":{"hypervisor":true,"vendor":"KVMKVMKVM",
+           "product_name":"Standard PC (Q35 + ICH9, 2009)"},"cgroup_cpu_limit":2.5)j",
+         "  node          node7\n"
+         "  slurm job     45 (array 42, task 3), 8 CPUs per task, 16 CPUs on the node\n"
+         "  processor     AMD EPYC\n"
+         "  allowed CPUs  0-3,8-11, cgroup limit 2.5 CPUs\n"
+         "  hypervisor    KVMKVMKVM, Standard PC (Q35 + ICH9, 2009)\n"},
+        {"not in a job, on bare metal, what could not be read as null",
+         R"("node":"box","slurm":null,"processor":{"model_name":"AMD EPYC","allowed_cpus":"0-14"},
+           "virtualisation":{"hypervisor":false,"vendor":null,"product_name":null},
+           "cgroup_cpu_limit":null)",
+         "  node          box\n"
+         "  processor     AMD EPYC\n"
+         "  allowed CPUs  0-14\n"
+         "  hypervisor    none\n"},
+        {"a job whose ids were not valid",
+         R"("slurm":{"job_id":null,"array_job_id":null,"array_task_id":null,
+           "cpus_per_task":null,"cpus_on_node":null},
+           "virtualisation":{"hypervisor":true,"vendor":null,"product_name":null})",
+         "  slurm job     ?\n"
+         "  hypervisor    unnamed\n"},
+        {"an older record", R"("processor":{"model_name":"AMD EPYC"})",
+         "  processor     AMD EPYC\n"},
+        {"fields of the wrong types",
+         R"("node":7,"slurm":"45","processor":{"allowed_cpus":[0,1]},
+           "virtualisation":{"hypervisor":"yes","vendor":"KVM"},"cgroup_cpu_limit":"2")",
+         ""},
+        {"control bytes in the texts",
+         R"("node":"n\u001b[2J","slurm":{"job_id":"4\u0007"},
+           "virtualisation":{"hypervisor":true,"vendor":"\u001b]0;t\u0007"})",
+         "  node          n\\x1b[2J\n"
+         "  slurm job     4\\x07\n"
+         "  hypervisor    \\x1b]0;t\\x07\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line = std::string(R"({"schema_version":1,"program":"RamXfer","host":"box",)") +
+                           R"("os":{"distribution":"Debian 12"},)" + c.fields + "}";
+        for (char& ch : line)
+            if (ch == '\n') ch = ' ';
+        ReportInput input = read(line + "\n", "results.jsonl");
+        ASSERT_EQ(input.runs.size(), 1u) << c.what;
+        const std::string text = show_text(input.runs[0], 1);
+        const std::string expected =
+            std::string("  host          box\n") + c.lines + "  system        Debian 12\n";
+        EXPECT_NE(text.find(expected), std::string::npos) << c.what << "\n" << text;
+    }
+}
+
 // A run read from a text log: the log's precision, and the machine as the
 // log's own lines.
 TEST(Commands, ShowOfATextLogRun) {
