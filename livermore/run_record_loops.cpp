@@ -8,6 +8,12 @@
 #include "livermore/run_state.h"
 #include "livermore/verification.h"
 
+// The options the measured kernel files are built with, from their
+// CMakeLists.txt.
+#ifndef LOOPS_KERNEL_FLAGS
+#define LOOPS_KERNEL_FLAGS ""
+#endif
+
 namespace {
 
 void record_ratings(const char* scope, const Ratings& r) {
@@ -59,6 +65,7 @@ bool record_loops_run(const LoopsOutcome& outcome, const char* refusal, bool log
             record_ratings(scopes[p], part_ratings(S.mflops[p], S.span_used[p]));
         record_ratings("overall", overall_ratings(S.mflops, S.span_used, overall_weights));
     }
+    run_record_set_kernel_flags(LOOPS_KERNEL_FLAGS);
     const std::string verdict = loops_record_verdict(outcome, refusal);
     return run_record_end(verdict.c_str(), refusal != nullptr ? RUN_FAILED : RUN_COMPLETED,
                           log_complete) != 0;

@@ -5,6 +5,12 @@
 #include "memory_test/results_log.h"
 #include "memory_test/state.h"
 
+// The options the pass loops are built with, from their
+// CMakeLists.txt.
+#ifndef MEMORY_PASS_FLAGS
+#define MEMORY_PASS_FLAGS ""
+#endif
+
 int memory_record_begin() {
     if (!run_record_begin(result_log_name)) return 0;
     run_record_setting_number("min_seconds", RunSettings.min_seconds);
@@ -38,6 +44,7 @@ bool memory_record_end(RunOutcome outcome, bool log_complete) {
             run_record_value_number("seconds", ResultTable.seconds[row][slot]);
         }
     }
+    run_record_set_kernel_flags(MEMORY_PASS_FLAGS);
     const char* verdict = outcome == RUN_COMPLETED   ? memory_end_text
                           : outcome == RUN_CANCELLED ? memory_cancelled_text
                                                      : memory_allocation_failure_text;

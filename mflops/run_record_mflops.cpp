@@ -5,6 +5,12 @@
 #include "mflops/log_texts.h"
 #include "support/run_record.h"
 
+// The options the measured kernel files are built with, from their
+// CMakeLists.txt.
+#ifndef MFLOPS_KERNEL_FLAGS
+#define MFLOPS_KERNEL_FLAGS ""
+#endif
+
 void mflops_record_start(const MflopsRunRecord& run) {
     run_record_setting_int("start_words", run.start_words);
     run_record_setting_int("start_passes", run.start_passes);
@@ -47,6 +53,7 @@ int mflops_record_end(const MflopsRunRecord& run, int log_complete) {
         run_record_value_number("value", r.value);
         run_record_value_number("expected", r.expected);
     }
+    run_record_set_kernel_flags(MFLOPS_KERNEL_FLAGS);
     const std::string verdict = mflops_verdict(run);
     return run_record_end(verdict.c_str(), RUN_COMPLETED, log_complete);
 }

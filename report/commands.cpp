@@ -208,6 +208,8 @@ const ContextLine compared_context[] = {
     {"load at end", [](const Json& r, const Json&) { return load_text(r, "load_average_end"); }},
     {"team", [](const Json& r, const Json&) { return team_text(r); }},
     {"build", [](const Json& r, const Json&) { return build_text(r); }},
+    {"kernel flags",
+     [](const Json& r, const Json&) { return json_text(member(r, "build"), "kernel_flags"); }},
     {"settings", settings_text},
     {"host", [](const Json& r, const Json&) { return host_text(r); }},
 };

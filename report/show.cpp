@@ -379,6 +379,8 @@ std::string context_text(const ReportRun& run, const std::string& series,
         {"hypervisor", hypervisor_text(member(record, "virtualisation"))},
         {"system", json_text(member(record, "os"), "distribution")},
         {"build", build_text},
+        // A line of its own: on the build line it would pass 80 columns.
+        {"kernel flags", json_text(build, "kernel_flags")},
         {"team", team},
         {"load", load},
         {"settings", members_text(member(record, "settings"))},

@@ -40,6 +40,8 @@ using Json = nlohmann::ordered_json;
 // so nothing is constructed before main.
 struct RunRecordState {
     const char* program;
+    // The measured files' own options, nullptr when the program set none.
+    const char* kernel_flags;
     Json* command_line;              // the arguments as given
     Json* record;                    // the run in progress, nullptr between runs
     FILE* file;                      // results.jsonl, open from begin to end
@@ -47,7 +49,8 @@ struct RunRecordState {
     std::string* text;               // the latest record's text, for tests
     const RunPlace* place_for_test;  // recorded instead of the reading, for tests
 };
-RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr,
+                                nullptr,   nullptr, nullptr, nullptr};
 
 void now_text(char* out, int out_size) {
     const int64_t now = local_time_now();
@@ -245,6 +248,10 @@ void run_record_set_program(const char* program, int argc, const char* const* ar
     for (int i = 0; i < argc; ++i) RunRecordData.command_line->push_back(argv[i]);
 }
 
+void run_record_set_kernel_flags(const char* flags) {
+    RunRecordData.kernel_flags = flags != nullptr && flags[0] != '\0' ? flags : nullptr;
+}
+
 int run_record_begin(const char* log_name) {
     if (RunRecordData.file != nullptr) fclose(RunRecordData.file);
     // The logs' rule: no planted link followed, nothing but a regular file.
@@ -334,6 +341,7 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     Json build;
     build["compiler"] = compiler_text();
     build["flags"] = SUITE_COMPILE_FLAGS;
+    if (RunRecordData.kernel_flags != nullptr) build["kernel_flags"] = RunRecordData.kernel_flags;
     build["target"] = SUITE_TARGET;
     if (build_platform()[0] != '\0') build["platform"] = build_platform();
     record["build"] = build;

@@ -20,6 +20,11 @@ enum RunOutcome { RUN_COMPLETED = 0, RUN_CANCELLED = 1, RUN_FAILED = 2 };
 // OpenMpTeam (support/openmp_team.h).
 void run_record_set_program(const char* program, int argc, const char* const* argv);
 
+// The options the program's measured kernel files get on top of the flags
+// every benchmark file gets ("-O3"), recorded as build.kernel_flags from then
+// on; nullptr or "" leaves the field out. The text must outlive the records.
+void run_record_set_kernel_flags(const char* flags);
+
 // At the start of a run, right after the text log `log_name` was opened:
 // takes the start time and load, opens results.jsonl for appending by the
 // logs' rule (no planted link, only a regular file: file_open_append).

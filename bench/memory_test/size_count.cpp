@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
                 fastest_many = std::max(fastest_many, measure_16kb(many));
             }
         }
-        printf("  %2d sizes %10.0f MB/s   5 sizes %10.0f MB/s   ratio %.3f\n", (int)n,
-               fastest_many, fastest_few, fastest_few > 0 ? fastest_many / fastest_few : 0.0);
+        printf("  %2d sizes %10.0f MB/s   5 sizes %10.0f MB/s   ratio %.3f\n", (int)n, fastest_many,
+               fastest_few, fastest_few > 0 ? fastest_many / fastest_few : 0.0);
         release_test_arrays(&many);
     }
     release_test_arrays(&few);

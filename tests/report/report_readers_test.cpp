@@ -424,7 +424,7 @@ TEST(Compare, ContextThatDiffersComesFirst) {
     const Json base =
         Json::parse(R"({"load_average_start":[12.0,9,8],"load_average_end":[11.96,9,8],
         "openmp":{"team_size":12,"disturbance":"other programs"},
-        "build":{"compiler":"GCC 12.2.0","target":"baseline","flags":"-O2"},
+        "build":{"compiler":"GCC 12.2.0","target":"baseline","flags":"-O2","kernel_flags":"-O3"},
         "settings":{"start_words":1,"affinity":-1},"host":"a","processor":{"model_name":"X"}})");
     struct Case {
         const char* name;
@@ -440,6 +440,9 @@ TEST(Compare, ContextThatDiffersComesFirst) {
         {"build and host", R"({"build":{"target":"native"},"host":"b"})",
          "  build         GCC 12.2.0, baseline, -O2 -> GCC 12.2.0, native, -O2\n"
          "  host          a X -> b X\n"},
+        {"the kernel files built otherwise", R"({"build":{"kernel_flags":"-O2"}})",
+         "  kernel flags  -O3 -> -O2\n"},
+        {"kernel flags known in one run only", R"({"build":{"kernel_flags":null}})", ""},
         {"only the settings that differ", R"({"settings":{"start_words":2}})",
          "  settings      start_words=1 -> start_words=2\n"},
         // merge_patch drops a member patched with null
@@ -582,7 +585,7 @@ TEST(Commands, ShowInTheProgramsLayout) {
         R"("start_time":"2026-12-24T14:24:15+00:00","end_time":"2026-12-24T14:25:00+00:00",
         "host":"box","processor":{"model_name":"AMD EPYC","logical_cpus":15},"measured_mhz":2596,
         "os":{"distribution":"Debian 12"},"build":{"compiler":"GCC 12","target":"baseline",
-        "flags":"-O2"},"load_average_start":[12,9.5,8],"load_average_end":[6.25],
+        "flags":"-O2","kernel_flags":"-O3"},"load_average_start":[12,9.5,8],"load_average_end":[6.25],
         "command_line":["RamXfer","Auto"],"log_file":"XferMBPS.txt","status":"completed",)";
     const std::string context_lines =
         "  read from     results.jsonl:1\n"
@@ -592,7 +595,8 @@ TEST(Commands, ShowInTheProgramsLayout) {
         "  host          box\n"
         "  processor     AMD EPYC, 15 CPUs, measured 2596 MHz\n"
         "  system        Debian 12\n"
-        "  build         GCC 12, baseline, -O2\n";
+        "  build         GCC 12, baseline, -O2\n"
+        "  kernel flags  -O3\n";
     struct Case {
         const char* program;
         const char* fields;  // the rest of the record
@@ -715,6 +719,27 @@ TEST(Commands, ShowFoldsContextLinesTo80Columns) {
     ASSERT_EQ(input.runs.size(), 1u);
     const std::string text = show_text(input.runs[0], 1);
     EXPECT_NE(text.find("  host          " + host + "\n"), std::string::npos) << text;
+}
+
+// The kernel flags line breaks at spaces within 80 columns; a word longer
+// than the line has room for stands on a line of its own.
+TEST(Commands, ShowFoldsTheKernelFlags) {
+    const std::string long_word(70, 'x');
+    const std::string line =
+        R"({"schema_version":1,"program":"RamXfer","build":{"kernel_flags":")"
+        "-ftree-vectorize -funroll-loops -falign-loops=64 -fno-tree-loop-distribute-patterns " +
+        long_word + R"( -fno-builtin"}})";
+    ReportInput input = read(line + "\n", "results.jsonl");
+    ASSERT_EQ(input.runs.size(), 1u);
+    const std::string text = show_text(input.runs[0], 1);
+    const std::string expected =
+        "  kernel flags  -ftree-vectorize -funroll-loops -falign-loops=64\n"
+        "                -fno-tree-loop-distribute-patterns\n"
+        "                " +
+        long_word +
+        "\n"
+        "                -fno-builtin\n";
+    EXPECT_NE(text.find(expected), std::string::npos) << text;
 }
 
 // Where the run ran, between the host and the system lines; a record of

@@ -67,6 +67,14 @@ with tempfile.TemporaryDirectory() as work:
     found = {e.validator for e in validator.iter_errors(damaged)}
     if not {"required", "enum", "type"} <= found:
         fail(f"the schema passes a damaged record (found only {found})")
+    # The options the measured kernel files are built with: one each
+    # benchmark's CMakeLists.txt gives them.
+    kernel_option = {"Loops": "-O3", "Mflops": "-fno-tree-vectorize",
+                     "RamXfer": "-falign-loops=64"}
+    wanted = [o for p, o in kernel_option.items() if record["program"].startswith(p)]
+    kernel_flags = record["build"].get("kernel_flags", "")
+    if not wanted or wanted[0] not in kernel_flags.split():
+        fail(f"build.kernel_flags {kernel_flags!r} lacks {wanted}")
     if record["status"] != "completed" or not record["log_complete"]:
         fail(f"record status {record['status']}, log complete {record['log_complete']}")
 

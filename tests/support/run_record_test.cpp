@@ -158,6 +158,35 @@ TEST_F(RunRecordFile, TeamOfTheOpenMpBuilds) {
     EXPECT_TRUE(nlohmann::json::parse(lines().at(1))["openmp"].is_null());
 }
 
+// The kernel files' own options are recorded beside the flags every file
+// gets, and only by a program that states them; clearing them (nullptr or
+// "") leaves the field out of the next record again.
+TEST_F(RunRecordFile, KernelFlagsWhenTheProgramStatesThem) {
+    const char* argv[] = {"Loops"};
+    run_record_set_program("Loops", 1, argv);
+    one_run("x", RUN_COMPLETED);
+    run_record_set_kernel_flags("-O3");
+    one_run("x", RUN_COMPLETED);
+    run_record_set_kernel_flags("");
+    one_run("x", RUN_COMPLETED);
+    run_record_set_kernel_flags("-fno-tree-vectorize -falign-loops=64");
+    one_run("x", RUN_COMPLETED);
+    run_record_set_kernel_flags(nullptr);
+    one_run("x", RUN_COMPLETED);
+    const std::vector<std::string> text = lines();
+    ASSERT_EQ(text.size(), 5u);
+    const nlohmann::json expected[] = {nullptr, "-O3", nullptr,
+                                       "-fno-tree-vectorize -falign-loops=64", nullptr};
+    for (size_t i = 0; i < text.size(); ++i) {
+        const nlohmann::json build = nlohmann::json::parse(text[i])["build"];
+        EXPECT_TRUE(build["flags"].is_string()) << i;
+        if (expected[i].is_null())
+            EXPECT_FALSE(build.contains("kernel_flags")) << i;
+        else
+            EXPECT_EQ(build["kernel_flags"], expected[i]) << i;
+    }
+}
+
 // Where the run ran: what a known place records, and what an unknown one
 // does (null, never an empty text or a zero).
 TEST_F(RunRecordFile, PlaceOfTheRun) {
