@@ -50,6 +50,8 @@ void file_temporary_suffix(char out[7]);
 // The pieces each system supplies to the shared code above.
 // A seed for file_temporary_suffix from the clock and the process.
 unsigned long long file_temporary_seed();
+// Writes all `size` bytes to `fd`. Returns 1, or 0 with errno set.
+int file_write_all(int fd, const void* data, size_t size);
 // Where the folder part of `path` ends: after its last separator ('/', on
 // Windows also '\\' and a drive's ':'), or 0 for a bare name.
 size_t path_folder_length(const char* path);

@@ -1,11 +1,13 @@
-// Writing a file through a temporary name beside it, the same on every
-// system: the random part of the name and the loop that writes the new file
-// and puts it in place. Each system's file_publish.cpp supplies the seed and
-// where the folder part of a path ends.
+// Writing a new file, and a file through a temporary name beside it, the
+// same on every system: the random part of the name, the write that leaves
+// no file behind when it fails, and the loop that puts the new file in
+// place. Each system's file_publish.cpp supplies the pieces declared at the
+// end of file_publish.h, and file_close.
 #include <errno.h>
 
 #include <string>
 
+#include "platform/file_access.h"
 #include "platform/file_publish.h"
 
 namespace {
@@ -26,6 +28,23 @@ void file_temporary_suffix(char out[7]) {
     // The counter makes two calls in the same clock tick differ.
     static unsigned long long counter = 0;
     suffix_from_seed(file_temporary_seed() ^ (++counter * 0x9e3779b97f4aULL), out);
+}
+
+int file_write_new(const char* path, const void* data, size_t size) {
+    const int fd = file_create_new(path);
+    if (fd < 0) return 0;
+    int ok = file_write_all(fd, data, size);
+    int saved = errno;
+    // A write error the system reports only at close counts too.
+    if (!file_close(fd) && ok) {
+        ok = 0;
+        saved = errno;
+    }
+    if (!ok) {
+        file_remove(path);
+        errno = saved;
+    }
+    return ok;
 }
 
 int file_write_replacing(const char* path, const void* data, size_t size) {

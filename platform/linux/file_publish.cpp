@@ -14,7 +14,16 @@ namespace {
 
 const mode_t new_file_mode = 0666;  // the umask applies
 
-int write_all(int fd, const void* data, size_t size) {
+}  // namespace
+
+unsigned long long file_temporary_seed() {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (unsigned long long)now.tv_nsec ^ ((unsigned long long)now.tv_sec << 20) ^
+           ((unsigned long long)getpid() << 40);
+}
+
+int file_write_all(int fd, const void* data, size_t size) {
     const char* at = (const char*)data;
     while (size > 0) {
         const ssize_t n = write(fd, at, size);
@@ -24,15 +33,6 @@ int write_all(int fd, const void* data, size_t size) {
         size -= (size_t)n;
     }
     return 1;
-}
-
-}  // namespace
-
-unsigned long long file_temporary_seed() {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return (unsigned long long)now.tv_nsec ^ ((unsigned long long)now.tv_sec << 20) ^
-           ((unsigned long long)getpid() << 40);
 }
 
 size_t path_folder_length(const char* path) {
@@ -78,22 +78,6 @@ int file_create_new(const char* path) {
             open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, new_file_mode);
         if (fd >= 0 || errno != EINTR) return fd;
     }
-}
-
-int file_write_new(const char* path, const void* data, size_t size) {
-    const int fd = file_create_new(path);
-    if (fd < 0) return 0;
-    int ok = write_all(fd, data, size);
-    int saved = errno;
-    if (close(fd) != 0 && ok) {
-        ok = 0;
-        saved = errno;
-    }
-    if (!ok) {
-        unlink(path);
-        errno = saved;
-    }
-    return ok;
 }
 
 int file_put_in_place(const char* from, const char* to) { return rename(from, to) == 0 ? 1 : 0; }

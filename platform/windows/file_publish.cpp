@@ -19,7 +19,15 @@ int fail_with_last_error() {
     return 0;
 }
 
-int write_all(int fd, const void* data, size_t size) {
+}  // namespace
+
+unsigned long long file_temporary_seed() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (unsigned long long)now.QuadPart ^ ((unsigned long long)GetCurrentProcessId() << 40);
+}
+
+int file_write_all(int fd, const void* data, size_t size) {
     const char* at = (const char*)data;
     while (size > 0) {
         const unsigned int part = size > 0x40000000u ? 0x40000000u : (unsigned int)size;
@@ -29,14 +37,6 @@ int write_all(int fd, const void* data, size_t size) {
         size -= (size_t)n;
     }
     return 1;
-}
-
-}  // namespace
-
-unsigned long long file_temporary_seed() {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return (unsigned long long)now.QuadPart ^ ((unsigned long long)GetCurrentProcessId() << 40);
 }
 
 size_t path_folder_length(const char* path) {
@@ -120,22 +120,6 @@ int file_create_new(const char* path) {
         errno = EMFILE;
     }
     return fd;
-}
-
-int file_write_new(const char* path, const void* data, size_t size) {
-    const int fd = file_create_new(path);
-    if (fd < 0) return 0;
-    int ok = write_all(fd, data, size);
-    int saved = errno;
-    if (_close(fd) != 0 && ok) {
-        ok = 0;
-        saved = errno;
-    }
-    if (!ok) {
-        DeleteFileA(path);
-        errno = saved;
-    }
-    return ok;
 }
 
 int file_put_in_place(const char* from, const char* to) {
