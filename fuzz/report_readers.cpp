@@ -29,8 +29,20 @@ void check_printable(const char* what, const std::string& text) {
 void check_run(void*, ReportRun* run) {
     check_printable("list line", list_line(*run, 1));
     check_printable("show", show_text(*run, 1));
-    check_printable("csv rows", csv_rows(*run, 1));
-    const std::string rows = json_rows(*run, 1);
+    check_printable("csv rows", csv_rows(*run, 1, 1));
+    // The run twice as one set: its line and its statistic rows.
+    SetLine line;
+    set_line_begin(&line);
+    set_line_add(&line, *run);
+    set_line_add(&line, *run);
+    check_printable("set line", set_line_text(line, 1));
+    SetAccumulator set;
+    set_accumulator_begin(&set, 0);
+    set_accumulate(&set, *run);
+    set_accumulate(&set, *run);
+    check_printable("csv set rows", csv_set_rows(set, 1));
+    if (!Json::accept("[" + json_set_rows(set, 1) + "]")) fuzz_bound_failed("json set rows", 0);
+    const std::string rows = json_rows(*run, 1, 1);
     if (!Json::accept("[" + rows + "]")) fuzz_bound_failed("json rows parse back", 0);
 }
 

@@ -4,12 +4,18 @@
 #include <FL/x.H>
 #include <X11/Xatom.h>
 
-#include "memory_test/window_probe.h"
 #include "memory_test/window_system.h"
+#include "platform/display_probe.h"
+
+namespace {
+
+void* open_x_display() { return XOpenDisplay(nullptr); }
+
+}  // namespace
 
 int window_system_open_display(double seconds) {
     if (fl_display != nullptr) return 1;
-    Display* display = open_display_within(seconds);
+    Display* display = static_cast<Display*>(display_probe_open_within(seconds, open_x_display));
     if (display == nullptr) return 0;
     fl_open_display(display);
     return 1;

@@ -9,6 +9,7 @@
 
 #include "livermore/log_texts.h"
 #include "mflops/log_texts.h"
+#include "report/sets.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -62,17 +63,6 @@ std::string verdict_text(const Json& record) {
     for (char& c : lower) c = (char)tolower((unsigned char)c);
     if (lower == status || verdict.empty()) return "[" + status + "]";
     return "[" + status + "] " + verdict;
-}
-
-std::vector<int> selection(const ReportInput& input, const std::vector<int>& selected) {
-    std::vector<int> out;
-    if (selected.empty()) {
-        for (size_t i = 0; i < input.runs.size(); ++i) out.push_back((int)i + 1);
-        return out;
-    }
-    for (int index : selected)
-        if (index >= 1 && index <= (int)input.runs.size()) out.push_back(index);
-    return out;
 }
 
 // A rate in the compare table: as the log printed it, or to one decimal;
@@ -248,21 +238,36 @@ std::string context_differences(const Json& base, const Json& other) {
 
 }  // namespace
 
-std::string key_figure_text(const Json& record) {
+int key_figure(const Json& record, double* value, int* decimals, const char** unit) {
     const std::vector<Figure> figures = run_figures(record);
     const std::string family = program_family(json_text(record, "program"));
     if (family == "loops") {
         for (const Figure& f : figures)
-            if (f.table == "ratings" && f.key == "overall" && f.measure == "geometric")
-                return format_text("%.1f MFLOPS", f.value);
-        return "";
+            if (f.table == "ratings" && f.key == "overall" && f.measure == "geometric") {
+                *value = f.value;
+                *decimals = 1;
+                *unit = "MFLOPS";
+                return 1;
+            }
+        return 0;
     }
     const char* measure = family == "memory" ? "mbps" : "mflops";
     double best = -1.0;
     for (const Figure& f : figures)
         if (f.measure == measure && f.value > best) best = f.value;
-    if (best < 0) return "";
-    return format_text("%.0f %s", best, family == "memory" ? "MB/s" : "MFLOPS");
+    if (best < 0) return 0;
+    *value = best;
+    *decimals = 0;
+    *unit = family == "memory" ? "MB/s" : "MFLOPS";
+    return 1;
+}
+
+std::string key_figure_text(const Json& record) {
+    double value = 0;
+    int decimals = 0;
+    const char* unit = "";
+    if (!key_figure(record, &value, &decimals, &unit)) return "";
+    return format_text("%.*f %s", decimals, value, unit);
 }
 
 std::string same_run_key(const Json& record) {
@@ -280,7 +285,10 @@ std::string list_heading() {
                        "program", "host/processor", "key figure", "verdict");
 }
 
-std::string list_line(const ReportRun& run, int index) {
+namespace {
+
+std::string line_of(const ReportRun& run, int index, const std::string& key,
+                    const std::string& verdict) {
     const Json& record = run.record;
     std::string program = json_text(record, "program", "?");
     if (run.from_text) program += "*";
@@ -289,9 +297,60 @@ std::string list_line(const ReportRun& run, int index) {
         format_text("%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
                     fit_text(program, list_program_width).c_str(),
                     fit_text(cut(host_and_processor(record), 14), 14).c_str(),
-                    fit_text(cut(key_figure_text(record), 13), 13).c_str(),
-                    cut(verdict_text(record), 79).c_str());
+                    fit_text(cut(key, 13), 13).c_str(), cut(verdict, 79).c_str());
     return cut_text(line, 79) + "\n";
+}
+
+}  // namespace
+
+std::string list_line(const ReportRun& run, int index) {
+    return line_of(run, index, key_figure_text(run.record), verdict_text(run.record));
+}
+
+void set_line_begin(SetLine* line) {
+    line->first = ReportRun{Json(), "", 0, 0};
+    line->keys.clear();
+    line->decimals = 0;
+    line->unit = "";
+    line->count = 0;
+    line->verdict = "";
+    line->verdicts_differ = 0;
+}
+
+void set_line_add(SetLine* line, const ReportRun& run) {
+    double value = 0;
+    int decimals = 0;
+    const char* unit = "";
+    if (key_figure(run.record, &value, &decimals, &unit) && std::isfinite(value)) {
+        line->keys.push_back(value);
+        line->decimals = decimals;
+        line->unit = unit;
+    }
+    const std::string verdict = verdict_text(run.record);
+    if (line->count++ == 0) {
+        line->verdict = verdict;
+        // What the line needs of the record; its figures are in `keys`.
+        const Json& record = run.record;
+        line->first = {Json::object(), run.file, run.line, run.from_text};
+        for (const char* key : {"program", "start_time", "host"})
+            if (record.is_object() && record.contains(key)) line->first.record[key] = record[key];
+        const std::string model = json_text(member(record, "processor"), "model_name");
+        if (!model.empty()) line->first.record["processor"]["model_name"] = model;
+    } else if (verdict != line->verdict) {
+        line->verdicts_differ = 1;
+    }
+}
+
+std::string set_line_text(const SetLine& line, int number) {
+    double median = 0;
+    const std::string key = sample_median(line.keys, &median)
+                                ? format_text("%.*f %s", line.decimals, median, line.unit.c_str())
+                                : "";
+    if (line.count <= 1) return line_of(line.first, number, key, line.verdict);
+    const std::string verdict =
+        format_text("%d\u00d7 ", line.count) +
+        (line.verdicts_differ ? std::string("verdicts differ") : line.verdict);
+    return line_of(line.first, number, key, verdict);
 }
 
 const char list_footer[] = "(* read from a text log)\n";
@@ -299,9 +358,15 @@ const char list_footer[] = "(* read from a text log)\n";
 std::string list_text(const ReportInput& input) {
     std::string out = list_heading();
     int starred = 0;
-    for (size_t i = 0; i < input.runs.size(); ++i) {
-        out += list_line(input.runs[i], (int)i + 1);
-        starred |= input.runs[i].from_text;
+    const SetGrouping grouping = group_sets(input);
+    for (size_t i = 0; i < grouping.sets.size(); ++i) {
+        SetLine line;
+        set_line_begin(&line);
+        for (int run : grouping.sets[i].runs) {
+            set_line_add(&line, input.runs[(size_t)run - 1]);
+            starred |= input.runs[(size_t)run - 1].from_text;
+        }
+        out += set_line_text(line, (int)i + 1);
     }
     return starred ? out + list_footer : out;
 }
@@ -311,54 +376,195 @@ std::string csv_heading() {
     for (const ContextColumn& c : context_columns) out += std::string(",") + c.name;
     out += ",table";
     for (const char* k : key_column_names) out += std::string(",") + k;
-    return out + ",key,measure,value,unit,digits\n";
+    return out + ",key,measure,value,unit,digits,set,series,repetition,statistic\n";
 }
 
-std::string csv_rows(const ReportRun& run, int index) {
-    std::string out;
+namespace {
+
+std::string repetition_text(const Json& record) {
+    const long long repetition = record_repetition(record);
+    return repetition > 0 ? std::to_string(repetition) : "";
+}
+
+// The rows of one figure: `run` and `repetition` are "" in a statistic's row.
+std::string csv_row(const std::string& run, const std::string& context, const Figure& f,
+                    const std::string& value, const std::string& unit, const std::string& digits,
+                    int set, const std::string& series, const std::string& repetition,
+                    const std::string& statistic) {
+    std::string row = run + context + "," + csv_field(f.table);
+    for (const char* k : key_column_names) row += "," + csv_field(key_value(f, k));
+    row += "," + csv_field(f.key) + "," + csv_field(f.measure) + "," + value + "," +
+           csv_field(unit) + "," + digits + "," + std::to_string(set) + "," + csv_field(series) +
+           "," + repetition + "," + statistic;
+    return row + "\n";
+}
+
+std::string csv_context(const ReportRun& run) {
     std::string context;
     for (const ContextColumn& c : context_columns) context += "," + csv_field(c.read(run));
-    for (const Figure& f : run_figures(run.record)) {
-        std::string row = std::to_string(index) + context + "," + csv_field(f.table);
-        for (const char* k : key_column_names) row += "," + csv_field(key_value(f, k));
-        row += "," + csv_field(f.key) + "," + csv_field(f.measure) + "," + value_text(f) + "," +
-               csv_field(f.unit) + "," + (f.digits >= 0 ? std::to_string(f.digits) : "");
-        out += row + "\n";
+    return context;
+}
+
+const char spread_unit[] = "fraction of the median (MAD/median)";
+
+// The four statistics of a figure over its set; 0 when none is known.
+int statistic_values(const std::vector<double>& values, double out[4], int known[4]) {
+    SampleSummary summary;
+    if (!summarize_sample(values, &summary)) return 0;
+    out[0] = summary.median;
+    out[1] = summary.minimum;
+    out[2] = summary.maximum;
+    out[3] = summary.spread;
+    known[0] = known[1] = known[2] = 1;
+    known[3] = summary.spread_known;
+    return 1;
+}
+
+// One row of the json output as an element of the array: one level in. A
+// dump holds no line end but its own (strings have theirs escaped).
+std::string json_element(const Json& row) {
+    std::string text = row.dump(1, ' ', false, Json::error_handler_t::replace);
+    std::string out = " ";
+    for (char c : text) {
+        out += c;
+        if (c == '\n') out += ' ';
     }
     return out;
 }
 
-std::string csv_text(const ReportInput& input, const std::vector<int>& selected) {
-    std::string out = csv_heading();
-    for (int index : selection(input, selected))
-        out += csv_rows(input.runs[(size_t)index - 1], index);
+Json json_context(const ReportRun& run) {
+    Json context = Json::object();
+    for (const ContextColumn& c : context_columns) context[c.name] = c.read(run);
+    return context;
+}
+
+Json json_figure_row(const Json& run, const Json& context, const Figure& f) {
+    Json row;
+    row["run"] = run;
+    for (auto item = context.begin(); item != context.end(); ++item) row[item.key()] = *item;
+    row["table"] = f.table;
+    for (auto item = f.key_columns.begin(); item != f.key_columns.end(); ++item)
+        row[item.key()] = *item;
+    row["key"] = f.key;
+    row["measure"] = f.measure;
+    return row;
+}
+
+Json series_json(const std::string& series) { return series.empty() ? Json() : Json(series); }
+
+}  // namespace
+
+std::string csv_rows(const ReportRun& run, int index, int set) {
+    std::string out;
+    const std::string context = csv_context(run);
+    const std::string series = record_series(run.record);
+    const std::string repetition = repetition_text(run.record);
+    for (const Figure& f : run_figures(run.record))
+        out += csv_row(std::to_string(index), context, f, value_text(f), f.unit,
+                       f.digits >= 0 ? std::to_string(f.digits) : "", set, series, repetition, "");
     return out;
 }
 
-std::string json_rows(const ReportRun& run, int index) {
+std::string csv_set_rows(const SetAccumulator& set, int number) {
+    if (set.count < 2) return "";
     std::string out;
-    Json context = Json::object();
-    for (const ContextColumn& c : context_columns) context[c.name] = c.read(run);
+    const std::string context = csv_context(set.first);
+    const std::string series = record_series(set.first.record);
+    for (size_t i = 0; i < set.figures.figures.size(); ++i) {
+        const Figure& f = set.figures.figures[i];
+        double values[4];
+        int known[4];
+        if (!statistic_values(set.figures.values[i], values, known)) continue;
+        for (int s = 0; s < 4; ++s) {
+            if (!known[s]) continue;
+            out += csv_row("", context, f, format_text("%.17g", values[s]),
+                           s == 3 ? spread_unit : f.unit, "", number, series, "",
+                           set_statistic_names[s]);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// The runs of the selected sets (set numbers; empty = all), each set's
+// runs, then its statistics.
+template <class RunRows, class SetRows>
+void selected_sets(const ReportInput& input, const std::vector<int>& selected, RunRows run_rows,
+                   SetRows set_rows) {
+    const SetGrouping grouping = group_sets(input);
+    std::vector<int> numbers;
+    if (selected.empty()) {
+        for (size_t i = 0; i < grouping.sets.size(); ++i) numbers.push_back((int)i + 1);
+    } else {
+        for (int number : selected)
+            if (number >= 1 && number <= (int)grouping.sets.size()) numbers.push_back(number);
+    }
+    for (int number : numbers) {
+        SetAccumulator accumulator;
+        set_accumulator_begin(&accumulator, 0);
+        for (int run : grouping.sets[(size_t)number - 1].runs) {
+            run_rows(input.runs[(size_t)run - 1], run, number);
+            set_accumulate(&accumulator, input.runs[(size_t)run - 1]);
+        }
+        set_rows(accumulator, number);
+    }
+}
+
+}  // namespace
+
+std::string csv_text(const ReportInput& input, const std::vector<int>& selected) {
+    std::string out = csv_heading();
+    selected_sets(
+        input, selected,
+        [&](const ReportRun& run, int index, int set) { out += csv_rows(run, index, set); },
+        [&](const SetAccumulator& set, int number) { out += csv_set_rows(set, number); });
+    return out;
+}
+
+std::string json_rows(const ReportRun& run, int index, int set) {
+    std::string out;
+    const Json context = json_context(run);
+    const Json series = series_json(record_series(run.record));
+    const long long repetition = record_repetition(run.record);
     for (const Figure& f : run_figures(run.record)) {
-        Json row;
-        row["run"] = index;
-        for (auto item = context.begin(); item != context.end(); ++item) row[item.key()] = *item;
-        row["table"] = f.table;
-        for (auto item = f.key_columns.begin(); item != f.key_columns.end(); ++item)
-            row[item.key()] = *item;
-        row["key"] = f.key;
-        row["measure"] = f.measure;
+        Json row = json_figure_row(index, context, f);
         row["value"] = f.value;
         row["unit"] = f.unit;
         row["digits"] = f.digits >= 0 ? Json(f.digits) : Json(nullptr);
-        // Each row as an element of the array: one level in. A dump holds no
-        // line end but its own (strings have theirs escaped).
-        std::string text = row.dump(1, ' ', false, Json::error_handler_t::replace);
+        row["set"] = set;
+        row["series"] = series;
+        row["repetition"] = repetition > 0 ? Json(repetition) : Json(nullptr);
+        row["statistic"] = nullptr;
         if (!out.empty()) out += ",\n";
-        out += " ";
-        for (char c : text) {
-            out += c;
-            if (c == '\n') out += ' ';
+        out += json_element(row);
+    }
+    return out;
+}
+
+std::string json_set_rows(const SetAccumulator& set, int number) {
+    if (set.count < 2) return "";
+    std::string out;
+    const Json context = json_context(set.first);
+    const Json series = series_json(record_series(set.first.record));
+    for (size_t i = 0; i < set.figures.figures.size(); ++i) {
+        const Figure& f = set.figures.figures[i];
+        double values[4];
+        int known[4];
+        if (!statistic_values(set.figures.values[i], values, known)) continue;
+        for (int s = 0; s < 4; ++s) {
+            if (!known[s]) continue;
+            Json row = json_figure_row(nullptr, context, f);
+            row["value"] = values[s];
+            row["unit"] = s == 3 ? spread_unit : f.unit;
+            row["digits"] = nullptr;
+            row["set"] = number;
+            row["series"] = series;
+            row["repetition"] = nullptr;
+            row["statistic"] = set_statistic_names[s];
+            row["repetitions"] = set.figures.values[i].size();
+            if (!out.empty()) out += ",\n";
+            out += json_element(row);
         }
     }
     return out;
@@ -366,11 +572,14 @@ std::string json_rows(const ReportRun& run, int index) {
 
 std::string json_text_output(const ReportInput& input, const std::vector<int>& selected) {
     std::string rows;
-    for (int index : selection(input, selected)) {
-        const std::string run_rows = json_rows(input.runs[(size_t)index - 1], index);
-        if (run_rows.empty()) continue;
-        rows += (rows.empty() ? "" : ",\n") + run_rows;
-    }
+    auto add = [&](const std::string& more) {
+        if (more.empty()) return;
+        rows += (rows.empty() ? "" : ",\n") + more;
+    };
+    selected_sets(
+        input, selected,
+        [&](const ReportRun& run, int index, int set) { add(json_rows(run, index, set)); },
+        [&](const SetAccumulator& set, int number) { add(json_set_rows(set, number)); });
     return rows.empty() ? "[]\n" : "[\n" + rows + "\n]\n";
 }
 
@@ -397,86 +606,277 @@ std::string figure_group(const Figure& figure, const Json& record) {
     return "memory";
 }
 
-int compare_text(const ReportInput& input, int base, const std::vector<int>& others,
-                 std::string* text) {
-    const int count = (int)input.runs.size();
-    if (base < 1 || base > count) {
-        *text = format_text("no run %d (there are %d)\n", base, count);
+namespace {
+
+std::string side_heading(const ReportInput& input, const RunSet& set, int number) {
+    const ReportRun& run = input.runs[(size_t)set.runs[0] - 1];
+    std::string text = format_text("%s %d %s %s %s", set.runs.size() > 1 ? "set" : "run", number,
+                                   cut(json_text(run.record, "program"), 11).c_str(),
+                                   cut(short_date(run.record), 16).c_str(),
+                                   cut(host_and_processor(run.record), 40).c_str());
+    if (set.runs.size() > 1) text += format_text(", %d runs", (int)set.runs.size());
+    return text;
+}
+
+Json side_json(const ReportInput& input, const RunSet& set, int number) {
+    const ReportRun& run = input.runs[(size_t)set.runs[0] - 1];
+    Json side;
+    side["set"] = number;
+    side["program"] = json_text(run.record, "program");
+    side["series"] = set.series.empty() ? Json() : Json(set.series);
+    side["runs"] = set.runs;
+    side["start_time"] = json_text(run.record, "start_time");
+    side["host"] = json_text(run.record, "host");
+    return side;
+}
+
+Json summary_json(const SampleSummary& s) {
+    Json out;
+    out["count"] = s.count;
+    out["median"] = s.median;
+    out["minimum"] = s.minimum;
+    out["maximum"] = s.maximum;
+    out["spread"] = s.spread_known ? Json(s.spread) : Json();
+    return out;
+}
+
+std::string spread_text(const SampleSummary& s) {
+    if (!s.spread_known) return "-";
+    return 100 * s.spread < 999.95 ? format_text("%.1f%%", 100 * s.spread) : ">999%";
+}
+
+std::string p_text(double p) { return p < 0.001 ? "<.001" : format_text("%.3f", p); }
+
+// One base set against one other; the table (or JSON object) into *out.
+// Returns 0 when they cannot be compared.
+int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base_number,
+                 int other_number, const CompareOptions& options, std::string* out, Json* json) {
+    const RunSet& base_set = grouping.sets[(size_t)base_number - 1];
+    const RunSet& other_set = grouping.sets[(size_t)other_number - 1];
+    const ReportRun& base_run = input.runs[(size_t)base_set.runs[0] - 1];
+    const ReportRun& other_run = input.runs[(size_t)other_set.runs[0] - 1];
+    const int single = base_set.runs.size() == 1 && other_set.runs.size() == 1;
+    *json = Json::object();
+    (*json)["base"] = side_json(input, base_set, base_number);
+    (*json)["other"] = side_json(input, other_set, other_number);
+    std::string heading = side_heading(input, other_set, other_number);
+    heading[0] = (char)toupper((unsigned char)heading[0]);
+    *out += "\n" + heading + "\n";
+    if (program_family(json_text(other_run.record, "program")) !=
+        program_family(json_text(base_run.record, "program"))) {
+        *out += "  another benchmark: nothing to compare\n";
+        (*json)["error"] = "another benchmark";
         return 0;
     }
-    const ReportRun& base_run = input.runs[(size_t)base - 1];
-    const std::string family = program_family(json_text(base_run.record, "program"));
-    std::vector<Figure> base_figures;
-    for (const Figure& f : run_figures(base_run.record))
-        if (f.rate) base_figures.push_back(f);
-    std::string out = format_text("Base: run %d %s %s %s\n", base,
-                                  cut(json_text(base_run.record, "program"), 11).c_str(),
-                                  cut(short_date(base_run.record), 16).c_str(),
-                                  cut(host_and_processor(base_run.record), 40).c_str());
-    int status = 1;
-    for (int other : others) {
-        if (other < 1 || other > count) {
-            out += format_text("\nno run %d (there are %d)\n", other, count);
-            status = 0;
+    *out += context_differences(base_run.record, other_run.record);
+    const SetFigures base_figures = set_figures(input, base_set, 1);
+    const SetFigures other_figures = set_figures(input, other_set, 1);
+    std::map<std::string, size_t> by_meaning;
+    for (size_t i = 0; i < other_figures.figures.size(); ++i)
+        by_meaning[figure_meaning(other_figures.figures[i])] = i;
+    const int base_count = (int)base_set.runs.size(), other_count = (int)other_set.runs.size();
+    const double least_p = smallest_p(base_count, other_count);
+    const int can_judge = !single && least_p < options.alpha;
+    (*json)["alpha"] = options.alpha;
+    if (!single) {
+        (*json)["smallest_p"] = least_p;
+        (*json)["can_judge"] = can_judge ? true : false;
+    }
+    std::string note;
+    if (single)
+        note =
+            "  single runs: no spread is known, so a ratio cannot be told from noise\n"
+            "  (scripts/run --repeat 5 gives sets of runs to compare)\n";
+    else if (!can_judge)
+        note = format_text(
+            "  with %d and %d runs the test cannot show a difference at the level %g:\n"
+            "  its smallest p is %.3f; every figure is marked ? (5 runs a side suffice)\n",
+            base_count, other_count, options.alpha, least_p);
+    if (!note.empty()) (*json)["note"] = note;
+    if (single)
+        *out += format_text("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
+    else
+        *out += format_text("  %-26s %9s %6s %9s %6s %8s %5s\n", "figure", "base", "spread",
+                            "this set", "spread", "ratio", "p");
+    std::map<std::string, std::pair<double, int>> group_logs;
+    std::vector<std::string> group_order;
+    double log_sum = 0.0;
+    int matched = 0;
+    int counts[4] = {0, 0, 0, 0};  // faster, slower, ~, not judged
+    Json rows = Json::array();
+    for (size_t i = 0; i < base_figures.figures.size(); ++i) {
+        const Figure& b = base_figures.figures[i];
+        auto found = by_meaning.find(figure_meaning(b));
+        if (found == by_meaning.end()) continue;
+        const Figure& f = other_figures.figures[found->second];
+        SampleSummary bs, os;
+        if (!summarize_sample(base_figures.values[i], &bs) ||
+            !summarize_sample(other_figures.values[found->second], &os))
             continue;
+        Figure bm = b, om = f;
+        bm.value = bs.median;
+        om.value = os.median;
+        const double ratio = os.median / bs.median;
+        const int has_ratio = bs.median > 0.0 && os.median > 0.0 && std::isfinite(ratio);
+        Json row;
+        row["table"] = b.table;
+        row["key"] = b.key;
+        row["measure"] = b.measure;
+        row["unit"] = b.unit;
+        row["base"] = summary_json(bs);
+        row["other"] = summary_json(os);
+        row["ratio"] = has_ratio ? Json(ratio) : Json();
+        std::string mark;
+        RankTest test = {0, 1, 1};
+        if (!single) {
+            mann_whitney(base_figures.values[i], other_figures.values[found->second], &test);
+            row["u"] = test.u;
+            row["p"] = test.p;
+            row["exact"] = test.exact ? true : false;
+            if (has_ratio) {
+                const double spread =
+                    std::max(bs.spread_known ? bs.spread : 0.0, os.spread_known ? os.spread : 0.0);
+                if (!can_judge)
+                    mark = "?";
+                else if (test.p >= options.alpha || std::fabs(ratio - 1) <= spread)
+                    mark = "~";
+                else
+                    mark = ratio > 1 ? "+" : "-";
+                counts[mark == "+" ? 0 : mark == "-" ? 1 : mark == "~" ? 2 : 3] += 1;
+            }
+            row["mark"] = mark.empty() ? Json() : Json(mark);
         }
-        const ReportRun& run = input.runs[(size_t)other - 1];
-        out += format_text("\nRun %d %s %s %s\n", other,
-                           cut(json_text(run.record, "program"), 11).c_str(),
-                           cut(short_date(run.record), 16).c_str(),
-                           cut(host_and_processor(run.record), 40).c_str());
-        if (program_family(json_text(run.record, "program")) != family) {
-            out += "  another benchmark: nothing to compare\n";
-            status = 0;
-            continue;
-        }
-        out += context_differences(base_run.record, run.record);
-        std::map<std::string, const Figure*> by_meaning;
-        std::vector<Figure> figures = run_figures(run.record);
-        for (const Figure& f : figures)
-            if (f.rate) by_meaning[f.table + "|" + f.key + "|" + f.measure] = &f;
-        out += format_text("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
-        std::map<std::string, std::pair<double, int>> group_logs;
-        std::vector<std::string> group_order;
-        double log_sum = 0.0;
-        int matched = 0;
-        for (const Figure& b : base_figures) {
-            auto found = by_meaning.find(b.table + "|" + b.key + "|" + b.measure);
-            if (found == by_meaning.end()) continue;
-            const Figure& f = *found->second;
+        rows.push_back(row);
+        if (single) {
             const std::string name = fit_text(cut(b.key + " " + b.measure, 38), 38);
-            // No ratio to a figure of 0 (or below): "-" in its column.
-            const double ratio = f.value / b.value;
-            if (!(b.value > 0.0) || !(f.value > 0.0) || !isfinite(ratio)) {
-                out += format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(b).c_str(),
-                                   compared_text(f).c_str(), "-");
+            *out +=
+                format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(bm).c_str(),
+                            compared_text(om).c_str(), has_ratio ? ratio_text(ratio).c_str() : "-");
+        } else {
+            // A rate's own measure (MB/s, MFLOPS) goes without saying; a
+            // rating says which.
+            const std::string label =
+                b.measure == "mbps" || b.measure == "mflops" ? b.key : b.key + " " + b.measure;
+            const std::string name = fit_text(cut(label, 26), 26);
+            std::string median_b = compared_text(bm), median_o = compared_text(om);
+            if (median_b.size() > 9) median_b = format_text("%.3g", bs.median);
+            if (median_o.size() > 9) median_o = format_text("%.3g", os.median);
+            *out += format_text("  %s %9s %6s %9s %6s %8s %5s %s\n", name.c_str(), median_b.c_str(),
+                                spread_text(bs).c_str(), median_o.c_str(), spread_text(os).c_str(),
+                                has_ratio ? ratio_text(ratio).c_str() : "-", p_text(test.p).c_str(),
+                                mark.c_str());
+        }
+        if (!has_ratio) continue;
+        const std::string group = figure_group(b, base_run.record);
+        if (group_logs.find(group) == group_logs.end()) group_order.push_back(group);
+        group_logs[group].first += log(ratio);
+        group_logs[group].second += 1;
+        log_sum += log(ratio);
+        ++matched;
+    }
+    (*json)["figures"] = rows;
+    if (matched == 0) {
+        *out += "  no figures of the same meaning\n";
+        (*json)["error"] = "no figures of the same meaning";
+        return 0;
+    }
+    Json means = Json::array();
+    for (const std::string& group : group_order) {
+        const auto& g = group_logs[group];
+        *out +=
+            format_text("  %s %23s %8s\n", fit_text(cut("geometric mean " + group, 38), 38).c_str(),
+                        format_text("(%d figures)", g.second).c_str(),
+                        ratio_text(exp(g.first / g.second)).c_str());
+        means.push_back(
+            {{"group", group}, {"figures", g.second}, {"ratio", exp(g.first / g.second)}});
+    }
+    const char* whole = single ? "geometric mean, whole run" : "geometric mean, whole set";
+    *out += format_text("  %-38s %23s %8s\n", whole, format_text("(%d figures)", matched).c_str(),
+                        ratio_text(exp(log_sum / matched)).c_str());
+    means.push_back({{"group", "all"}, {"figures", matched}, {"ratio", exp(log_sum / matched)}});
+    (*json)["geometric_means"] = means;
+    if (!single) {
+        std::string summary =
+            format_text("  summary: %d faster, %d slower, %d ~", counts[0], counts[1], counts[2]);
+        if (counts[3] > 0) summary += format_text(", %d not judged (?)", counts[3]);
+        *out += summary + "\n";
+        *out += format_text(
+            "  (+ faster, - slower: p < %g and beyond both spreads; spread = MAD/median)\n",
+            options.alpha);
+        (*json)["summary"] = {{"faster", counts[0]},
+                              {"slower", counts[1]},
+                              {"same", counts[2]},
+                              {"not_judged", counts[3]}};
+    }
+    *out += note;
+    return 1;
+}
+
+}  // namespace
+
+int compare_sets(const ReportInput& input, const std::vector<int>& base,
+                 const std::vector<std::vector<int>>& others, const CompareOptions& options,
+                 std::string* text) {
+    const SetGrouping grouping = group_sets(input);
+    const int count = (int)grouping.sets.size();
+    std::string out;
+    Json comparisons = Json::array();
+    int status = 1;
+    int last_base = 0;
+    for (const std::vector<int>& other : others) {
+        for (int b : base) {
+            if (b < 1 || b > count) {
+                out += format_text("no run %d (there are %d)\n", b, count);
+                comparisons.push_back({{"error", format_text("no set %d", b)}});
+                status = 0;
                 continue;
             }
-            out += format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(b).c_str(),
-                               compared_text(f).c_str(), ratio_text(ratio).c_str());
-            const std::string group = figure_group(b, base_run.record);
-            if (group_logs.find(group) == group_logs.end()) group_order.push_back(group);
-            group_logs[group].first += log(ratio);
-            group_logs[group].second += 1;
-            log_sum += log(ratio);
-            ++matched;
+            // The other argument's sets for this base set: its only one, or
+            // those of the same program.
+            std::vector<int> partners;
+            for (int o : other) {
+                if (o < 1 || o > count) {
+                    out += format_text("\nno run %d (there are %d)\n", o, count);
+                    comparisons.push_back({{"error", format_text("no set %d", o)}});
+                    status = 0;
+                    continue;
+                }
+                if ((base.size() == 1 && other.size() == 1) ||
+                    grouping.sets[(size_t)o - 1].program == grouping.sets[(size_t)b - 1].program)
+                    partners.push_back(o);
+            }
+            if (partners.empty()) continue;
+            if (b != last_base) {
+                out += (last_base ? "\n" : "") + std::string("Base: ") +
+                       side_heading(input, grouping.sets[(size_t)b - 1], b) + "\n";
+                last_base = b;
+            }
+            for (int o : partners) {
+                Json json;
+                if (!compare_pair(input, grouping, b, o, options, &out, &json)) status = 0;
+                comparisons.push_back(json);
+            }
         }
-        if (matched == 0) {
-            out += "  no figures of the same meaning\n";
-            status = 0;
-            continue;
-        }
-        for (const std::string& group : group_order) {
-            const auto& g = group_logs[group];
-            out += format_text("  %s %23s %8s\n",
-                               fit_text(cut("geometric mean " + group, 38), 38).c_str(),
-                               format_text("(%d figures)", g.second).c_str(),
-                               ratio_text(exp(g.first / g.second)).c_str());
-        }
-        out += format_text("  %-38s %23s %8s\n", "geometric mean, whole run",
-                           format_text("(%d figures)", matched).c_str(),
-                           ratio_text(exp(log_sum / matched)).c_str());
     }
-    *text = out;
+    if (comparisons.empty()) {
+        out += "no sets of the same program to compare\n";
+        status = 0;
+    }
+    if (options.json) {
+        Json all;
+        all["alpha"] = options.alpha;
+        all["spread"] = "median absolute deviation / median";
+        all["comparisons"] = comparisons;
+        *text = all.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+    } else {
+        *text = out;
+    }
     return status;
+}
+
+int compare_text(const ReportInput& input, int base, const std::vector<int>& others,
+                 std::string* text) {
+    std::vector<std::vector<int>> each;
+    for (int other : others) each.push_back({other});
+    return compare_sets(input, {base}, each, {0.05, 0}, text);
 }

@@ -8,16 +8,34 @@
 
 #include "report/figures.h"
 #include "report/records.h"
+#include "report/sets.h"
 
 // Every text a command prints from a record or a log shows control bytes as
 // escapes (terminal_text.h), json excepted, whose strings JSON escapes.
 
-// One line per run: index, date, program, host / processor, key figure,
-// verdict; the footer that explains the star only when a run has one.
+// One line per set of runs (sets.h; a run without a series is a set of its
+// own, listed as ever): its number, date, program, host / processor, key
+// figure, verdict; for a set of K > 1 runs the date and host of its first
+// run, the median key figure and "K\u00d7 " before the verdict they share
+// ("verdicts differ" where they do not). The footer that explains the star
+// only when a run has one.
 std::string list_text(const ReportInput& input);
 // The same in parts, for a command that prints each run as it is read.
 std::string list_heading();
 std::string list_line(const ReportRun& run, int index);
+// A set's line gathered a run at a time, holding only what the line shows.
+struct SetLine {
+    ReportRun first;           // the fields of its first run's record the line shows
+    std::vector<double> keys;  // each run's key figure
+    int decimals;
+    std::string unit;
+    int count;
+    std::string verdict;
+    int verdicts_differ;
+};
+void set_line_begin(SetLine* line);
+void set_line_add(SetLine* line, const ReportRun& run);
+std::string set_line_text(const SetLine& line, int number);
 extern const char list_footer[];
 // What makes a text-log block and a record the same run: the program and
 // the start time to the second (a record's time carries its zone offset, a
@@ -31,21 +49,49 @@ std::string key_figure_text(const Json& record);
 // the program's log at the log's precision, then its context as aligned
 // lines (where read, times, status, machine, build, team, load, settings).
 std::string show_text(const ReportRun& run, int index);
+// A set: show_text for a set of one run; else the program's table four
+// times, with each figure's median, minimum, maximum and spread over the
+// runs (spread in % of the median), then the first run's context, the
+// series and each run's number and repetition.
+std::string show_set_text(const ReportInput& input, const RunSet& set, int number);
 
-// Every figure of the runs `selected` (1-based indices; empty = all), one
-// row per figure with the run's context columns.
+// Every figure of the runs of the sets `selected` (set numbers as list
+// gives them; empty = all), one row per figure with the run's context
+// columns, its set, series and repetition; after the runs of a set of more
+// than one, a row per figure and statistic (median, minimum, maximum,
+// spread) with the first run's context, no run and no repetition.
 std::string csv_text(const ReportInput& input, const std::vector<int>& selected);
 std::string json_text_output(const ReportInput& input, const std::vector<int>& selected);
 // The same in parts: the csv heading and one run's rows; one run's json rows
 // as elements of the array, separated by ",\n" ("" when it has no figures).
 std::string csv_heading();
-std::string csv_rows(const ReportRun& run, int index);
-std::string json_rows(const ReportRun& run, int index);
+std::string csv_rows(const ReportRun& run, int index, int set);
+std::string json_rows(const ReportRun& run, int index, int set);
+// The statistic rows of a set ("" for a set of one run).
+std::string csv_set_rows(const SetAccumulator& set, int number);
+std::string json_set_rows(const SetAccumulator& set, int number);
 
-// The comparison of runs `others` against run `base` (1-based): the ratio of
-// every rate of the same meaning, the geometric mean per group and per run.
-// Returns 0 and an explanation in *text when the runs cannot be compared.
+// The comparison of sets `others` against set `base` (set numbers): per
+// rate of the same meaning the ratio of the medians, and for sets of more
+// than one run the spreads and the two-sided Mann-Whitney U test of the
+// repetitions, each figure marked + (faster), - (slower), ~ (no difference
+// shown: p >= alpha, or the ratio within the larger of the two spreads,
+// |ratio - 1| <= max(spread)) or ? (too few repetitions for the test to
+// reach alpha at all); the geometric mean per group and per set, and a
+// summary that counts the marks. Two single runs compare figure by figure
+// as ever, with a note that no spread is known. Returns 0 and an
+// explanation in *text when the sets cannot be compared.
+struct CompareOptions {
+    double alpha;  // 0.05 unless --alpha
+    int json;      // 1: one JSON object for scripts instead of the table
+};
 int compare_text(const ReportInput& input, int base, const std::vector<int>& others,
+                 std::string* text);
+// Each argument a list of sets (a series or a folder may hold several): a
+// set of the base is compared with each set of the same program in an
+// other argument, or with the other's only set when both have one.
+int compare_sets(const ReportInput& input, const std::vector<int>& base,
+                 const std::vector<std::vector<int>>& others, const CompareOptions& options,
                  std::string* text);
 // The group of a figure for the geometric means: the memory size band
 // ("L1", "L2", "L3", "memory") from the run's cache sizes where known, the

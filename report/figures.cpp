@@ -28,6 +28,19 @@ std::string key_part(const char* column, const Json& value) {
     return text;
 }
 
+// The name of a row (its key columns' parts) and the key columns; 0 when
+// the row is not an object or lacks one of them.
+int row_key(const TableKeys& keys, const Json& row, std::string* key, Json* key_columns) {
+    if (!row.is_object()) return 0;
+    for (const char* column : keys.columns) {
+        if (column == nullptr) break;
+        if (!row.contains(column)) return 0;
+        *key += (key->empty() ? "" : " ") + key_part(column, row[column]);
+        (*key_columns)[column] = row[column];
+    }
+    return 1;
+}
+
 const char* const rate_measures[] = {"mflops",    "mbps",     "maximum", "average",
                                      "geometric", "harmonic", "minimum"};
 
@@ -61,20 +74,9 @@ std::vector<Figure> run_figures(const Json& record) {
                                 ? table["digits"]
                                 : Json::object();
         for (const Json& row : table["rows"]) {
-            if (!row.is_object()) continue;
             std::string key;
             Json key_columns = Json::object();
-            int complete = 1;
-            for (const char* column : keys.columns) {
-                if (column == nullptr) break;
-                if (!row.contains(column)) {
-                    complete = 0;
-                    break;
-                }
-                key += (key.empty() ? "" : " ") + key_part(column, row[column]);
-                key_columns[column] = row[column];
-            }
-            if (!complete) continue;
+            if (!row_key(keys, row, &key, &key_columns)) continue;
             for (auto item = row.begin(); item != row.end(); ++item) {
                 if (key_columns.contains(item.key())) continue;
                 if (!item->is_number() || item.key().compare(0, 7, "digits_") == 0) continue;
@@ -97,4 +99,32 @@ std::vector<Figure> run_figures(const Json& record) {
         }
     }
     return figures;
+}
+
+void replace_figures(Json* record, const std::map<std::string, double>& values) {
+    if (!record->is_object() || !record->contains("figures") || !(*record)["figures"].is_object())
+        return;
+    Json& tables = (*record)["figures"];
+    for (const TableKeys& keys : table_keys) {
+        auto found = tables.find(keys.table);
+        if (found == tables.end() || !found->is_object()) continue;
+        Json& table = *found;
+        if (!table.contains("rows") || !table["rows"].is_array()) continue;
+        for (Json& row : table["rows"]) {
+            std::string key;
+            Json key_columns = Json::object();
+            if (!row_key(keys, row, &key, &key_columns)) continue;
+            std::vector<std::string> gone;
+            for (auto item = row.begin(); item != row.end(); ++item) {
+                if (key_columns.contains(item.key())) continue;
+                if (!item->is_number() || item.key().compare(0, 7, "digits_") == 0) continue;
+                auto value = values.find(std::string(keys.table) + "|" + key + "|" + item.key());
+                if (value == values.end())
+                    gone.push_back(item.key());
+                else
+                    *item = value->second;
+            }
+            for (const std::string& name : gone) row.erase(name);
+        }
+    }
 }

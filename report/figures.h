@@ -1,6 +1,7 @@
 // A run's figures one by one: which table, which row (its key columns),
 // which measure, the value, its unit and to how many decimals it is known.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,3 +24,6 @@ std::vector<Figure> run_figures(const Json& record);
 std::string figure_text(double value, int digits);
 // The benchmark a program belongs to: "loops", "memory", "mflops", "" unknown.
 std::string program_family(const std::string& program);
+// Every numeric figure of the record's rows set to values["table|key|measure"]
+// (the pairing of figure_meaning in sets.h); a figure not there is taken out.
+void replace_figures(Json* record, const std::map<std::string, double>& values);

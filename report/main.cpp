@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <set>
 #include <string>
@@ -55,8 +56,19 @@ enum CommandKind {
 // no record. Runs are numbered in that order: the records, then the blocks.
 struct Session {
     CommandKind command;
-    std::vector<int> numbers;
-    int count;                          // runs read so far
+    std::vector<int> numbers;            // set numbers named
+    std::set<std::string> series;        // series named (compare)
+    std::set<std::string> folder_files;  // files of the folders named (compare)
+    int count;                           // runs read so far
+    SetGrouping grouping;                // the sets of the runs read so far
+    // list: the lines of the sets from the first one of a series on, held
+    // until the end (a series may have runs to come); held_from is the
+    // number of the first.
+    std::vector<SetLine> held_lines;
+    int held_from;
+    // csv and json of every run: the figures of each set of a series, for
+    // its statistics at the end.
+    std::map<int, SetAccumulator> held_sets;
     int json_rows;                      // 1 once a json row is printed
     int starred;                        // 1 once a run from a text log is listed
     int pass;                           // 1 records, 2 text-log blocks
@@ -72,6 +84,19 @@ int streams(const Session& session) {
             session.numbers.empty());
 }
 
+void flush_lines(Session* session) {
+    for (size_t i = 0; i < session->held_lines.size(); ++i)
+        fputs(set_line_text(session->held_lines[i], session->held_from + (int)i).c_str(), stdout);
+    session->held_lines.clear();
+}
+
+void print_json_rows(Session* session, const std::string& rows) {
+    if (rows.empty()) return;
+    fputs(session->json_rows ? ",\n" : "[\n", stdout);
+    fputs(rows.c_str(), stdout);
+    session->json_rows = 1;
+}
+
 void take_run(void* context, ReportRun* run) {
     Session* session = (Session*)context;
     if (run->from_text) session->file_is_log = 1;
@@ -84,28 +109,59 @@ void take_run(void* context, ReportRun* run) {
         if (!key.empty() && session->record_keys.count(key)) return;
     }
     const int index = ++session->count;
+    const int set = assign_set(&session->grouping, run->record, index);
+    const int grouped = !session->grouping.sets[(size_t)set - 1].series.empty();
     if (streams(*session)) {
         if (session->command == list_command) {
             if (index == 1) fputs(list_heading().c_str(), stdout);
             if (run->from_text) session->starred = 1;
-            fputs(list_line(*run, index).c_str(), stdout);
+            std::vector<SetLine>& held = session->held_lines;
+            if (held.empty() && !grouped) {
+                fputs(list_line(*run, set).c_str(), stdout);
+                return;
+            }
+            if (held.empty()) session->held_from = set;
+            if (set - session->held_from == (int)held.size()) {
+                held.emplace_back();
+                set_line_begin(&held.back());
+            }
+            set_line_add(&held[(size_t)(set - session->held_from)], *run);
+            // A bound on what is held: past it the sets so far are listed
+            // and every later run is a set of its own, listed as read.
+            if (held.size() > 2 * (size_t)report_max_grouped_runs) {
+                fprintf(stderr,
+                        "suite-report: more than %d sets held for their runs; the rest are "
+                        "listed one run each\n",
+                        2 * report_max_grouped_runs);
+                flush_lines(session);
+                session->grouping.closed = 1;
+            }
         } else if (session->command == csv_command) {
             if (index == 1) fputs(csv_heading().c_str(), stdout);
-            fputs(csv_rows(*run, index).c_str(), stdout);
+            fputs(csv_rows(*run, index, set).c_str(), stdout);
         } else {
-            const std::string rows = json_rows(*run, index);
-            if (!rows.empty()) {
-                fputs(session->json_rows ? ",\n" : "[\n", stdout);
-                fputs(rows.c_str(), stdout);
-                session->json_rows = 1;
+            print_json_rows(session, json_rows(*run, index, set));
+        }
+        if (grouped && session->command != list_command) {
+            auto found = session->held_sets.find(set);
+            if (found == session->held_sets.end()) {
+                found = session->held_sets.emplace(set, SetAccumulator()).first;
+                set_accumulator_begin(&found->second, 0);
             }
+            set_accumulate(&found->second, *run);
         }
         return;
     }
     const std::vector<int>& numbers = session->numbers;
-    const int wanted = (session->command == plot_command && numbers.empty()) ||
-                       std::find(numbers.begin(), numbers.end(), index) != numbers.end();
-    if (!wanted) run->record = Json();
+    const int selects_all =
+        session->numbers.empty() && session->series.empty() && session->folder_files.empty();
+    const int wanted = (session->command == plot_command && selects_all) ||
+                       std::find(numbers.begin(), numbers.end(), set) != numbers.end() ||
+                       (grouped && session->series.count(record_series(run->record))) ||
+                       session->folder_files.count(run->file);
+    // A run not wanted keeps what decides its set, so that the sets of
+    // the runs kept are numbered as here.
+    if (!wanted) run->record = set_identity(run->record);
     session->kept.runs.push_back(std::move(*run));
 }
 
@@ -154,10 +210,14 @@ std::vector<std::string> input_files(const std::vector<std::string>& files, int*
 
 // Reads the files into the session. Returns 0 when a named file cannot be
 // read; a file of the default set that does not exist is passed over.
-int read_inputs(const std::vector<std::string>& files, Session* session) {
+int read_inputs(const std::vector<std::string>& files, const std::vector<std::string>& folder_files,
+                int defaults, Session* session) {
     const ReportReader reader = {session, take_run, take_problem};
     int named = 0;
-    const std::vector<std::string> names = input_files(files, &named);
+    std::vector<std::string> names =
+        files.empty() && !defaults ? std::vector<std::string>() : input_files(files, &named);
+    for (const std::string& file : folder_files)
+        if (std::find(names.begin(), names.end(), file) == names.end()) names.push_back(file);
     std::vector<std::string> logs;
     int ok = 1;
     session->pass = 1;
@@ -202,6 +262,72 @@ void split_items(const std::vector<std::string>& items, std::vector<int>* number
     }
 }
 
+// One argument of compare: a set number, a series id or a folder.
+struct CompareArgument {
+    int number;                      // > 0: a set number
+    std::string series;              // else a series id
+    std::string folder;              // or a folder,
+    std::vector<std::string> files;  // with the files of it that are read
+};
+
+// compare's words: a regular file is a file, a number a set, another thing
+// that exists (a folder) a folder whose results.jsonl and logs are read, and
+// any other word a series id.
+void split_compare_items(const std::vector<std::string>& items,
+                         std::vector<CompareArgument>* arguments, std::vector<std::string>* files) {
+    for (const std::string& item : items) {
+        int exists = 0;
+        if (file_is_regular(item.c_str(), &exists)) {
+            files->push_back(item);
+            continue;
+        }
+        CompareArgument argument = {0, "", "", {}};
+        if (exists) {
+            std::string folder = item;
+            while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            argument.folder = folder;
+            for (const char* name : default_files) {
+                const std::string path = folder + "/" + name;
+                int there = 0;
+                if (file_is_regular(path.c_str(), &there)) argument.files.push_back(path);
+            }
+        } else if (is_number(item)) {
+            argument.number = atoi(item.c_str());
+        } else {
+            argument.series = item;
+        }
+        arguments->push_back(argument);
+    }
+}
+
+// The sets an argument names (set numbers); an explanation in *why when
+// none.
+std::vector<int> argument_sets(const CompareArgument& argument, const ReportInput& input,
+                               const SetGrouping& grouping, std::string* why) {
+    std::vector<int> sets;
+    if (argument.number > 0) return {argument.number};
+    for (size_t i = 0; i < grouping.sets.size(); ++i) {
+        const RunSet& set = grouping.sets[i];
+        int named = 0;
+        if (argument.folder.empty()) {
+            named = !set.series.empty() && set.series == argument.series;
+        } else {
+            // A set with a run read from the folder's files.
+            for (int run : set.runs)
+                if (std::find(argument.files.begin(), argument.files.end(),
+                              input.runs[(size_t)run - 1].file) != argument.files.end())
+                    named = 1;
+        }
+        if (named) sets.push_back((int)i + 1);
+    }
+    if (sets.empty())
+        *why = argument.folder.empty()
+                   ? "no set of the series " + terminal_text(argument.series)
+                   : "no runs in " + terminal_text(argument.folder) +
+                         (argument.files.empty() ? " (no results.jsonl or log there)" : "");
+    return sets;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -213,19 +339,29 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     std::vector<std::string> items;
 
-    CLI::App* list = app.add_subcommand("list", "one line per run");
+    CLI::App* list = app.add_subcommand(
+        "list", "one line per set of runs (a run without a series is a set of its own)");
     list->add_option("files", items, "results.jsonl files and text logs");
-    CLI::App* show = app.add_subcommand("show", "one run in full: show N [FILES...]");
-    show->add_option("items", items, "the run number, then the files")->required();
+    CLI::App* show = app.add_subcommand("show", "one set or run in full: show N [FILES...]");
+    show->add_option("items", items, "the set number from list, then the files")->required();
     CLI::App* csv = app.add_subcommand("csv", "every figure, one row each: csv [N...] [FILES...]");
-    csv->add_option("items", items, "run numbers (default all), then the files");
+    csv->add_option("items", items, "set numbers (default all), then the files");
     CLI::App* json = app.add_subcommand("json", "every figure as JSON: json [N...] [FILES...]");
-    json->add_option("items", items, "run numbers (default all), then the files");
+    json->add_option("items", items, "set numbers (default all), then the files");
     CLI::App* compare = app.add_subcommand(
-        "compare", "ratios against a base run: compare BASE OTHER... [FILES...]");
-    compare->add_option("items", items, "the base run, the other runs, then the files")->required();
+        "compare", "ratios and rank tests against a base set: compare BASE OTHER... [FILES...]");
+    compare
+        ->add_option("items", items,
+                     "the base and the others, each a set number, a folder or a series id; "
+                     "then the files")
+        ->required();
+    double alpha = 0.05;
+    bool compare_json = false;
+    compare->add_option("--alpha", alpha, "the level of the rank test (default 0.05)")
+        ->check(CLI::Range(1e-9, 0.5));
+    compare->add_flag("--json", compare_json, "one JSON object for scripts");
     CLI::App* plot = app.add_subcommand("plot", "pictures with gnuplot: plot [N...] [FILES...]");
-    plot->add_option("items", items, "run numbers (default all), then the files");
+    plot->add_option("items", items, "set numbers (default all), then the files");
     std::string folder;
     std::string html;
     bool overlay = false;
@@ -236,14 +372,20 @@ int main(int argc, char** argv) {
     plot->add_flag("--overlay", overlay, "memory test: all runs in one panel");
 
     // summary: the table at the end of ./scripts/run, over the records of
-    // that run (those that started at --since or later).
+    // that run (those that started at --since or later, of its --series).
     CLI::App* summary = app.add_subcommand(
-        "summary", "one line per run since a time: summary [--since TIME] [FILES...]");
+        "summary",
+        "one line per run since a time, or per program when it ran more than once: summary "
+        "[--since TIME] [--series ID] [FILES...]");
     std::string since_text;
     std::vector<std::string> summary_files;
     summary->add_option("--since", since_text,
                         "the runs started at this time or later, as 2026-12-25T23:09:36+00:00 "
                         "(date -Iseconds; default every run)");
+    std::string summary_series;
+    summary->add_option("--series", summary_series,
+                        "only the runs of this series (the record's series, one per "
+                        "./scripts/run call)");
     summary->add_option("files", summary_files, "results.jsonl files (default results.jsonl)");
 
     CLI11_PARSE(app, argc, argv);
@@ -269,7 +411,7 @@ int main(int argc, char** argv) {
         }
         for (const ReadProblem& problem : input.problems) print_problem(problem);
         std::string text;
-        const int rows = summary_text(input, since, &text);
+        const int rows = summary_text(input, since, summary_series, &text);
         fputs(text.c_str(), rows > 0 ? stdout : stderr);
         return ok && rows > 0 ? 0 : 1;
     }
@@ -286,10 +428,32 @@ int main(int argc, char** argv) {
     session.starred = 0;
     session.pass = 1;
     session.file_is_log = 0;
+    session.held_from = 0;
+    set_grouping_begin(&session.grouping);
     std::vector<std::string> files;
-    split_items(items, &session.numbers, &files);
+    std::vector<CompareArgument> arguments;
+    std::vector<std::string> folder_files;
+    int defaults = 1;
+    if (*compare) {
+        split_compare_items(items, &arguments, &files);
+        // Set numbers and series ids name sets of the files named, else of
+        // the default files; folders alone are read alone.
+        defaults = 0;
+        for (const CompareArgument& argument : arguments) {
+            if (argument.folder.empty()) defaults = 1;
+            if (argument.number > 0) session.numbers.push_back(argument.number);
+            if (!argument.series.empty()) session.series.insert(argument.series);
+            for (const std::string& file : argument.files) {
+                folder_files.push_back(file);
+                session.folder_files.insert(file);
+            }
+        }
+    } else {
+        split_items(items, &session.numbers, &files);
+    }
     const std::vector<int>& numbers = session.numbers;
-    const int read_ok = read_inputs(files, &session);
+    const int read_ok = read_inputs(files, folder_files, defaults, &session);
+    flush_lines(&session);
     if (session.count == 0) {
         fprintf(stderr, "suite-report: no runs found\n");
         return 1;
@@ -299,27 +463,44 @@ int main(int argc, char** argv) {
     if (*list) {
         if (session.starred) fputs(list_footer, stdout);
     } else if (*json && numbers.empty()) {
+        for (const auto& held : session.held_sets)
+            print_json_rows(&session, json_set_rows(held.second, held.first));
         fputs(session.json_rows ? "\n]\n" : "[]\n", stdout);
     } else if (*csv && numbers.empty()) {
+        for (const auto& held : session.held_sets)
+            fputs(csv_set_rows(held.second, held.first).c_str(), stdout);
     } else if (*show) {
-        if (numbers.size() != 1 || numbers[0] < 1 || numbers[0] > session.count) {
-            fprintf(stderr, "suite-report: show needs one run number from 1 to %d\n",
-                    session.count);
+        const int sets = (int)session.grouping.sets.size();
+        if (numbers.size() != 1 || numbers[0] < 1 || numbers[0] > sets) {
+            fprintf(stderr, "suite-report: show needs one set number from 1 to %d\n", sets);
             return 2;
         }
-        fputs(show_text(input.runs[(size_t)numbers[0] - 1], numbers[0]).c_str(), stdout);
+        const SetGrouping grouping = group_sets(input);
+        fputs(show_set_text(input, grouping.sets[(size_t)numbers[0] - 1], numbers[0]).c_str(),
+              stdout);
     } else if (*csv) {
         fputs(csv_text(input, numbers).c_str(), stdout);
     } else if (*json) {
         fputs(json_text_output(input, numbers).c_str(), stdout);
     } else if (*compare) {
-        if (numbers.size() < 2) {
-            fprintf(stderr, "suite-report: compare needs a base run and at least one other\n");
+        if (arguments.size() < 2) {
+            fprintf(stderr, "suite-report: compare needs a base and at least one other\n");
             return 2;
         }
+        const SetGrouping grouping = group_sets(input);
+        std::vector<std::vector<int>> sides;
+        for (const CompareArgument& argument : arguments) {
+            std::string why;
+            sides.push_back(argument_sets(argument, input, grouping, &why));
+            if (!why.empty()) {
+                fprintf(stderr, "suite-report: compare: %s\n", why.c_str());
+                return 1;
+            }
+        }
         std::string text;
-        const int ok = compare_text(input, numbers[0],
-                                    std::vector<int>(numbers.begin() + 1, numbers.end()), &text);
+        const int ok = compare_sets(input, sides[0],
+                                    std::vector<std::vector<int>>(sides.begin() + 1, sides.end()),
+                                    {alpha, compare_json ? 1 : 0}, &text);
         fputs(text.c_str(), stdout);
         if (!ok) status = 1;
     } else if (*plot) {

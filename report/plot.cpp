@@ -23,6 +23,7 @@
 #include "platform/process_run.h"
 #include "report/commands.h"
 #include "report/gnuplot_text.h"
+#include "report/sets.h"
 #include "support/format_text.h"
 
 namespace {
@@ -103,12 +104,33 @@ std::string html_escaped(const std::string& text) {
     return out;
 }
 
+// A set of more than one run is drawn from the record of its medians,
+// which carries the set's minimum, maximum and spread figures under
+// set_member (made by plot_runs; a record read that holds that name loses
+// it first).
+const char set_member[] = "suite-report set";
+
+int set_count(const Json& record) {
+    if (!record.is_object() || !record.contains(set_member)) return 1;
+    return (int)json_number(record[set_member], "count", 1);
+}
+
+// The record with the figures of the set's statistic `which` ("minimum",
+// "maximum", "spread"); the record itself for a single run.
+Json statistic_record(const Json& record, const char* which) {
+    if (set_count(record) <= 1) return record;
+    Json other = record;
+    other["figures"] = record[set_member][which];
+    return other;
+}
+
 // The run's name in keys, titles and headings: one printable line short
 // enough for a key entry, whatever the record's texts hold.
 std::string run_title(const ReportInput& input, int index) {
     const Json& record = input.runs[(size_t)index - 1].record;
-    std::string title =
-        format_text("run %d ", index) + gnuplot_line(json_text(record, "program"), 24);
+    const int count = set_count(record);
+    std::string title = format_text(count > 1 ? "set %d " : "run %d ", index) +
+                        gnuplot_line(json_text(record, "program"), 24);
     const std::string host = gnuplot_line(json_text(record, "host"), 32);
     if (!host.empty()) title += " " + host;
     std::string start = json_text(record, "start_time");
@@ -116,6 +138,7 @@ std::string run_title(const ReportInput& input, int index) {
         title +=
             " " + gnuplot_line(start.substr(0, 10), 0) + " " + gnuplot_line(start.substr(11, 5), 0);
     if (input.runs[(size_t)index - 1].from_text) title += " (text log)";
+    if (count > 1) title += format_text(", median of %d runs", count);
     return gnuplot_line(title, title_bytes);
 }
 
@@ -185,8 +208,7 @@ const char* const types[3] = {"Dble", "Sngl", "Int"};
 // number of rows in *rows. A size that is not a positive finite number (it
 // cannot go on the log axis), a figure that is not finite and one of an
 // operation or type the test does not have are left out.
-std::string memory_data(const Json& record, int* rows_out, double* smallest = nullptr,
-                        double* largest = nullptr) {
+std::map<double, std::map<std::string, double>> memory_rates(const Json& record) {
     std::map<double, std::map<std::string, double>> rows;
     for (const Figure& f : run_figures(record)) {
         if (f.table != "transfers" || f.measure != "mbps" || !std::isfinite(f.value)) continue;
@@ -200,13 +222,39 @@ std::string memory_data(const Json& record, int* rows_out, double* smallest = nu
             continue;
         rows[kb][operation + " " + type] = f.value;
     }
+    return rows;
+}
+
+// Each figure as three columns: the median (a run's own figure), the
+// minimum and the maximum (the figure again for a single run).
+std::string memory_data(const Json& record, int* rows_out, double* smallest = nullptr,
+                        double* largest = nullptr) {
+    const std::map<double, std::map<std::string, double>> rows = memory_rates(record);
+    const std::map<double, std::map<std::string, double>> low =
+        memory_rates(statistic_record(record, "minimum"));
+    const std::map<double, std::map<std::string, double>> high =
+        memory_rates(statistic_record(record, "maximum"));
+    auto value = [](const std::map<double, std::map<std::string, double>>& table, double kb,
+                    const std::string& name, double fallback) {
+        auto row = table.find(kb);
+        if (row == table.end()) return fallback;
+        auto found = row->second.find(name);
+        return found == row->second.end() ? fallback : found->second;
+    };
     std::string data;
     for (const auto& row : rows) {
         data += format_text("%.17g", row.first);
         for (const char* operation : operations)
             for (const char* type : types) {
-                auto found = row.second.find(std::string(operation) + " " + type);
-                data += found == row.second.end() ? " NaN" : format_text(" %.3f", found->second);
+                const std::string name = std::string(operation) + " " + type;
+                auto found = row.second.find(name);
+                if (found == row.second.end()) {
+                    data += " NaN NaN NaN";
+                    continue;
+                }
+                data += format_text(" %.3f %.3f %.3f", found->second,
+                                    value(low, row.first, name, found->second),
+                                    value(high, row.first, name, found->second));
             }
         data += "\n";
     }
@@ -302,12 +350,19 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
                 for (int t = 0; t < 3; ++t) {
                     std::string label = std::string(operations[o]) + " " + types[t];
                     if (panel.size() > 1) label = format_text("run %d ", panel[r]) + label;
+                    // A set: its medians, the minimum and maximum as error bars.
+                    const int column = 2 + (o * 3 + t) * 3;
+                    const int set = set_count(input.runs[(size_t)panel[r] - 1].record) > 1;
+                    const std::string columns =
+                        set ? format_text("1:%d:%d:%d", column, column + 1, column + 2)
+                            : format_text("1:%d", column);
+                    const char* style = set ? (one_size ? "yerrorbars ps 1.5" : "yerrorlines")
+                                            : (one_size ? "points ps 1.5" : "linespoints");
                     plot += format_text(
-                        "%s using 1:%d with %s lc rgb '%s' dt %d pt %d "
+                        "%s using %s with %s lc rgb '%s' dt %d pt %d "
                         "title %s noenhanced, ",
-                        gnuplot_quoted(data_name, 0).c_str(), 2 + o * 3 + t,
-                        one_size ? "points ps 1.5" : "linespoints", colours[o], dash[t],
-                        (int)(r * 3 + t + 1), gnuplot_quoted(label, title_bytes).c_str());
+                        gnuplot_quoted(data_name, 0).c_str(), columns.c_str(), style, colours[o],
+                        dash[t], (int)(r * 3 + t + 1), gnuplot_quoted(label, title_bytes).c_str());
                 }
         }
         plot.resize(plot.size() - 2);
@@ -323,19 +378,34 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
               const std::string& name, const std::string& title, const std::string& xlabel,
               const std::vector<std::string>& labels,
               const std::vector<std::map<std::string, double>>& all_values,
+              const std::vector<std::map<std::string, double>>& all_low,
+              const std::vector<std::map<std::string, double>>& all_high,
               std::vector<Picture>* pictures, std::string* error) {
     // A run without figures here (a text log holds only part 1) gets no bar.
     std::vector<int> runs_with;
-    std::vector<std::map<std::string, double>> values_with;
+    std::vector<std::map<std::string, double>> values_with, low_with, high_with;
+    int sets = 0;
     for (size_t r = 0; r < all_runs.size(); ++r) {
         if (all_values[r].empty()) continue;
         runs_with.push_back(all_runs[r]);
         values_with.push_back(all_values[r]);
+        low_with.push_back(all_low[r]);
+        high_with.push_back(all_high[r]);
+        if (set_count(input.runs[(size_t)all_runs[r] - 1].record) > 1) sets = 1;
     }
     const std::vector<int>& runs = runs_with;
     const std::vector<std::map<std::string, double>>& values = values_with;
-    std::string data = "label";
-    for (int run : runs) data += format_text(" run%d", run);
+    // With a set among them every bar has three columns: the median (a
+    // run's figure), the minimum and the maximum, drawn as an error bar.
+    auto bound = [](const std::map<std::string, double>& bounds, const std::string& label,
+                    double fallback) {
+        auto found = bounds.find(label);
+        return found == bounds.end() ? fallback : found->second;
+    };
+    // (gnuplot takes the heading for a row of no figures in the error-bar
+    // style, so there it is a comment.)
+    std::string data = sets ? "# label" : "label";
+    for (int run : runs) data += format_text(sets ? " run%d low high" : " run%d", run);
     data += "\n";
     int any = 0;
     for (const std::string& label : labels) {
@@ -343,7 +413,14 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
         for (size_t r = 0; r < runs.size(); ++r) {
             auto found = values[r].find(label);
             if (found != values[r].end()) any = 1;
-            data += found == values[r].end() ? " NaN" : format_text(" %.3f", found->second);
+            if (found == values[r].end())
+                data += sets ? " NaN NaN NaN" : " NaN";
+            else if (sets)
+                data += format_text(" %.3f %.3f %.3f", found->second,
+                                    bound(low_with[r], label, found->second),
+                                    bound(high_with[r], label, found->second));
+            else
+                data += format_text(" %.3f", found->second);
         }
         data += "\n";
     }
@@ -358,10 +435,11 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
                 low = low == 0 ? value.second : std::min(low, value.second);
                 high = std::max(high, value.second);
             }
-    std::string body =
-        "set style data histograms\nset style histogram clustered gap 1\n"
-        "set style fill solid 0.85 border -1\nset boxwidth 0.9\nset grid ytics\n"
-        "set ylabel 'MFLOPS'\nset key below\nset xtics nomirror noenhanced\n";
+    std::string body = "set style data histograms\n" +
+                       std::string(sets ? "set style histogram errorbars gap 1 lw 1\n"
+                                        : "set style histogram clustered gap 1\n") +
+                       "set style fill solid 0.85 border -1\nset boxwidth 0.9\nset grid ytics\n"
+                       "set ylabel 'MFLOPS'\nset key below\nset xtics nomirror noenhanced\n";
     if (low > 0 && high / low > 100)
         body +=
             format_text("set logscale y 10\nset yrange [%.6g:*]\nset ylabel 'MFLOPS (log scale)'\n",
@@ -376,8 +454,11 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
     body += "set title " + gnuplot_quoted(title, 0) + " noenhanced\n";
     std::string plot = "plot ";
     for (size_t r = 0; r < runs.size(); ++r) {
-        plot += format_text("%s using %d%s title %s noenhanced, ",
-                            gnuplot_quoted(name + ".dat", 0).c_str(), (int)r + 2,
+        const std::string columns =
+            sets ? format_text("%d:%d:%d", 2 + (int)r * 3, 3 + (int)r * 3, 4 + (int)r * 3)
+                 : format_text("%d", (int)r + 2);
+        plot += format_text("%s using %s%s title %s noenhanced, ",
+                            gnuplot_quoted(name + ".dat", 0).c_str(), columns.c_str(),
                             r == 0 ? ":xtic(1)" : "",
                             gnuplot_quoted(run_title(input, runs[r]), title_bytes).c_str());
     }
@@ -403,16 +484,25 @@ std::vector<std::map<std::string, double>> loops_rates(const Json& record) {
 
 int plot_loops(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
                std::vector<Picture>* pictures, std::string* error) {
-    std::vector<std::vector<std::map<std::string, double>>> rates;
-    for (int run : runs) rates.push_back(loops_rates(input.runs[(size_t)run - 1].record));
+    std::vector<std::vector<std::map<std::string, double>>> rates, low, high;
+    for (int run : runs) {
+        const Json& record = input.runs[(size_t)run - 1].record;
+        rates.push_back(loops_rates(record));
+        low.push_back(loops_rates(statistic_record(record, "minimum")));
+        high.push_back(loops_rates(statistic_record(record, "maximum")));
+    }
     for (int part = 1; part <= 3; ++part) {
         std::vector<std::string> labels;
         for (int k = 1; k <= 24; ++k) labels.push_back(std::to_string(k));
-        std::vector<std::map<std::string, double>> values;
-        for (size_t r = 0; r < runs.size(); ++r) values.push_back(rates[r][(size_t)part - 1]);
+        std::vector<std::map<std::string, double>> values, lows, highs;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            values.push_back(rates[r][(size_t)part - 1]);
+            lows.push_back(low[r][(size_t)part - 1]);
+            highs.push_back(high[r][(size_t)part - 1]);
+        }
         if (!plot_bars(input, runs, files, format_text("loops_part%d", part),
                        format_text("Livermore loops part %d: MFLOPS per kernel", part), "kernel",
-                       labels, values, pictures, error))
+                       labels, values, lows, highs, pictures, error))
             return 0;
     }
     return 1;
@@ -436,11 +526,16 @@ std::map<std::string, double> mflops_rates(const Json& record, std::vector<std::
 int plot_mflops(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
                 std::vector<Picture>* pictures, std::string* error) {
     std::vector<std::string> labels;
-    std::vector<std::map<std::string, double>> values;
-    for (int run : runs)
-        values.push_back(mflops_rates(input.runs[(size_t)run - 1].record, &labels));
+    std::vector<std::map<std::string, double>> values, low, high;
+    for (int run : runs) {
+        const Json& record = input.runs[(size_t)run - 1].record;
+        values.push_back(mflops_rates(record, &labels));
+        std::vector<std::string> same;
+        low.push_back(mflops_rates(statistic_record(record, "minimum"), &same));
+        high.push_back(mflops_rates(statistic_record(record, "maximum"), &same));
+    }
     return plot_bars(input, runs, files, "mflops", "MFLOPS per kernel and size",
-                     "operations per word, words", labels, values, pictures, error);
+                     "operations per word, words", labels, values, low, high, pictures, error);
 }
 
 // Whether a run has any figure its family's pictures draw.
@@ -471,12 +566,19 @@ struct RateTable {
     std::map<std::pair<double, double>, std::string> cells;
 };
 
+// The spreads of a set's figures in % ("table|key|measure"), empty for a
+// single run: a cell of a set shows its median and its spread.
+typedef std::map<std::string, double> Spreads;
+
 void add_cell(RateTable* table, double row, const std::string& row_label, double column,
-              const std::string& column_label, const Figure& figure) {
+              const std::string& column_label, const Figure& figure, const Spreads& spreads) {
     table->rows[row] = row_label;
     table->columns[column] = column_label;
-    table->cells[{row, column}] =
+    std::string text =
         figure_text(figure.value, figure.digits >= 0 ? std::min(figure.digits, 17) : 1);
+    auto spread = spreads.find(figure.table + "|" + figure.key + "|" + figure.measure);
+    if (spread != spreads.end()) text += format_text(" (%.1f%%)", spread->second);
+    table->cells[{row, column}] = text;
 }
 
 std::string table_html(const RateTable& table, const std::string& caption) {
@@ -501,6 +603,10 @@ std::string table_html(const RateTable& table, const std::string& caption) {
 // (operations per word) by size. A figure outside those (or a run of
 // another program) goes into one list of the rest.
 std::string rates_html(const Json& record) {
+    Spreads spreads;
+    if (set_count(record) > 1)
+        for (const Figure& f : run_figures(statistic_record(record, "spread")))
+            spreads[f.table + "|" + f.key + "|" + f.measure] = f.value;
     RateTable kernels, ratings, transfers, tests, other;
     kernels.corner = "kernel";
     ratings.corner = "scope";
@@ -517,7 +623,7 @@ std::string rates_html(const Json& record) {
             json_has_number(k, "kernel")) {
             const double part = json_number(k, "part"), kernel = json_number(k, "kernel");
             add_cell(&kernels, kernel, format_text("%.0f", kernel), part,
-                     format_text("part %.0f MFLOPS", part), f);
+                     format_text("part %.0f MFLOPS", part), f, spreads);
             continue;
         }
         if (f.table == "ratings") {
@@ -527,7 +633,7 @@ std::string rates_html(const Json& record) {
                 std::find(std::begin(rating_names), std::end(rating_names), f.measure);
             if (name != std::end(rating_names)) {
                 add_cell(&ratings, order, scope, (double)(name - std::begin(rating_names)),
-                         f.measure, f);
+                         f.measure, f, spreads);
                 continue;
             }
         }
@@ -539,7 +645,7 @@ std::string rates_html(const Json& record) {
                 const double kb = json_number(k, "kb_used");
                 add_cell(&transfers, kb, format_text("%.17g", kb),
                          (double)((o - std::begin(operations)) * 3 + (t - std::begin(types))),
-                         std::string(*o) + " " + *t, f);
+                         std::string(*o) + " " + *t, f, spreads);
                 continue;
             }
         }
@@ -547,18 +653,24 @@ std::string rates_html(const Json& record) {
             json_has_number(k, "words")) {
             const double ops = json_number(k, "ops_per_word"), words = json_number(k, "words");
             add_cell(&tests, ops, format_text("%.17g", ops), words,
-                     format_text("%.17g words", words), f);
+                     format_text("%.17g words", words), f, spreads);
             continue;
         }
         other_rows += 1;
         add_cell(&other, other_rows, f.table + " " + f.key + " " + f.measure + " " + f.unit, 0,
-                 "value", f);
+                 "value", f, spreads);
     }
-    return table_html(kernels, "MFLOPS per kernel and part") +
-           table_html(ratings, "Overall ratings, MFLOPS") +
-           table_html(transfers, "MB/s per size, operation and type") +
-           table_html(tests, "MFLOPS per kernel (operations per word) and size") +
-           table_html(other, "Other rates");
+    const std::string whose =
+        set_count(record) > 1
+            ? format_text(
+                  ": median of %d runs (spread: median absolute deviation, %% of the median)",
+                  set_count(record))
+            : "";
+    return table_html(kernels, "MFLOPS per kernel and part" + whose) +
+           table_html(ratings, "Overall ratings, MFLOPS" + whose) +
+           table_html(transfers, "MB/s per size, operation and type" + whose) +
+           table_html(tests, "MFLOPS per kernel (operations per word) and size" + whose) +
+           table_html(other, "Other rates" + whose);
 }
 
 std::string svg_body(const std::string& svg) {
@@ -569,8 +681,9 @@ std::string svg_body(const std::string& svg) {
 
 // The page, with the SVGs read from the private folder (where nobody can
 // have changed them since gnuplot wrote them).
-int html_page(const ReportInput& input, const std::vector<int>& runs, const PlotFiles& files,
-              const std::vector<Picture>& pictures, std::string* page_out, std::string* error) {
+int html_page(const ReportInput& input, const std::vector<int>& runs, const std::string& list,
+              const PlotFiles& files, const std::vector<Picture>& pictures, std::string* page_out,
+              std::string* error) {
     std::string page =
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>Benchmark suite report"
         "</title>\n<style>body{font-family:sans-serif;margin:1em 2em;background:#fff}"
@@ -578,14 +691,6 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const Plot
         "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 6px;"
         "text-align:right}caption{text-align:left;font-weight:bold;padding:4px 0}"
         "table{margin-bottom:1em}</style>\n</head><body>\n<h1>Benchmark suite report</h1>\n";
-    // The runs by the numbers suite-report list gives them, as in the headings.
-    std::string list = list_heading();
-    int from_text = 0;
-    for (int run : runs) {
-        list += list_line(input.runs[(size_t)run - 1], run);
-        from_text |= input.runs[(size_t)run - 1].from_text;
-    }
-    if (from_text) list += list_footer;
     page += "<h2>Runs</h2>\n<pre>" + html_escaped(list) + "</pre>\n";
     for (const Picture& picture : pictures) {
         std::string svg;
@@ -617,8 +722,42 @@ std::string pictures_folder(const std::string& html_file) {
     return stem + "_files";
 }
 
-int plot_runs(const ReportInput& input, const std::vector<int>& selected, const std::string& folder,
+int plot_runs(const ReportInput& read, const std::vector<int>& selected, const std::string& folder,
               const std::string& html_file, int overlay, std::string* text, std::string* notes) {
+    // One drawn run per set, numbered as list numbers the sets: a single
+    // run as read, a set as the record of its medians with its minimum,
+    // maximum and spread figures beside them. The list of the page's head
+    // is list's, line by line.
+    const SetGrouping grouping = group_sets(read);
+    ReportInput input;
+    std::string list = list_heading();
+    int from_text = 0;
+    for (size_t i = 0; i < grouping.sets.size(); ++i) {
+        const RunSet& set = grouping.sets[i];
+        const int number = (int)i + 1;
+        const int wanted = selected.empty() ||
+                           std::find(selected.begin(), selected.end(), number) != selected.end();
+        ReportRun drawn = read.runs[(size_t)set.runs[0] - 1];
+        if (wanted && set.runs.size() > 1) {
+            drawn.record = set_statistic_record(read, set, statistic_median);
+            Json statistics = {{"count", (int)set.runs.size()}};
+            for (SetStatistic s : {statistic_minimum, statistic_maximum, statistic_spread})
+                statistics[set_statistic_names[s]] =
+                    set_statistic_record(read, set, s).value("figures", Json());
+            drawn.record[set_member] = statistics;
+        } else if (drawn.record.is_object()) {
+            drawn.record.erase(set_member);
+        }
+        if (wanted) {
+            SetLine line;
+            set_line_begin(&line);
+            for (int run : set.runs) set_line_add(&line, read.runs[(size_t)run - 1]);
+            list += set_line_text(line, number);
+            from_text |= drawn.from_text;
+        }
+        input.runs.push_back(std::move(drawn));
+    }
+    if (from_text) list += list_footer;
     std::map<std::string, std::vector<int>> by_family;
     std::vector<int> runs;
     notes->clear();
@@ -663,7 +802,7 @@ int plot_runs(const ReportInput& input, const std::vector<int>& selected, const 
     if (ok && !by_family["mflops"].empty())
         ok = plot_mflops(input, by_family["mflops"], &files, &pictures, &error);
     std::string page;
-    if (ok && !html_file.empty()) ok = html_page(input, runs, files, pictures, &page, &error);
+    if (ok && !html_file.empty()) ok = html_page(input, runs, list, files, pictures, &page, &error);
     // What was made goes into place also after a failure: the script and
     // gnuplot's messages of a picture that failed are there to be read.
     if (!put_files_in_place(&files, &error)) ok = 0;

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "livermore/log_texts.h"
+#include "memory_test/log_texts.h"
+#include "mflops/log_texts.h"
 #include "report/commands.h"
+#include "report/sets.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -41,14 +45,11 @@ std::string column(const Json& row, const char* key, int width, int digits) {
 }
 
 // The memory test's table: one row per size, the nine rates in the log's
-// column order (scaled add, add, copy; Dble, Sngl, Int each).
+// column order (scaled add, add, copy; Dble, Sngl, Int each), under the
+// log's three heading lines.
 std::string memory_table(const Json& record) {
-    static const char* const operations[] = {"scaled_add", "add", "copy"};
-    static const char* const types[] = {"Dble", "Sngl", "Int"};
-    std::string out =
-        "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]\n"
-        "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n"
-        "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n";
+    std::string out = std::string(memory_heading_operations) + "\n" + memory_heading_types + "\n" +
+                      memory_heading_units + "\n\n";
     // The sizes in the order measured, each with its nine slots.
     std::vector<double> sizes;
     std::map<double, std::map<std::string, double>> rates;
@@ -61,8 +62,8 @@ std::string memory_table(const Json& record) {
     }
     for (double kb : sizes) {
         std::string line = format_text("%7.0f  ", kb);
-        for (const char* operation : operations) {
-            for (const char* type : types) {
+        for (const char* operation : memory_operation_names) {
+            for (const char* type : memory_type_names) {
                 const auto& slots = rates[kb];
                 auto found = slots.find(std::string(operation) + " " + type);
                 line += found == slots.end() ? format_text("%7s", "-")
@@ -75,28 +76,31 @@ std::string memory_table(const Json& record) {
 }
 
 // The MFLOPS table: one row per test, a blank line where the operations
-// per word change, as the log groups them.
+// per word change, as the log groups them, under the log's two heading
+// lines. A test that did not run says so without the log's reason, which
+// the record does not keep.
 std::string mflops_table(const Json& record) {
     std::string out =
-        "  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n"
-        "                    Words  Word   Passes                         Results  Same\n";
+        std::string("  ") + mflops_heading_top + "\n  " + mflops_heading_bottom + "\n";
+    std::string not_run = mflops_not_run;
+    not_run.erase(not_run.find_last_not_of(" -") + 1);
     double last_ops = NAN;
     for (const Json& row : table_rows(record, "tests")) {
         if (!row.is_object()) continue;
         const double ops = json_number(row, "ops_per_word");
         if (ops != last_ops) out += "\n";
         last_ops = ops;
-        std::string line = format_text("%15s %9.0f %5.0f %8.0f", "Data in & out ",
+        std::string line = format_text("%15s %9.0f %5.0f %8.0f", mflops_test_label,
                                        json_number(row, "words"), ops, json_number(row, "passes"));
         const Json& ran = member(row, "ran");
         if (ran.is_boolean() && !ran.get<bool>()) {
-            out += line + "   Not run\n";
+            out += line + "   " + not_run + "\n";
             continue;
         }
         line += " " + column(row, "seconds", 10, 6) + " " + column(row, "mflops", 8, 0) + " ";
         const Json& same = member(row, "all_same");
         if (same.is_boolean() && !same.get<bool>())
-            line += "   See later   No";
+            line += std::string("   ") + mflops_see_later;
         else
             line += " " + column(row, "first_result", 10, 6) + "   Yes";
         out += line + "\n";
@@ -104,8 +108,9 @@ std::string mflops_table(const Json& record) {
     return out;
 }
 
-// The Livermore table: per part the 24 rates in two lines of twelve, then
-// the ratings of each part and overall, in the log's columns.
+// The Livermore table: per part the 24 rates in two lines of twelve under
+// the log's heading with the part added, then the ratings of each part and
+// overall under the log's rating columns.
 std::string loops_table(const Json& record) {
     std::map<int, std::map<int, double>> parts;
     for (const Json& row : table_rows(record, "kernels")) {
@@ -114,25 +119,26 @@ std::string loops_table(const Json& record) {
             continue;
         const double part = json_number(row, "part");
         const double kernel = json_number(row, "kernel");
-        if (!(part >= 1 && part <= 3 && kernel >= 1 && kernel <= 24)) continue;
+        if (!(part >= 1 && part <= part_count && kernel >= 1 && kernel <= kernel_count)) continue;
         parts[(int)part][(int)kernel] = json_number(row, "mflops");
     }
     std::string out;
     for (const auto& part : parts) {
-        out += format_text(" MFLOPS for 24 loops, part %d\n", part.first);
-        for (int kernel = 1; kernel <= 24; ++kernel) {
+        out += " " + format_text(loops_rates_heading, kernel_count) +
+               format_text(", part %d\n", part.first);
+        for (int kernel = 1; kernel <= kernel_count; ++kernel) {
             auto found = part.second.find(kernel);
             if (found == part.second.end())
                 out += format_text("%7s", "-");
             else
                 out += format_text(found->second < 10000.0 ? "%7.1f" : "%7.0f", found->second);
-            if (kernel == 12 || kernel == 24) out += "\n";
+            if (kernel == kernel_count / 2 || kernel == kernel_count) out += "\n";
         }
         out += "\n";
     }
     const Json& ratings = table_rows(record, "ratings");
     if (!ratings.empty()) {
-        out += " Ratings     Maximum Average Geomean Harmean Minimum\n";
+        out += std::string(" Ratings     ") + loops_overall_columns + "\n";
         for (const Json& row : ratings) {
             if (!row.is_object()) continue;
             std::string scope =
@@ -172,22 +178,60 @@ std::string members_text(const Json& object) {
     return text;
 }
 
+std::string program_table(const Json& record) {
+    const std::string family = program_family(json_text(record, "program", "?"));
+    if (family == "loops") return loops_table(record);
+    if (family == "memory") return memory_table(record);
+    if (family == "mflops") return mflops_table(record);
+    return " (a program the report does not know: no table)\n";
+}
+
+// The context of a run, one aligned line each; what the record lacks is
+// left out.
+std::string context_text(const ReportRun& run, const std::string& series,
+                         const char* repetition_label, const std::string& repetitions);
+
 }  // namespace
 
 std::string show_text(const ReportRun& run, int index) {
-    const Json& record = run.record;
-    const std::string program = json_text(record, "program", "?");
-    const std::string family = program_family(program);
+    const std::string program = json_text(run.record, "program", "?");
     std::string out = format_text("Run %d: %s, %s\n\n", index, shown(program).c_str(),
                                   run.from_text ? "from a text log" : "from a run record");
-    if (family == "loops")
-        out += loops_table(record);
-    else if (family == "memory")
-        out += memory_table(record);
-    else if (family == "mflops")
-        out += mflops_table(record);
-    else
-        out += " (a program the report does not know: no table)\n";
+    out += program_table(run.record);
+    const std::string series = record_series(run.record);
+    const long long repetition = record_repetition(run.record);
+    return out + context_text(run, series, "repetition",
+                              repetition > 0 ? std::to_string(repetition) : "");
+}
+
+std::string show_set_text(const ReportInput& input, const RunSet& set, int number) {
+    if (set.runs.size() == 1) return show_text(input.runs[(size_t)set.runs[0] - 1], number);
+    const ReportRun& first = input.runs[(size_t)set.runs[0] - 1];
+    const std::string program = json_text(first.record, "program", "?");
+    std::string out = format_text("Set %d: %s, %d runs of one series\n", number,
+                                  shown(program).c_str(), (int)set.runs.size());
+    static const char* const headings[4] = {
+        "Median of the runs", "Minimum of the runs", "Maximum of the runs",
+        "Spread: the median absolute deviation in % of the median (- where the median is 0)"};
+    for (int s = 0; s < 4; ++s)
+        out += std::string("\n ") + headings[s] + "\n\n" +
+               program_table(set_statistic_record(input, set, (SetStatistic)s));
+    // Each run's number and repetition, as read.
+    std::string repetitions;
+    for (int run : set.runs) {
+        const long long repetition = record_repetition(input.runs[(size_t)run - 1].record);
+        repetitions += (repetitions.empty() ? "" : ", ") + format_text("run %d", run) +
+                       (repetition > 0 ? format_text(" (%lld)", repetition) : "");
+    }
+    return out + context_text(first, set.series, "runs", repetitions);
+}
+
+namespace {
+
+std::string context_text(const ReportRun& run, const std::string& series,
+                         const char* repetition_label, const std::string& repetitions) {
+    const Json& record = run.record;
+    std::string out;
 
     // The context, one aligned line each; what the record lacks is left out.
     struct Line {
@@ -244,6 +288,8 @@ std::string show_text(const ReportRun& run, int index) {
         {"settings", members_text(member(record, "settings"))},
         {"command line", command},
         {"log file", json_text(record, "log_file")},
+        {"series", series},
+        {repetition_label, repetitions},
     };
     out += "\n";
     for (const Line& line : lines)
@@ -258,3 +304,5 @@ std::string show_text(const ReportRun& run, int index) {
     }
     return out;
 }
+
+}  // namespace

@@ -64,19 +64,219 @@ std::string rate_text(double value) {
     return format_text("%.2e", value);
 }
 
-std::string wall_text(const Json& record) {
+// The run's wall time in seconds from its record, -1 when not known.
+long long wall_seconds(const Json& record) {
     long long start = 0, end = 0;
     if (!summary_time(json_text(record, "start_time"), &start) ||
         !summary_time(json_text(record, "end_time"), &end) || end < start || end - start > 1000000)
-        return "?";
-    return format_text("%lld s", end - start);
+        return -1;
+    return end - start;
 }
+
+std::string wall_text(const Json& record) {
+    const long long seconds = wall_seconds(record);
+    return seconds < 0 ? "?" : format_text("%lld s", seconds);
+}
+
+// The figures behind a run's headline: Livermore's overall geometric mean,
+// the memory test's L1, L2, L3 and memory medians (NaN for a band without
+// sizes), the MFLOPS of the 32-operation test at `words`.
+struct Headline {
+    std::string family;  // "" when the run has no headline
+    std::vector<double> values;
+    double words;
+};
+
+Headline headline_of(const Json& record) {
+    Headline none = {"", {}, 0};
+    const std::string family = program_family(json_text(record, "program"));
+    const std::vector<Figure> figures = run_figures(record);
+    if (family == "loops") {
+        for (const Figure& f : figures)
+            if (f.table == "ratings" && f.measure == "geometric" && std::isfinite(f.value) &&
+                json_text(f.key_columns, "scope") == "overall")
+                return {family, {f.value}, 0};
+        return none;
+    }
+    if (family == "memory") {
+        static const char* const bands[] = {"L1", "L2", "L3", "memory"};
+        std::map<std::string, std::vector<double>> by_band;
+        for (const Figure& f : figures)
+            if (f.table == "transfers" && f.measure == "mbps" && std::isfinite(f.value))
+                by_band[figure_group(f, record)].push_back(f.value);
+        if (by_band.empty()) return none;
+        Headline headline = {family, {}, 0};
+        for (const char* band : bands) {
+            auto found = by_band.find(band);
+            headline.values.push_back(found == by_band.end() ? NAN : median(found->second));
+        }
+        return headline;
+    }
+    if (family == "mflops") {
+        double words = -1, rate = 0;
+        for (const Figure& f : figures) {
+            if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
+            if (json_number(f.key_columns, "ops_per_word") != 32) continue;
+            const double w = json_number(f.key_columns, "words");
+            if (w > words) {
+                words = w;
+                rate = f.value;
+            }
+        }
+        if (words < 0) return none;
+        return {family, {rate}, words};
+    }
+    return none;
+}
+
+// The headline in words, with `values` in the places of the figures.
+std::string headline_text(const Headline& headline, const std::vector<double>& values) {
+    if (headline.family == "loops") return rate_text(values[0]) + " MFLOPS overall geometric mean";
+    if (headline.family == "memory") {
+        static const char* const bands[] = {"L1", "L2", "L3", "memory"};
+        std::string text;
+        for (int i = 0; i < 4; ++i)
+            text += std::string(bands[i]) + " " +
+                    (std::isnan(values[i]) ? "-" : rate_text(values[i])) + " ";
+        return text + "MB/s median";
+    }
+    if (headline.family == "mflops")
+        return rate_text(values[0]) + format_text(" MFLOPS, 32 ops %.0f words", headline.words);
+    return "";
+}
+
+// The warnings of a run; `figures` 0 leaves the load's figure out, so that
+// the warnings of repeated runs can be counted.
+std::vector<std::string> warnings_with(const Json& record, int figures) {
+    std::vector<std::string> warnings;
+    const std::string status = json_text(record, "status");
+    if (status != "completed") warnings.push_back("not completed");
+    const Json& complete = member(record, "log_complete");
+    if (complete.is_boolean() && !complete.get<bool>()) warnings.push_back("log incomplete");
+    const std::string verdict = json_text(record, "verdict");
+    if (status == "completed" && std::find(std::begin(good_verdicts), std::end(good_verdicts),
+                                           verdict) == std::end(good_verdicts))
+        warnings.push_back("see the verdict");
+    const std::string disturbance = json_text(member(record, "openmp"), "disturbance");
+    if (!disturbance.empty()) warnings.push_back("disturbed: " + disturbance);
+    const Json& load = member(record, "load_average_start");
+    const double processors = json_number(member(record, "processor"), "available_cpus");
+    if (load.is_array() && !load.empty() && load[0].is_number() && processors >= 1 &&
+        load[0].get<double>() >= processors)
+        warnings.push_back(figures
+                               ? format_text("load %.1f at start on %.0f processors",
+                                             load[0].get<double>(), processors)
+                               : format_text("load at start >= its %.0f processors", processors));
+    return warnings;
+}
+
+std::vector<std::string> warnings_of(const Json& record) { return warnings_with(record, 1); }
+
+std::vector<std::string> group_warnings_of(const Json& record) { return warnings_with(record, 0); }
 
 std::string verdict_of(const Json& record) {
     const std::string status = json_text(record, "status", "?");
     const std::string verdict = json_text(record, "verdict");
     if (status == "completed" || verdict.empty()) return verdict.empty() ? status : verdict;
     return status + ": " + verdict;
+}
+
+struct SummaryRow {
+    std::vector<std::string> cells;
+};
+
+// The rows as a table whose columns fit their widest entry, those in
+// `right` right-aligned, the last column not padded.
+std::string summary_layout(const std::vector<SummaryRow>& rows, const std::vector<size_t>& right) {
+    const size_t columns = rows[0].cells.size();
+    std::vector<size_t> widths(columns, 0);
+    for (const SummaryRow& row : rows)
+        for (size_t c = 0; c < columns; ++c)
+            widths[c] = std::max(widths[c], text_width(row.cells[c]));
+    std::string out;
+    for (const SummaryRow& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < columns; ++c) {
+            const std::string& cell = row.cells[c];
+            if (std::find(right.begin(), right.end(), c) != right.end())
+                line += std::string(widths[c] - text_width(cell), ' ') + cell;
+            else if (c + 1 == columns)
+                line += cell;
+            else
+                line += fit_text(cell, widths[c]);
+            if (c + 1 < columns) line += "  ";
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line + "\n";
+    }
+    return out;
+}
+
+// "31 s (30-33)": the median wall time of the runs and its range; "?" when
+// no run's is known.
+std::string group_wall_text(const std::vector<const ReportRun*>& group) {
+    std::vector<double> walls;
+    for (const ReportRun* run : group) {
+        const long long seconds = wall_seconds(run->record);
+        if (seconds >= 0) walls.push_back((double)seconds);
+    }
+    if (walls.empty()) return "?";
+    const double middle = median(walls);
+    const double low = *std::min_element(walls.begin(), walls.end());
+    const double high = *std::max_element(walls.begin(), walls.end());
+    return format_text(middle == std::floor(middle) ? "%.0f s (%.0f-%.0f)" : "%.1f s (%.0f-%.0f)",
+                       middle, low, high);
+}
+
+// The median of the runs' headline figures, each figure over the runs
+// that have it, for the runs measured as the first run with a headline was.
+std::string group_headline(const std::vector<const ReportRun*>& group) {
+    std::vector<Headline> headlines;
+    for (const ReportRun* run : group) {
+        Headline headline = headline_of(run->record);
+        if (headline.family.empty()) continue;
+        if (!headlines.empty() &&
+            (headline.family != headlines[0].family || headline.words != headlines[0].words ||
+             headline.values.size() != headlines[0].values.size()))
+            continue;
+        headlines.push_back(headline);
+    }
+    if (headlines.empty()) return "";
+    std::vector<double> medians;
+    for (size_t i = 0; i < headlines[0].values.size(); ++i) {
+        std::vector<double> values;
+        for (const Headline& headline : headlines)
+            if (!std::isnan(headline.values[i])) values.push_back(headline.values[i]);
+        medians.push_back(values.empty() ? NAN : median(values));
+    }
+    return headline_text(headlines[0], medians);
+}
+
+std::vector<std::string> verdict_lines(const Json& record) { return {verdict_of(record)}; }
+
+// The texts `of` gives for the runs, each once in the order first seen,
+// with "(N of K)" after those not said of every run.
+std::string group_counts(const std::vector<const ReportRun*>& group,
+                         std::vector<std::string> (*of)(const Json& record)) {
+    std::vector<std::pair<std::string, size_t>> counts;
+    for (const ReportRun* run : group)
+        for (const std::string& item : of(run->record)) {
+            if (item.empty()) continue;
+            auto found = std::find_if(
+                counts.begin(), counts.end(),
+                [&](const std::pair<std::string, size_t>& entry) { return entry.first == item; });
+            if (found == counts.end())
+                counts.push_back({item, 1});
+            else
+                ++found->second;
+        }
+    std::string text;
+    for (const auto& entry : counts) {
+        text += (text.empty() ? "" : "; ") + entry.first;
+        if (entry.second != group.size())
+            text += format_text(" (%zu of %zu)", entry.second, group.size());
+    }
+    return text;
 }
 
 }  // namespace
@@ -112,112 +312,68 @@ int summary_time(const std::string& text, long long* seconds) {
 }
 
 std::string summary_headline(const Json& record) {
-    const std::string family = program_family(json_text(record, "program"));
-    const std::vector<Figure> figures = run_figures(record);
-    if (family == "loops") {
-        for (const Figure& f : figures)
-            if (f.table == "ratings" && f.measure == "geometric" && std::isfinite(f.value) &&
-                json_text(f.key_columns, "scope") == "overall")
-                return rate_text(f.value) + " MFLOPS overall geometric mean";
-        return "";
-    }
-    if (family == "memory") {
-        static const char* const bands[] = {"L1", "L2", "L3", "memory"};
-        std::map<std::string, std::vector<double>> by_band;
-        for (const Figure& f : figures)
-            if (f.table == "transfers" && f.measure == "mbps" && std::isfinite(f.value))
-                by_band[figure_group(f, record)].push_back(f.value);
-        if (by_band.empty()) return "";
-        std::string text;
-        for (const char* band : bands) {
-            auto found = by_band.find(band);
-            text += std::string(band) + " " +
-                    (found == by_band.end() ? "-" : rate_text(median(found->second))) + " ";
-        }
-        return text + "MB/s median";
-    }
-    if (family == "mflops") {
-        double words = -1, rate = 0;
-        for (const Figure& f : figures) {
-            if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
-            if (json_number(f.key_columns, "ops_per_word") != 32) continue;
-            const double w = json_number(f.key_columns, "words");
-            if (w > words) {
-                words = w;
-                rate = f.value;
-            }
-        }
-        if (words < 0) return "";
-        return rate_text(rate) + format_text(" MFLOPS, 32 ops %.0f words", words);
-    }
-    return "";
+    const Headline headline = headline_of(record);
+    return headline_text(headline, headline.values);
 }
 
 std::string summary_warning(const Json& record) {
-    std::vector<std::string> warnings;
-    const std::string status = json_text(record, "status");
-    if (status != "completed") warnings.push_back("not completed");
-    const Json& complete = member(record, "log_complete");
-    if (complete.is_boolean() && !complete.get<bool>()) warnings.push_back("log incomplete");
-    const std::string verdict = json_text(record, "verdict");
-    if (status == "completed" && std::find(std::begin(good_verdicts), std::end(good_verdicts),
-                                           verdict) == std::end(good_verdicts))
-        warnings.push_back("see the verdict");
-    const std::string disturbance = json_text(member(record, "openmp"), "disturbance");
-    if (!disturbance.empty()) warnings.push_back("disturbed: " + disturbance);
-    const Json& load = member(record, "load_average_start");
-    const double processors = json_number(member(record, "processor"), "available_cpus");
-    if (load.is_array() && !load.empty() && load[0].is_number() && processors >= 1 &&
-        load[0].get<double>() >= processors)
-        warnings.push_back(format_text("load %.1f at start on %.0f processors",
-                                       load[0].get<double>(), processors));
     std::string text;
-    for (const std::string& warning : warnings) text += (text.empty() ? "" : "; ") + warning;
+    for (const std::string& warning : warnings_of(record))
+        text += (text.empty() ? "" : "; ") + warning;
     return text;
 }
 
-int summary_text(const ReportInput& input, long long since, std::string* text) {
+int summary_text(const ReportInput& input, long long since, const std::string& series,
+                 std::string* text) {
     std::vector<const ReportRun*> runs;
     for (const ReportRun& run : input.runs) {
         long long start = 0;
-        if (summary_time(json_text(run.record, "start_time"), &start) && start >= since)
-            runs.push_back(&run);
+        if (!summary_time(json_text(run.record, "start_time"), &start) || start < since) continue;
+        if (!series.empty() && json_text(run.record, "series") != series) continue;
+        runs.push_back(&run);
     }
     if (runs.empty()) {
         *text = "no runs since the suite run began\n";
         return 0;
     }
-    // The columns fit their widest entry; texts of a record are escaped and cut.
-    struct Row {
-        std::string cells[5];
-    };
-    std::vector<Row> rows = {{{"program", "wall", "headline figure", "verdict", "warning"}}};
+    // The runs of each program, in the order of each program's first run.
+    std::vector<std::vector<const ReportRun*>> programs;
+    std::map<std::string, size_t> program_index;
+    size_t most = 0;
     for (const ReportRun* run : runs) {
-        const Json& record = run->record;
-        rows.push_back(
-            {{cut_text(terminal_text(json_text(record, "program", "?")), 16), wall_text(record),
-              summary_headline(record), cut_text(terminal_text(verdict_of(record)), 44),
-              cut_text(terminal_text(summary_warning(record)), 80)}});
-    }
-    size_t widths[5] = {0, 0, 0, 0, 0};
-    for (const Row& row : rows)
-        for (int c = 0; c < 5; ++c) widths[c] = std::max(widths[c], text_width(row.cells[c]));
-    std::string out;
-    for (const Row& row : rows) {
-        std::string line;
-        for (int c = 0; c < 5; ++c) {
-            // The wall time stands right-aligned; the last column is not padded.
-            if (c == 1)
-                line += std::string(widths[c] - text_width(row.cells[c]), ' ') + row.cells[c];
-            else if (c == 4)
-                line += row.cells[c];
-            else
-                line += fit_text(row.cells[c], widths[c]);
-            if (c < 4) line += "  ";
+        const std::string program = json_text(run->record, "program", "?");
+        auto found = program_index.find(program);
+        if (found == program_index.end()) {
+            found = program_index.emplace(program, programs.size()).first;
+            programs.emplace_back();
         }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
+        programs[found->second].push_back(run);
+        most = std::max(most, programs[found->second].size());
     }
-    *text = out;
+    std::vector<SummaryRow> rows;
+    if (most == 1) {
+        // One run per program: a row per run.
+        rows.push_back({{"program", "wall", "headline figure", "verdict", "warning"}});
+        for (const ReportRun* run : runs) {
+            const Json& record = run->record;
+            rows.push_back(
+                {{cut_text(terminal_text(json_text(record, "program", "?")), 16), wall_text(record),
+                  summary_headline(record), cut_text(terminal_text(verdict_of(record)), 44),
+                  cut_text(terminal_text(summary_warning(record)), 80)}});
+        }
+        *text = summary_layout(rows, {1});
+        return (int)runs.size();
+    }
+    // Repeated runs: a row per program, with how many runs it had, their
+    // wall times' median and range and the median of their headlines.
+    rows.push_back({{"program", "runs", "wall median (min-max)", "headline figure, median",
+                     "verdict", "warning"}});
+    for (const std::vector<const ReportRun*>& group : programs)
+        rows.push_back(
+            {{cut_text(terminal_text(json_text(group[0]->record, "program", "?")), 16),
+              format_text("%zu", group.size()), group_wall_text(group), group_headline(group),
+              cut_text(terminal_text(group_counts(group, verdict_lines)), 60),
+              cut_text(terminal_text(group_counts(group, group_warnings_of)), 100)}});
+    *text = summary_layout(rows, {1, 2});
     return (int)runs.size();
 }

@@ -1,5 +1,6 @@
 // The end of a suite run in one table: per run of the records read since the
-// run began, its program, wall time, headline figure, verdict and warnings.
+// run began, its program, wall time, headline figure, verdict and warnings;
+// per program when each ran more than once.
 #pragma once
 #include <string>
 
@@ -21,6 +22,12 @@ std::string summary_headline(const Json& record);
 std::string summary_warning(const Json& record);
 
 // The table of the runs of `input` that started at `since` (summary_time)
-// or later, in the order read. Returns the number of rows; with none the
-// text says so.
-int summary_text(const ReportInput& input, long long since, std::string* text);
+// or later and, unless `series` is "", belong to that series. One row per
+// run, in the order read; when a program has more than one run there (a
+// suite run with --repeat), one row per program in the order of its first
+// run instead, with the number of its runs, the median and range of their
+// wall times, the median of their headline figures, and each verdict and
+// warning once, with "(N of K)" when not every run had it. Returns the
+// number of runs; with none the text says so.
+int summary_text(const ReportInput& input, long long since, const std::string& series,
+                 std::string* text);

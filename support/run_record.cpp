@@ -28,6 +28,8 @@ const char run_record_file_name[] = "results.jsonl";
 const char run_record_open_message[] = " Cannot open run record file results.jsonl";
 const char run_record_write_message[] =
     " Error writing run record file results.jsonl - the record is incomplete";
+const char run_record_series_variable[] = "SUITE_SERIES";
+const char run_record_repetition_variable[] = "SUITE_REPETITION";
 
 namespace {
 
@@ -131,6 +133,56 @@ void machine_part(Json* record) {
     (*record)["transparent_huge_pages"] = text_or_null(machine.huge_pages);
 }
 
+// The value of one environment variable, by its exact name.
+struct VariableLookup {
+    const char* name;
+    std::string value;
+    int found;
+};
+
+void match_variable(const char* name, const char* value, void* context) {
+    VariableLookup* lookup = static_cast<VariableLookup*>(context);
+    if (strcmp(name, lookup->name) != 0) return;
+    lookup->value = value;
+    lookup->found = 1;
+}
+
+// Returns 1 and the text when `name` is set, 0 when it is not.
+int variable_text(const char* name, std::string* value) {
+    VariableLookup lookup = {name, std::string(), 0};
+    machine_environment(name, match_variable, &lookup);
+    *value = lookup.value;
+    return lookup.found;
+}
+
+// The series and repetition the starter of the program handed over; null
+// when not given or not valid, and a warning for a text that is not valid.
+void series_part(Json* record) {
+    std::string text;
+    (*record)["series"] = nullptr;
+    (*record)["repetition"] = nullptr;
+    if (variable_text(run_record_series_variable, &text)) {
+        if (run_record_series_valid(text.c_str()))
+            (*record)["series"] = text;
+        else
+            fprintf(stderr,
+                    "%s: %s is not 1 to %d characters of A-Z a-z 0-9 . _ : -, so the record's "
+                    "series is null\n",
+                    RunRecordData.program, run_record_series_variable, run_record_series_max);
+    }
+    if (variable_text(run_record_repetition_variable, &text)) {
+        const int64_t repetition = run_record_repetition_value(text.c_str());
+        if (repetition > 0)
+            (*record)["repetition"] = repetition;
+        else
+            fprintf(stderr,
+                    "%s: %s is not a whole number from 1 to %lld, so the record's repetition is "
+                    "null\n",
+                    RunRecordData.program, run_record_repetition_variable,
+                    (long long)run_record_repetition_max);
+    }
+}
+
 Json* table(const char* name) {
     Json& figures = (*RunRecordData.record)["figures"];
     Json& entry = figures[name];
@@ -168,6 +220,7 @@ int run_record_begin(const char* log_name) {
     record["program"] = RunRecordData.program;
     record["suite_version"] = SUITE_VERSION;
     record["log_file"] = log_name;
+    series_part(&record);
     record["start_time"] = time_text;
     record["end_time"] = nullptr;
     record["host"] = nullptr;
@@ -318,4 +371,27 @@ int64_t run_record_mhz_from_line(const char* line) {
         value = value * 10 + digit;
     }
     return value;
+}
+
+int run_record_series_valid(const char* text) {
+    const size_t length = strlen(text);
+    if (length < 1 || length > (size_t)run_record_series_max) return 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const char c = *p;
+        const int allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '.' || c == '_' || c == ':' || c == '-';
+        if (!allowed) return 0;
+    }
+    return 1;
+}
+
+int64_t run_record_repetition_value(const char* text) {
+    // At most six digits, the first not a zero: no sign, space or exponent.
+    if (text[0] < '1' || text[0] > '9') return 0;
+    int64_t value = 0;
+    for (int i = 0; text[i] != '\0'; ++i) {
+        if (i >= 6 || text[i] < '0' || text[i] > '9') return 0;
+        value = value * 10 + (text[i] - '0');
+    }
+    return value <= run_record_repetition_max ? value : 0;
 }

@@ -30,6 +30,19 @@ int run_record_begin(const char* log_name);
 // " Cannot open run record file results.jsonl" (no newline).
 extern const char run_record_open_message[];
 
+// The series of repeated runs this run belongs to and its place in it, as
+// scripts/run hands them over in SUITE_SERIES and SUITE_REPETITION: read when
+// a run begins, recorded as "series" and "repetition". The texts come from
+// whoever started the program, so they are checked: a series of 1 to 64 of
+// A-Z a-z 0-9 . _ : - and a repetition written as a decimal from 1 to 100000
+// without leading zeros. An unset variable is recorded as null; one that is
+// set but fails its check is recorded as null too, with one warning line on
+// standard error naming the variable (its text is not echoed).
+extern const char run_record_series_variable[];      // "SUITE_SERIES"
+extern const char run_record_repetition_variable[];  // "SUITE_REPETITION"
+const int run_record_series_max = 64;
+const int64_t run_record_repetition_max = 100000;
+
 // Settings the run resolved to.
 void run_record_setting_int(const char* name, int64_t value);
 void run_record_setting_number(const char* name, double value);
@@ -67,3 +80,7 @@ void run_record_iso_time(int64_t epoch_seconds, int64_t offset_seconds, char* ou
 void run_record_cpuid_signature(uint32_t eax, int32_t* family, int32_t* model, int32_t* stepping);
 // The MHz in a processor-name line ("... Measured 2995 MHz"), 0 when none.
 int64_t run_record_mhz_from_line(const char* line);
+// 1 when `text` is a series id by the rule above, 0 otherwise.
+int run_record_series_valid(const char* text);
+// The repetition `text` states, or 0 when it is none by the rule above.
+int64_t run_record_repetition_value(const char* text);

@@ -3,7 +3,9 @@
 # build: it ends with status 0, says its build first, and leaves in results/
 # the four logs with one complete block from each of the seven programs and
 # nothing in the folder itself, and ends with the table of the seven runs.
-# Then one program through ./scripts/run --out.
+# Then the suite twice with --repeat 2, in turns, its records of one series
+# numbered 1 and 2 and checked against the schema, one program with
+# --out and with --repeat, and the counts --repeat refuses.
 # Loops and LoopsOMP are given as builds with a short default run: the
 # script's part is the same, and their full runs are tested elsewhere.
 #   run_quick_e2e.sh SCRIPT BIN_DIR LOOPS_SHORT LOOPS_OMP_SHORT
@@ -118,6 +120,86 @@ grep -qxF "  cd $res" console.txt || fail "the console does not say how to look 
 grep -qE "/suite-report plot --html report.html results.jsonl$" console.txt ||
     fail "the console does not name plot"
 
+# records FILE: program, series and repetition of each record, one line each.
+records() {
+    python3 -c '
+import json, sys
+for line in open(sys.argv[1]):
+    record = json.loads(line)
+    print(record["program"], record.get("series", "(none)"), record.get("repetition", "(none)"))
+' "$1"
+}
+series_form='^[0-9]{8}T[0-9]{6}Z-[A-Za-z0-9_-]{1,32}-[0-9]+$'
+suite_order=(MflopsOMP32 MflopsSSE32 MflopsOMP64 Loops LoopsOMP RamXfer RamXferOMP)
+
+# The single run: every record of one series, as repetition 1.
+first_series=$(records "$res/results.jsonl" | awk '{print $2}' | sort -u)
+[[ $first_series =~ $series_form ]] || fail "the --quick records' series: '$first_series'"
+expect "--quick records of repetition 1" "$(records "$res/results.jsonl" | grep -c ' 1$')" 7
+
+# The suite twice: the seven programs in their order, then again, into
+# one folder; the console names each repetition.
+SUITE_RUN_BIN=$bin e2e_timed 1100 bash "$script" --quick --repeat 2 --out repeated \
+    >repeated.txt 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "--repeat 2: status $rc: $(tail -5 repeated.txt)"
+expected_order=$(for r in 1 2; do for p in "${suite_order[@]}"; do echo "$p $r"; done; done)
+console_order=$(sed -nE 's/^== Repetition ([0-9]+) of 2: ([A-Za-z0-9]+)( .*)?$/\2 \1/p' repeated.txt)
+[ "$console_order" = "$expected_order" ] ||
+    fail "--repeat 2: the console ran $(echo "$console_order" | paste -sd, -)"
+repeated=$(records repeated/results.jsonl)
+[ "$(echo "$repeated" | awk '{print $1, $3}')" = "$expected_order" ] ||
+    fail "--repeat 2: the records are $(echo "$repeated" | paste -sd, -)"
+repeated_series=$(echo "$repeated" | awk '{print $2}' | sort -u)
+[[ $repeated_series =~ $series_form ]] || fail "--repeat 2: the series are '$repeated_series'"
+[ "$repeated_series" != "$first_series" ] || fail "--repeat 2: the series of the first call"
+for log in OpenMPLog.txt CPULog.txt LLloops.txt XferMBPS.txt; do
+    expect "--repeat 2: ends of blocks in $log" \
+        "$(grep -cE "$last_system_line" "repeated/$log")" "$(($(grep -cE "$last_system_line" "$res/$log") * 2))"
+done
+python3 - "$(dirname "$script")/../report/run_record.schema.json" repeated/results.jsonl <<'PY' ||
+import json, sys
+import jsonschema
+validator = jsonschema.Draft202012Validator(json.load(open(sys.argv[1])))
+for number, line in enumerate(open(sys.argv[2]), 1):
+    for error in validator.iter_errors(json.loads(line)):
+        sys.exit(f"record {number}: {error.message}")
+PY
+    fail "--repeat 2: a record the schema refuses"
+# The table: one row per program, with its two runs.
+table=$(sed -n '/^program  *runs  *wall median (min-max)  *headline figure, median/,/^$/p' repeated.txt |
+    sed '1d;/^$/d')
+expect "--repeat 2: summary rows" "$(printf '%s\n' "$table" | grep -c .)" 7
+row=0
+while IFS= read -r line; do
+    [[ $line =~ ^${suite_order[$row]}\ +2\ +[0-9.]+\ s\ \([0-9]+-[0-9]+\)\ +[0-9L] ]] ||
+        fail "--repeat 2: summary row $((row + 1)) is not ${suite_order[$row]}'s two runs: '$line'"
+    row=$((row + 1))
+done <<<"$table"
+
+# One program twice; a count of runs out of bounds stops before any run.
+SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" --repeat=2 --out single MflopsSSE32 W 1 R 1 \
+    </dev/null >single_twice.txt 2>&1
+rc=$?
+[ "$rc" -eq 0 ] || fail "--repeat=2 NAME: status $rc: $(tail -3 single_twice.txt)"
+grep -qxF "== Repetition 2 of 2: MflopsSSE32 W 1 R 1" single_twice.txt ||
+    fail "--repeat=2 NAME: the console does not name the second repetition"
+single_records=$(records single/results.jsonl)
+[ "$(echo "$single_records" | awk '{print $1, $3}' | paste -sd, -)" = "MflopsSSE32 1,MflopsSSE32 2" ] ||
+    fail "--repeat=2 NAME: the records are $(echo "$single_records" | paste -sd, -)"
+expect "--repeat=2 NAME: series" "$(echo "$single_records" | awk '{print $2}' | sort -u | grep -cE "$series_form")" 1
+grep -qE '^MflopsSSE32 +2 +[0-9.]+ s \(' single_twice.txt ||
+    fail "--repeat=2 NAME: no table of the two runs: $(tail -3 single_twice.txt)"
+for count in 0 1001 -1 x 2x ""; do
+    SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" --repeat "$count" --out refused MflopsSSE32 \
+        </dev/null >refused.txt 2>&1
+    rc=$?
+    [ "$rc" -eq 2 ] || fail "--repeat '$count': status $rc"
+    grep -q "^--repeat: .* is not a number of runs from 1 to 1000$" refused.txt ||
+        fail "--repeat '$count': $(head -2 refused.txt)"
+    [ ! -e refused ] || fail "--repeat '$count': a results folder"
+done
+
 # One program, its log in the folder --out names.
 mkdir other
 SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" --out other/logs MflopsSSE32 W 1 R 1 \
@@ -128,4 +210,4 @@ rc=$?
 grep -qxF " Results appended to $work/other/logs/CPULog.txt" single.txt ||
     fail "--out NAME: the program names another log: $(tail -2 single.txt)"
 
-e2e_finish "./scripts/run --quick and --out"
+e2e_finish "./scripts/run --quick, --repeat and --out"

@@ -385,18 +385,29 @@ fi
 if want two_runs; then
     new_case two_runs
     : >"$case_dir/$log"
-    flock "$case_dir/$log" sleep 1.5 &
+    waiting="Waiting for another run that is writing $log"
+    # The lock is held until both runs say they wait for it (at most 60 s),
+    # so a slow start on a busy machine cannot let one run miss the lock.
+    flock "$case_dir/$log" sh -c 'i=0; while [ ! -e "$1" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done' \
+        sh "$case_dir/release" &
     holder=$!
     sleep 0.2
     (run_in "$case_dir" "</dev/null >$case_dir/out1 2>&1"; exit "$rc") &
     first=$!
-    sleep 0.2
-    run_in "$case_dir" "</dev/null >$case_dir/out2 2>&1"
-    rc2=$rc
+    (run_in "$case_dir" "</dev/null >$case_dir/out2 2>&1"; exit "$rc") &
+    second=$!
+    i=0
+    while [ $i -lt 1200 ] && ! { grep -qx "$waiting" "$case_dir/out1" 2>/dev/null &&
+        grep -qx "$waiting" "$case_dir/out2" 2>/dev/null; }; do
+        sleep 0.05
+        i=$((i + 1))
+    done
+    : >"$case_dir/release"
     wait "$first"
     rc1=$?
+    wait "$second"
+    rc2=$?
     wait "$holder"
-    waiting="Waiting for another run that is writing $log"
     if [ "$rc1" -eq 0 ] && [ "$rc2" -eq 0 ] && grep -qx "$waiting" "$case_dir/out1" &&
         grep -qx "$waiting" "$case_dir/out2" &&
         [ "$(block_lines "$case_dir/$log")" -eq $((2 * ref_lines)) ] &&

@@ -105,6 +105,35 @@ rm quick/report_files/memory_1.svg
 [ -s rerun.txt ] && { cat rerun.txt; fail "gnuplot warns on the one-size picture"; }
 [ -s quick/report_files/memory_1.svg ] || fail "the rerun in report_files drew no memory_1.svg"
 
+# The two real runs as sets of three repetitions (their figures scaled by
+# 0.9, 1 and 1.2): drawn as medians with the minimum and maximum as error
+# bars, and the page's tables give median and spread.
+python3 - <<'PY' || fail "cannot write the sets"
+import json
+with open("sets.jsonl", "w") as out:
+    for line in open("results.jsonl"):
+        for repetition, scale in ((1, 0.9), (2, 1.0), (3, 1.2)):
+            record = json.loads(line)
+            record["series"] = "s1"
+            record["repetition"] = repetition
+            for table in record["figures"].values():
+                for row in table.get("rows", []):
+                    for measure in ("mbps", "mflops"):
+                        if isinstance(row.get(measure), (int, float)):
+                            row[measure] *= scale
+            out.write(json.dumps(record) + "\n")
+PY
+mkdir sets
+e2e_timed 120 "$report" plot -d sets --html sets/sets.html sets.jsonl >/dev/null 2>err.txt ||
+    { cat err.txt; fail "plot of the sets"; }
+grep -q 'with yerrorlines' sets/memory_1.gp || fail "the memory set is not drawn with error bars"
+grep -q 'set style histogram errorbars' sets/mflops.gp || fail "the MFLOPS set has no error bars"
+grep -q "title 'set 2 MflopsSSE32 .*, median of 3 runs'" sets/mflops.gp || fail "the set is not named a set"
+grep -q '<caption>MB/s per size, operation and type: median of 3 runs' sets/sets.html ||
+    fail "the page's table does not say it holds medians"
+grep -qE '<td>[0-9.]+ \(10\.0%\)</td>' sets/sets.html || fail "the page's table gives no spread"
+grep -q '  1 .* RamXfer .* 3× ' sets/sets.html || fail "the page's list is not one line per set"
+
 browser=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$browser" ] || e2e_skip "the page screenshot: chromium is not installed"
 options=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
@@ -119,4 +148,11 @@ cp page.png "$screenshot"
 # A page whose charts were drawn has many colours; a blank or error page few.
 colours=$(convert page.png -format %k info:)
 [ "$colours" -gt 50 ] || fail "screenshot has $colours colours: charts not drawn"
+# The page of the sets, its screenshot beside the first.
+options=("${options[@]/#--screenshot=*/--screenshot=$work/sets.png}")
+e2e_timed 120 "$browser" "${options[@]}" "file://$work/sets/sets.html" >browser.txt 2>&1 ||
+    { cat browser.txt; fail "chromium failed on the page of the sets"; }
+cp sets.png "${screenshot%.png}_sets.png"
+set_colours=$(convert sets.png -format %k info:)
+[ "$set_colours" -gt 50 ] || fail "screenshot of the sets has $set_colours colours: charts not drawn"
 e2e_finish "3 pictures as SVG and PNG, page screenshot with $colours colours in $screenshot"

@@ -109,5 +109,43 @@ with tempfile.TemporaryDirectory() as work:
         if team("results.jsonl", run) != team(log_name, run):
             fail(f"run {run}: the team from the record {team('results.jsonl', run)}, "
                  f"from the text log {team(log_name, run)}")
+    # show prints a run from its record in its program's log layout: its
+    # headings are the log's own lines, and the rows the log holds come out
+    # as the log has them. A heading typed again on one side only fails here.
+    with open(log_name, encoding="utf-8", errors="replace") as f:
+        log_lines = set(f.read().splitlines())
+    def show_table(run):
+        shown = subprocess.run([report, "show", str(run), "results.jsonl"],
+                               capture_output=True, text=True)
+        if shown.returncode != 0:
+            fail(f"suite-report show {run} results.jsonl: status {shown.returncode}")
+        table = []
+        for line in shown.stdout.splitlines()[1:]:
+            if line.startswith("  read from "):
+                break
+            table.append(line)
+        return table
+    for run in range(1, runs + 1):
+        table = show_table(run)
+        if record["program"].startswith("Loops"):
+            # The log holds part 1's rates and the overall ratings; show
+            # puts the scope (12 columns) before the rating columns.
+            wanted = []
+            for i, line in enumerate(table):
+                if line.endswith(", part 1"):
+                    wanted += [line[:-len(", part 1")], *table[i + 1:i + 3]]
+                elif line.startswith((" Ratings ", " overall ")):
+                    wanted.append(line[12:])
+            if len(wanted) != 5:
+                fail(f"run {run}: show's table lacks part 1's rates or the ratings:\n"
+                     + "\n".join(table))
+        else:
+            wanted = [line for line in table if line.strip()]
+        if not wanted:
+            fail(f"run {run}: suite-report show printed no table")
+        missing = [line for line in wanted if line not in log_lines]
+        if missing:
+            fail(f"run {run}: lines of show's table that are not in {log_name}:\n"
+                 + "\n".join(repr(line) for line in missing))
     print(f"ok: {len(from_text)} figures of the text log agree with the record "
           f"({len(from_record)} figures); verdict '{from_record[0]['verdict']}'")

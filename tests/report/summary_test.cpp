@@ -5,6 +5,7 @@
 #include <string>
 
 #include "report/summary.h"
+#include "support/format_text.h"
 
 namespace {
 
@@ -114,14 +115,91 @@ TEST(Summary, OnlyTheRunsSinceTheStart) {
     long long since = 0;
     ASSERT_TRUE(summary_time("2026-12-25T23:09:36+00:00", &since));
     std::string text;
-    EXPECT_EQ(summary_text(input, since, &text), 2);
+    EXPECT_EQ(summary_text(input, since, "", &text), 2);
     EXPECT_EQ(text,
               "program  wall  headline figure  verdict      warning\n"
               "First     0 s                   End of test\n"
               "Second    0 s                   End of test\n")
         << text;
-    EXPECT_EQ(summary_text(input, since + 100000, &text), 0);
+    EXPECT_EQ(summary_text(input, since + 100000, "", &text), 0);
     EXPECT_EQ(text, "no runs since the suite run began\n");
+}
+
+// A run of the table's tests: program, series, start and wall seconds,
+// verdict, the load at its start on 4 processors, and its figures.
+ReportRun summary_run(const std::string& program, const std::string& series, int start_minute,
+                      int wall, const std::string& verdict, double load,
+                      const std::string& figures) {
+    const std::string body =
+        R"("program": ")" + program + R"(", "series": ")" + series +
+        R"(", "status": "completed", "verdict": ")" + verdict +
+        format_text(R"(", "start_time": "2026-12-26T01:%02d:00+00:00",)", start_minute) +
+        format_text(R"( "end_time": "2026-12-26T01:%02d:%02d+00:00",)", start_minute, wall) +
+        format_text(R"( "load_average_start": [%.1f, 0, 0],)", load) +
+        R"( "processor": {"available_cpus": 4}, "figures": )" + figures;
+    return {record(body), "results.jsonl", 1, 0};
+}
+
+// The figures of an MFLOPS run whose 32-operation test at 1000 words ran at `rate`.
+std::string mflops_figures(double rate) {
+    return format_text(R"({"tests": {"rows": [{"ops_per_word": 32, "words": 1000,)"
+                       R"( "mflops": %.1f}]}})",
+                       rate);
+}
+
+// With --repeat each program ran K times, interleaved: one row per program
+// with K, the median and range of its wall times and the median of its
+// headlines; a verdict or warning not of every run says how many had it.
+// Runs of another series, started meanwhile in the same folder, stay out.
+TEST(Summary, RepeatedRunsOneRowPerProgram) {
+    const std::string ours = "20261226T010000Z-box-77";
+    const std::string good = "All results the same";
+    const std::string loops_figures =
+        R"({"ratings": {"rows": [{"scope": "overall", "geometric": %s}]}})";
+    auto loops = [&](const char* rate) { return format_text(loops_figures.c_str(), rate); };
+    ReportInput input;
+    input.runs.push_back(summary_run("MflopsSSE32", ours, 0, 4, good, 0.5, mflops_figures(100)));
+    input.runs.push_back(
+        summary_run("Loops", ours, 1, 30, "Numeric results were as expected", 0.5, loops("1000")));
+    input.runs.push_back(
+        summary_run("MflopsSSE32", "another-series", 2, 9, good, 0.5, mflops_figures(5)));
+    input.runs.push_back(summary_run("MflopsSSE32", ours, 3, 5, good, 6.0, mflops_figures(300)));
+    input.runs.push_back(
+        summary_run("Loops", ours, 4, 33, "Numeric results were as expected", 0.5, loops("1200")));
+    input.runs.push_back(
+        summary_run("MflopsSSE32", ours, 5, 7, "ERROR - x", 0.5, mflops_figures(200)));
+    input.runs.push_back(
+        summary_run("Loops", ours, 6, 31, "Numeric results were as expected", 0.5, loops("1100")));
+    long long since = 0;
+    ASSERT_TRUE(summary_time("2026-12-26T01:00:00+00:00", &since));
+    std::string text;
+    EXPECT_EQ(summary_text(input, since, ours, &text), 6);
+    EXPECT_EQ(text,
+              "program      runs  wall median (min-max)  headline figure, median             "
+              "verdict                                            warning\n"
+              "MflopsSSE32     3              5 s (4-7)  200.0 MFLOPS, 32 ops 1000 words     "
+              "All results the same (2 of 3); ERROR - x (1 of 3)  "
+              "load at start >= its 4 processors (1 of 3); see the verdict (1 of 3)\n"
+              "Loops           3           31 s (30-33)  1100 MFLOPS overall geometric mean  "
+              "Numeric results were as expected\n")
+        << text;
+
+    // A series with one run per program keeps the table of single runs.
+    EXPECT_EQ(summary_text(input, since, "another-series", &text), 1);
+    EXPECT_EQ(text,
+              "program      wall  headline figure                verdict               warning\n"
+              "MflopsSSE32   9 s  5.0 MFLOPS, 32 ops 1000 words  All results the same\n")
+        << text;
+    EXPECT_EQ(summary_text(input, since, "no-such-series", &text), 0);
+
+    // An even number of runs: the median between the middle two.
+    input.runs.resize(5);
+    EXPECT_EQ(summary_text(input, since, ours, &text), 4);
+    EXPECT_NE(text.find("MflopsSSE32     2            4.5 s (4-5)  200.0 MFLOPS"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Loops           2         31.5 s (30-33)  1100 MFLOPS"), std::string::npos)
+        << text;
 }
 
 }  // namespace

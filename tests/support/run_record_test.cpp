@@ -157,6 +157,111 @@ TEST_F(RunRecordFile, TeamOfTheOpenMpBuilds) {
     EXPECT_TRUE(nlohmann::json::parse(lines().at(1))["openmp"].is_null());
 }
 
+// What scripts/run hands over arrives through the environment, from whoever
+// started the program: the record keeps a series and repetition only when
+// their texts pass the check, and says on standard error which variable it
+// refused, without echoing its text.
+TEST_F(RunRecordFile, SeriesAndRepetitionFromTheEnvironment) {
+    const char* argv[] = {"MflopsSSE32"};
+    run_record_set_program("MflopsSSE32", 1, argv);
+    const std::string longest(64, 'a');
+    const std::string too_long(65, 'a');
+    struct Case {
+        const char* series;           // nullptr: unset
+        const char* repetition;       // nullptr: unset
+        const char* series_recorded;  // nullptr: null
+        int64_t repetition_recorded;  // 0: null
+        int warnings_series, warnings_repetition;
+    };
+    const Case cases[] = {
+        {"20261226T011500Z-box-4242", "1", "20261226T011500Z-box-4242", 1, 0, 0},
+        {"A.b_c:d-9", "100000", "A.b_c:d-9", 100000, 0, 0},
+        {longest.c_str(), "73", longest.c_str(), 73, 0, 0},
+        {nullptr, nullptr, nullptr, 0, 0, 0},  // run by hand: nothing to say
+        {"s", nullptr, "s", 0, 0, 0},
+        {nullptr, "2", nullptr, 2, 0, 0},
+        // Series texts that are refused.
+        {"", "1", nullptr, 1, 1, 0},
+        {too_long.c_str(), "1", nullptr, 1, 1, 0},
+        {"two words", "1", nullptr, 1, 1, 0},
+        {"a/b", "1", nullptr, 1, 1, 0},
+        {"x\x1b]0;title\x07", "1", nullptr, 1, 1, 0},
+        {"\"},\"x\":\"", "1", nullptr, 1, 1, 0},
+        {"caf\xc3\xa9", "1", nullptr, 1, 1, 0},
+        {"line\nbreak", "1", nullptr, 1, 1, 0},
+        // Repetition texts that are refused.
+        {"s", "", "s", 0, 0, 1},
+        {"s", "0", "s", 0, 0, 1},
+        {"s", "-1", "s", 0, 0, 1},
+        {"s", "+1", "s", 0, 0, 1},
+        {"s", "01", "s", 0, 0, 1},
+        {"s", " 1", "s", 0, 0, 1},
+        {"s", "1 ", "s", 0, 0, 1},
+        {"s", "1.0", "s", 0, 0, 1},
+        {"s", "1e3", "s", 0, 0, 1},
+        {"s", "0x10", "s", 0, 0, 1},
+        {"s", "100001", "s", 0, 0, 1},
+        {"s", "99999999999999999999999", "s", 0, 0, 1},
+        {"s", "two", "s", 0, 0, 1},
+        {"a b", "x", nullptr, 0, 1, 1},  // both refused: a line for each
+    };
+    size_t line = 0;
+    for (const Case& c : cases) {
+        const std::string label = std::string("series ") + (c.series ? c.series : "(unset)") +
+                                  ", repetition " + (c.repetition ? c.repetition : "(unset)");
+        if (c.series)
+            setenv(run_record_series_variable, c.series, 1);
+        else
+            unsetenv(run_record_series_variable);
+        if (c.repetition)
+            setenv(run_record_repetition_variable, c.repetition, 1);
+        else
+            unsetenv(run_record_repetition_variable);
+        testing::internal::CaptureStderr();
+        one_run("All results the same", RUN_COMPLETED);
+        const std::string warnings = testing::internal::GetCapturedStderr();
+        const nlohmann::json record = nlohmann::json::parse(lines().at(line++));
+        ASSERT_TRUE(record.contains("series")) << label;
+        ASSERT_TRUE(record.contains("repetition")) << label;
+        if (c.series_recorded)
+            EXPECT_EQ(record["series"], c.series_recorded) << label;
+        else
+            EXPECT_TRUE(record["series"].is_null()) << label;
+        if (c.repetition_recorded)
+            EXPECT_EQ(record["repetition"], c.repetition_recorded) << label;
+        else
+            EXPECT_TRUE(record["repetition"].is_null()) << label;
+
+        const std::string series_warning =
+            "MflopsSSE32: SUITE_SERIES is not 1 to 64 characters of A-Z a-z 0-9 . _ : -, so "
+            "the record's series is null\n";
+        const std::string repetition_warning =
+            "MflopsSSE32: SUITE_REPETITION is not a whole number from 1 to 100000, so the "
+            "record's repetition is null\n";
+        const std::string expected = (c.warnings_series ? series_warning : "") +
+                                     (c.warnings_repetition ? repetition_warning : "");
+        EXPECT_EQ(warnings, expected) << label;
+    }
+    unsetenv(run_record_series_variable);
+    unsetenv(run_record_repetition_variable);
+}
+
+// A variable whose name only starts like the series' is not the series.
+TEST_F(RunRecordFile, SeriesIsReadByItsExactName) {
+    const char* argv[] = {"Loops"};
+    run_record_set_program("Loops", 1, argv);
+    unsetenv(run_record_series_variable);
+    unsetenv(run_record_repetition_variable);
+    setenv("SUITE_SERIES_OTHER", "other", 1);
+    setenv("SUITE_REPETITIONS", "3", 1);
+    one_run("x", RUN_COMPLETED);
+    unsetenv("SUITE_SERIES_OTHER");
+    unsetenv("SUITE_REPETITIONS");
+    const nlohmann::json record = nlohmann::json::parse(lines().at(0));
+    EXPECT_TRUE(record["series"].is_null());
+    EXPECT_TRUE(record["repetition"].is_null());
+}
+
 // A file-size limit (ulimit -f) for the test's own process: writes beyond
 // it fail as on a full disk, and the record is cut there.
 class FileSizeLimit {
@@ -225,7 +330,9 @@ TEST_F(RunRecordFile, RecordAfterOneCutShortIsALineOfItsOwn) {
         // What was there stays as it was, the cut line too.
         std::string kept = c.before;
         if (!kept.empty() && kept.back() == '\n') kept.pop_back();
-        if (c.lines > 1) EXPECT_EQ(text[0], kept);
+        if (c.lines > 1) {
+            EXPECT_EQ(text[0], kept);
+        }
         EXPECT_FALSE(nlohmann::json::parse(text.back(), nullptr, false).is_discarded());
     }
 }

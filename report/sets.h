@@ -1,0 +1,84 @@
+// Runs grouped into sets of repetitions. scripts/run --repeat gives every
+// record of one call the same "series" and each its "repetition"; the runs
+// of one series with the same program, host, settings (the record's
+// `settings`), build and OpenMP team size are one set, whose figures are
+// summarised by their median, minimum, maximum and spread
+// (statistics.h). A run without a series (every record written before
+// series existed, every run read from a text log) is a set of its own, and
+// so are two series of the same settings: "series A against series B" stays
+// a comparison of two sets.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "report/figures.h"
+#include "report/records.h"
+#include "report/statistics.h"
+
+// A series id longer than this is read as none; a repetition number is
+// known from 1 to report_max_repetition. At most report_max_grouped_runs
+// runs are grouped (a run beyond them is a set of its own), which bounds
+// what the commands that print as they read must hold.
+const size_t report_max_series = 200;
+const double report_max_repetition = 1e9;
+const int report_max_grouped_runs = 10000;
+
+// The record's series id, "" when it has none (absent, null, not a string,
+// empty or longer than report_max_series).
+std::string record_series(const Json& record);
+// The record's repetition number, 0 when not known.
+long long record_repetition(const Json& record);
+
+struct RunSet {
+    std::vector<int> runs;  // run numbers (1-based) in the order read
+    std::string series;     // "" for a run without a series
+    std::string program;
+};
+
+struct SetGrouping {
+    std::map<std::string, int> by_key;  // identity -> set number
+    std::vector<RunSet> sets;           // set N at N - 1
+    int grouped;                        // runs grouped by their series so far
+    int closed;                         // 1: no more grouping (every run alone)
+};
+void set_grouping_begin(SetGrouping* grouping);
+// Puts run `run` (its number) of `record` into its set and returns the
+// set's number (1-based); a set is numbered when its first run is read.
+int assign_set(SetGrouping* grouping, const Json& record, int run);
+// Every run of `input` in order.
+SetGrouping group_sets(const ReportInput& input);
+
+// What a run held only for its set's sake keeps of its record: the fields
+// that decide the set (null for a run without a series).
+Json set_identity(const Json& record);
+
+// The figures of a set: those of its first run, in its order, and for each
+// the values of every run of the set that has it (finite values only).
+struct SetFigures {
+    std::vector<Figure> figures;
+    std::vector<std::vector<double>> values;  // per figure
+};
+SetFigures set_figures(const ReportInput& input, const RunSet& set, int rates_only);
+
+// The same gathered a run at a time, for the commands that print as they
+// read: the first run's record without its figures (its context), the
+// figures and their values so far.
+struct SetAccumulator {
+    ReportRun first;
+    int count;  // runs added
+    int rates_only;
+    std::map<std::string, size_t> at;
+    SetFigures figures;
+};
+void set_accumulator_begin(SetAccumulator* accumulator, int rates_only);
+void set_accumulate(SetAccumulator* accumulator, const ReportRun& run);
+// "table|key|measure": what pairs figures of two runs.
+std::string figure_meaning(const Figure& figure);
+
+enum SetStatistic { statistic_median, statistic_minimum, statistic_maximum, statistic_spread };
+extern const char* const set_statistic_names[4];
+// The record of the set's first run with every figure replaced by that
+// statistic over the set (spread as a percentage of the median; a figure
+// whose spread is not known is taken out), for the tables of show and plot.
+Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic);

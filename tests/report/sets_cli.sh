@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# suite-report over sets of repeated runs as scripts/run --repeat leaves
+# them: two folders of one series each (synthetic records, five
+# repetitions of two programs interleaved, one figure 20 % slower in the
+# second), compared by folder, by series id and by set number; list, csv
+# and json of every run as they print while reading.
+#   sets_cli.sh SUITE_REPORT
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
+report=$1
+e2e_workdir
+E2E_SHOW=(list.txt compare.txt err.txt)
+fail() { e2e_die "$@"; }
+
+python3 - <<'PY' || fail "cannot write the records"
+import json, os
+noise = {"a": [0.99, 1.00, 1.01, 1.02, 0.98], "b": [0.985, 1.005, 1.015, 0.995, 1.00]}
+rates = [4900, 6100, 3700, 7900, 5800, 7400, 3900, 9300, 9200]
+for folder, series in (("a", "2026-12-26T01:00:00Z-11"), ("b", "2026-12-26T01:10:00Z-12")):
+    os.makedirs(folder, exist_ok=True)
+    with open(folder + "/results.jsonl", "w") as out:
+        for r in range(5):
+            n = noise[folder][r]
+            rows = []
+            for i, rate in enumerate(rates):
+                slow = 0.8 if folder == "b" and i == 8 else 1.0
+                rows.append({"words": [1000, 10000, 100000][i % 3], "ops_per_word": [2, 8, 32][i // 3],
+                             "mflops": rate * n * slow})
+            for program, table in (("MflopsSSE32", {"tests": {"units": {"mflops": "MFLOPS"}, "rows": rows}}),
+                                   ("RamXfer", {"transfers": {"units": {"mbps": "MB/s"}, "rows": [
+                                       {"kb_used": 4, "operation": "copy", "type": "Dble", "mbps": 30000 * n}]}})):
+                record = {"schema_version": 1, "program": program,
+                          "start_time": "2026-12-26T01:%02d:00+00:00" % (r + (10 if folder == "b" else 0)),
+                          "host": "box", "settings": {"words": 1000}, "build": {"compiler": "GCC"},
+                          "series": series, "repetition": r + 1, "status": "completed",
+                          "verdict": "End of test", "figures": table}
+                out.write(json.dumps(record) + "\n")
+PY
+cat a/results.jsonl b/results.jsonl >all.jsonl
+
+"$report" list all.jsonl >list.txt 2>err.txt || fail "list: status $?"
+[ "$(grep -c '^ *[0-9]' list.txt)" -eq 4 ] || fail "list: not one line per set"
+grep -q '^  1 2026-12-26 01:00 MflopsSSE32 .* 5× End of test' list.txt || fail "list: set 1"
+grep -q '^  4 2026-12-26 01:10 RamXfer .*30000 MB/s .*5×' list.txt || fail "list: set 4"
+
+"$report" show 3 all.jsonl >show.txt 2>err.txt || fail "show 3: status $?"
+grep -q '^Set 3: MflopsSSE32, 5 runs of one series' show.txt || fail "show 3: no heading"
+grep -q '^  series        2026-12-26T01:10:00Z-12$' show.txt || fail "show 3: no series"
+
+# csv and json of every run print the runs as read, then each set's statistics.
+"$report" csv all.jsonl >csv.txt 2>err.txt || fail "csv: status $?"
+[ "$(grep -c ',median$' csv.txt)" -eq 20 ] || fail "csv: a median per figure and set"
+"$report" json all.jsonl >json.txt 2>err.txt || fail "json: status $?"
+python3 -c '
+import json, sys
+rows = json.load(open("json.txt"))
+runs = [r for r in rows if r["statistic"] is None]
+stats = [r for r in rows if r["statistic"] is not None]
+assert len(runs) == 100 and len(stats) == 80, (len(runs), len(stats))
+assert {r["set"] for r in stats} == {1, 2, 3, 4}
+' || fail "json: not every run and statistic"
+
+# By folder, by series id, by set number: the same comparison.
+"$report" compare a b >compare.txt 2>err.txt || fail "compare of the folders: status $?"
+[ "$(grep -c '^Set ' compare.txt)" -eq 2 ] || fail "compare a b: not the two programs paired"
+grep -q '^  summary: 0 faster, 1 slower, 8 ~$' compare.txt || fail "compare a b: MFLOPS summary"
+grep -q '^  32 ops 100000 words .* 0.800 0.008 -$' compare.txt || fail "compare a b: the slower figure"
+"$report" compare 2026-12-26T01:00:00Z-11 2026-12-26T01:10:00Z-12 all.jsonl >by_series.txt 2>err.txt ||
+    fail "compare by series: status $?"
+diff <(grep -v '^Base\|^Set' compare.txt) <(grep -v '^Base\|^Set' by_series.txt) >/dev/null ||
+    fail "compare by series differs from by folder"
+"$report" compare 1 3 all.jsonl --json >compare.json 2>err.txt || fail "compare --json: status $?"
+python3 -c '
+import json
+c = json.load(open("compare.json"))["comparisons"][0]
+assert c["summary"] == {"faster": 0, "slower": 1, "same": 8, "not_judged": 0}, c["summary"]
+assert c["figures"][8]["mark"] == "-"
+' || fail "compare --json"
+"$report" compare 1 1 all.jsonl >self.txt 2>err.txt || fail "compare 1 1: status $?"
+grep -q '^  summary: 0 faster, 0 slower, 9 ~$' self.txt || fail "a set against itself"
+"$report" compare a no-such-series all.jsonl >/dev/null 2>err.txt && fail "an unknown series compared"
+grep -qx 'suite-report: compare: no set of the series no-such-series' err.txt ||
+    fail "an unknown series: no reason"
+# The bounds on what is held: past 10000 runs grouped, a run of a series is
+# a set of its own; past 20000 sets held by list, the sets so far are listed
+# and the rest run by run, in order either way.
+python3 - <<'PY' || fail "cannot write the many records"
+import json
+with open("many.jsonl", "w") as out:
+    for i in range(10003):
+        out.write(json.dumps({"schema_version": 1, "program": "RamXfer", "series": "S", "repetition": i + 1}) + "\n")
+    for i in range(20001):
+        out.write(json.dumps({"schema_version": 1, "program": "RamXfer"}) + "\n")
+PY
+"$report" list many.jsonl >many.txt 2>err.txt || fail "list of many runs: status $?"
+grep -q '^  1 .* 10000× ' many.txt || fail "list of many runs: not 10000 grouped"
+# One set of 10000, 3 runs beyond them, 20001 runs without a series.
+[ "$(grep -c '^ *[0-9]' many.txt)" -eq 20005 ] || fail "list of many runs: $(grep -c '^ *[0-9]' many.txt) lines"
+[ "$(grep -E '^ *[0-9]+ ' many.txt | awk '{print $1}' | awk 'NR != $1' | wc -l)" -eq 0 ] ||
+    fail "list of many runs: not in order"
+grep -qx 'suite-report: more than 20000 sets held for their runs; the rest are listed one run each' err.txt ||
+    fail "list of many runs: the bound is not said"
+e2e_finish "sets of repeated runs: list, show, csv, json and compare by folder, series and number"
