@@ -54,3 +54,16 @@ int file_close(int fd);
 // 1 when `path` names a regular file (a link to one included), 0 otherwise;
 // *exists says whether it names anything.
 int file_is_regular(const char* path, int* exists);
+
+// What a folder entry is, seen without following a link: a link to a
+// folder is a link, not a folder.
+enum FolderEntryKind { entry_file, entry_folder, entry_link, entry_other };
+// Calls `entry` for every entry of the folder `path` ("." and ".." left
+// out) with its name and kind (FolderEntryKind), in the order the system
+// lists them, until `entry` returns 0. `path` itself is followed when it is
+// a link only with `follow` 1: a walk below a folder it was named passes 0,
+// so that a folder swapped for a link after it was listed is not entered.
+// The listing never blocks. Returns 1, or 0 with errno set (ENOTDIR for
+// what is not a folder, ELOOP for a link with `follow` 0).
+int folder_list(const char* path, int follow, void* context,
+                int (*entry)(void* context, const char* name, int kind));

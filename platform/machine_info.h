@@ -7,6 +7,7 @@
 
 const int machine_text_size = 256;
 const int machine_max_caches = 8;
+const int machine_product_bytes = 128;
 
 struct CacheReading {
     int32_t level;  // 1, 2, 3
@@ -28,6 +29,10 @@ struct MachineReading {
     char governor[64];          // cpufreq governor of processor 0, "" unknown
     int32_t boost;              // 1 on, 0 off, -1 unknown
     char huge_pages[64];        // transparent huge pages mode, "" unknown
+    // The machine's product name as its firmware gives it (a virtual
+    // machine's names its hypervisor's board), the first
+    // machine_product_bytes bytes only, unchecked; "" unknown.
+    char product_name[machine_product_bytes + 1];
 };
 
 void machine_read(MachineReading* out);

@@ -28,6 +28,10 @@ void processors_read_affinity(ProcessorSet* out);
 // cpu.max (version 2) or cpu.cfs_quota_us and cpu.cfs_period_us (version 1,
 // in the "cpu" hierarchy).
 int32_t processors_cgroup_quota(const char* root);
+// The same quota as a fraction, in processors (250000 over 100000: 2.5), the
+// tightest over the group and its ancestors; 0 when none is set or none can
+// be read.
+double processors_cgroup_limit(const char* root);
 
 // Pure helpers behind the quota reading, exposed for tests.
 // Processors of a quota: quota / period rounded up; 0 when either is not
@@ -35,6 +39,8 @@ int32_t processors_cgroup_quota(const char* root);
 int32_t processors_of_quota(int64_t quota, int64_t period);
 // The contents of a version-2 cpu.max file ("max 100000", "150000 100000").
 int32_t processors_parse_cpu_max(const char* text);
+// The same as a fraction, in processors ("250000 100000": 2.5); 0 when no limit.
+double processors_cpu_max_limit(const char* text);
 
 // Time the processors of a set have spent, in seconds summed over them, and
 // this process's own processor time (every thread, user and system) at the

@@ -2,6 +2,7 @@
 
 #include <ctype.h>
 #include <math.h>
+#include <stdio.h>
 
 #include <algorithm>
 #include <map>
@@ -270,10 +271,46 @@ std::string key_figure_text(const Json& record) {
     return format_text("%.*f %s", decimals, value, unit);
 }
 
-std::string same_run_key(const Json& record) {
+namespace {
+
+// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
+long long days_from_civil(long long year, int month, int day) {
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long year_of_era = year - era * 400;
+    const long long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
+}  // namespace
+
+bool same_run_time(const Json& record, std::string* program, long long* seconds) {
     const std::string time = json_text(record, "start_time");
-    if (time.size() < 19) return "";
-    return json_text(record, "program") + "|" + time.substr(0, 19);
+    *program = json_text(record, "program");
+    int year, month, day, hour, minute, second;
+    char tail = 0;
+    if (time.size() < 19 || program->empty()) return false;
+    // "YYYY-MM-DDTHH:MM:SS", every field its digits only.
+    for (size_t i = 0; i < 19; ++i) {
+        const bool digit = isdigit((unsigned char)time[i]) != 0;
+        if (digit != (i != 4 && i != 7 && i != 10 && i != 13 && i != 16)) return false;
+    }
+    if (sscanf(time.substr(0, 19).c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour,
+               &minute, &second, &tail) != 6)
+        return false;
+    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+        return false;
+    *seconds = ((days_from_civil(year, month, day) * 24 + hour) * 60 + minute) * 60 + second;
+    return true;
+}
+
+bool take_same_run(std::multiset<long long>* record_times, long long seconds) {
+    const std::multiset<long long>::iterator found = record_times->lower_bound(seconds - 1);
+    if (found == record_times->end() || *found > seconds + 2) return false;
+    record_times->erase(found);
+    return true;
 }
 
 // The program column holds the longest name of the suite's programs and the

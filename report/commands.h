@@ -3,6 +3,7 @@
 #pragma once
 #include <stdio.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,9 +39,15 @@ void set_line_add(SetLine* line, const ReportRun& run);
 std::string set_line_text(const SetLine& line, int number);
 extern const char list_footer[];
 // What makes a text-log block and a record the same run: the program and
-// the start time to the second (a record's time carries its zone offset, a
-// log's date is the same local time without it). "" without a start time.
-std::string same_run_key(const Json& record);
+// the start time (a record's time carries its zone offset, a log's date is
+// the same local time without it). A program dates its log's heading a
+// moment before it opens its record, so the two may differ by a second:
+// same_run_time gives the program and the local start time in seconds
+// (false without them), and take_same_run takes from the record times of
+// that program the one a block started at `seconds` belongs to, the
+// earliest within a second before to two seconds after, false when none.
+bool same_run_time(const Json& record, std::string* program, long long* seconds);
+bool take_same_run(std::multiset<long long>* record_times, long long seconds);
 // The key figure of a run: the overall geometric mean (Loops), the peak
 // MB/s (memory test), the peak MFLOPS (MFLOPS), "" when it has none.
 std::string key_figure_text(const Json& record);

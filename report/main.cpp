@@ -14,6 +14,7 @@
 
 #include "platform/file_access.h"
 #include "report/commands.h"
+#include "report/fleet.h"
 #include "report/records.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
@@ -69,13 +70,14 @@ struct Session {
     // csv and json of every run: the figures of each set of a series, for
     // its statistics at the end.
     std::map<int, SetAccumulator> held_sets;
-    int json_rows;                      // 1 once a json row is printed
-    int starred;                        // 1 once a run from a text log is listed
-    int pass;                           // 1 records, 2 text-log blocks
-    int file_is_log;                    // the file being read gave a text-log run
-    std::set<std::string> record_keys;  // program and start time of each record
-    std::vector<ReadProblem> held;      // the first pass's problems of the file
-    ReportInput kept;                   // runs kept, placeholders for the others
+    int json_rows;    // 1 once a json row is printed
+    int starred;      // 1 once a run from a text log is listed
+    int pass;         // 1 records, 2 text-log blocks
+    int file_is_log;  // the file being read gave a text-log run
+    // The start times of the records read, by program.
+    std::map<std::string, std::multiset<long long>> record_times;
+    std::vector<ReadProblem> held;  // the first pass's problems of the file
+    ReportInput kept;               // runs kept, placeholders for the others
 };
 
 int streams(const Session& session) {
@@ -100,13 +102,15 @@ void print_json_rows(Session* session, const std::string& rows) {
 void take_run(void* context, ReportRun* run) {
     Session* session = (Session*)context;
     if (run->from_text) session->file_is_log = 1;
-    const std::string key = same_run_key(run->record);
+    std::string program;
+    long long seconds = 0;
+    const bool timed = same_run_time(run->record, &program, &seconds);
     if (session->pass == 1) {
         if (run->from_text) return;
-        if (!key.empty()) session->record_keys.insert(key);
+        if (timed) session->record_times[program].insert(seconds);
     } else {
         if (!run->from_text) return;
-        if (!key.empty() && session->record_keys.count(key)) return;
+        if (timed && take_same_run(&session->record_times[program], seconds)) return;
     }
     const int index = ++session->count;
     const int set = assign_set(&session->grouping, run->record, index);
@@ -175,6 +179,8 @@ void print_problem(const ReadProblem& p) {
     else
         fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
 }
+
+void fleet_problem(void*, const ReadProblem& problem) { print_problem(problem); }
 
 // In the first pass a file's problems wait for its end: a text log's are
 // printed by the second pass, which reads it again (at most
@@ -388,6 +394,29 @@ int main(int argc, char** argv) {
                         "./scripts/run call)");
     summary->add_option("files", summary_files, "results.jsonl files (default results.jsonl)");
 
+    // fleet: the suite run on many machines, one row per machine.
+    CLI::App* fleet = app.add_subcommand(
+        "fleet",
+        "one row per node or host, each headline figure as a ratio to the fleet's median: "
+        "fleet DIR... [--threshold R] [--csv | --json] [--plot FOLDER]");
+    std::vector<std::string> fleet_folders;
+    fleet
+        ->add_option("folders", fleet_folders,
+                     "folders holding the nodes' results.jsonl files (as scripts/fleet writes "
+                     "them), read to 8 levels deep")
+        ->required();
+    double threshold = 0.9;
+    fleet
+        ->add_option("--threshold", threshold,
+                     "name the nodes below this fraction of the fleet's median (default 0.9)")
+        ->check(CLI::Range(0.0, 1.0));
+    bool fleet_csv_out = false, fleet_json_out = false;
+    CLI::Option* csv_flag = fleet->add_flag("--csv", fleet_csv_out, "one row per node and figure");
+    fleet->add_flag("--json", fleet_json_out, "one JSON object")->excludes(csv_flag);
+    std::string fleet_plot_folder;
+    fleet->add_option("--plot", fleet_plot_folder,
+                      "also draw a picture per figure into this folder (made when missing)");
+
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
 
@@ -414,6 +443,47 @@ int main(int argc, char** argv) {
         const int rows = summary_text(input, since, summary_series, &text);
         fputs(text.c_str(), rows > 0 ? stdout : stderr);
         return ok && rows > 0 ? 0 : 1;
+    }
+
+    if (*fleet) {
+        FleetData data;
+        fleet_begin(&data);
+        int ok = 1, listed = 0;
+        for (const std::string& folder : fleet_folders) {
+            std::string why;
+            if (!fleet_read_folder(folder, &data, nullptr, fleet_problem, &why)) {
+                fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(folder).c_str(),
+                        why.c_str());
+                ok = 0;
+            } else {
+                ++listed;
+            }
+        }
+        if (data.nodes.empty()) {
+            if (listed == 0) return 1;
+            std::string named;
+            for (const std::string& folder : fleet_folders)
+                named += (named.empty() ? "" : " ") + terminal_text(folder);
+            fprintf(stderr,
+                    "suite-report: no run records with headline figures under %s "
+                    "(%s files; %d records read)\n",
+                    named.c_str(), fleet_record_file, data.records);
+            return 1;
+        }
+        const FleetTable table = fleet_table(data, threshold);
+        if (fleet_csv_out)
+            fputs(fleet_csv(table).c_str(), stdout);
+        else if (fleet_json_out)
+            fputs(fleet_json(table, data).c_str(), stdout);
+        else
+            fputs(fleet_text(table, data).c_str(), stdout);
+        if (!fleet_plot_folder.empty()) {
+            std::string text;
+            const int drawn = plot_fleet(table, fleet_plot_folder, &text);
+            fputs(text.c_str(), drawn && !fleet_csv_out && !fleet_json_out ? stdout : stderr);
+            if (!drawn) ok = 0;
+        }
+        return ok ? 0 : 1;
     }
 
     Session session;

@@ -22,6 +22,7 @@
 #include "platform/file_publish.h"
 #include "platform/process_run.h"
 #include "report/commands.h"
+#include "report/fleet.h"
 #include "report/gnuplot_text.h"
 #include "report/sets.h"
 #include "support/format_text.h"
@@ -822,6 +823,83 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
                ".png\n";
     if (!html_file.empty()) out += html_file + "\n";
     if (pictures.empty()) out += "no figures to plot\n";
+    *text = out;
+    return 1;
+}
+
+int plot_fleet(const FleetTable& table, const std::string& folder, std::string* text) {
+    PlotFiles files;
+    files.folder = folder;
+    if (!folder_make(files.folder.c_str())) {
+        *text = "cannot make the folder " + files.folder + ": " + reason() + "\n";
+        return 0;
+    }
+    char work[4096];
+    if (!folder_create_private(files.folder.c_str(), ".suite-report-", work, sizeof(work))) {
+        *text = "cannot write into " + files.folder + ": " + reason() + "\n";
+        return 0;
+    }
+    files.work = work;
+    std::vector<std::string> names;
+    std::string error;
+    int ok = 1;
+    for (size_t c = 0; ok && c < table.columns.size(); ++c) {
+        const FleetColumn& column = table.columns[c];
+        const double median = table.medians[c];
+        // A bar per node with the figure, in the nodes' order; colour 2 for
+        // one below the threshold. Names reach gnuplot only as data labels.
+        std::string data = "# index node value colour\n";
+        int bars = 0;
+        for (size_t n = 0; n < table.nodes.size(); ++n) {
+            const FleetCell& cell = table.cells[n][c];
+            if (cell.count == 0 || !std::isfinite(cell.value)) continue;
+            data += format_text("%d %s %.17g %d\n", bars,
+                                gnuplot_data_label(table.nodes[n]->name, 40).c_str(), cell.value,
+                                cell.below ? 102 : 101);
+            ++bars;
+        }
+        if (bars == 0) continue;
+        const std::string name = format_text("fleet_%d", (int)c + 1);
+        if (!write_work_file(&files, name + ".dat", data, &error)) {
+            ok = 0;
+            break;
+        }
+        const std::string title = fleet_column_name(column) + " per node";
+        std::string body =
+            "set linetype 101 lc rgb '#1f77b4'\nset linetype 102 lc rgb '#d62728'\n"
+            "set style fill solid 0.85 border -1\nset boxwidth 0.8\nset grid ytics\n"
+            "set yrange [0:*]\nset offsets 0, 0, graph 0.08, 0\nset key below\n"
+            "set xtics nomirror noenhanced\n";
+        body += format_text("set xrange [-0.6:%.1f]\n", bars - 0.4);
+        if (bars > 6) body += "set xtics rotate by 30 right\n";
+        body += "set title " + gnuplot_quoted(title, title_bytes) + " noenhanced\n";
+        body += "set ylabel " + gnuplot_quoted(column.unit, 0) + "\n";
+        std::string plot = "plot " + gnuplot_quoted(name + ".dat", 0) +
+                           " using 1:3:4:xtic(2) with boxes lc variable notitle";
+        if (std::isfinite(median)) {
+            plot += format_text(", %.17g with lines dt 2 lw 2 lc rgb '#000000' title ", median) +
+                    gnuplot_quoted("fleet median", 0);
+            plot += format_text(", %.17g with lines dt 3 lw 2 lc rgb '#d62728' title ",
+                                median * table.threshold) +
+                    gnuplot_quoted(format_text("%.2f of the median", table.threshold), 0);
+        }
+        body += plot + "\n";
+        if (!run_gnuplot(&files, name, script_for(name, body), &error)) {
+            ok = 0;
+            break;
+        }
+        names.push_back(name);
+    }
+    if (!put_files_in_place(&files, &error)) ok = 0;
+    folder_remove_private(files.work.c_str());
+    if (!ok) {
+        *text = error;
+        return 0;
+    }
+    std::string out;
+    for (const std::string& name : names)
+        out += files.folder + "/" + name + ".svg " + files.folder + "/" + name + ".png\n";
+    if (names.empty()) out += "no figures to plot\n";
     *text = out;
     return 1;
 }

@@ -1,7 +1,7 @@
 // show: one run as its program shows it. The figures in the rows and
 // columns of the program's log at the log's precision, then the context of
-// the run (where read, machine, build, team, load, settings) as aligned
-// lines. Every text from the record is escaped (terminal_text.h).
+// the run (where read, machine and where it ran, build, team, load,
+// settings) as aligned lines. Every text from the record is escaped (terminal_text.h).
 #include <math.h>
 
 #include <map>
@@ -178,6 +178,43 @@ std::string members_text(const Json& object) {
     return text;
 }
 
+// The Slurm job of a run: "45 (array 42, task 3), 8 CPUs per task, 16 CPUs
+// on the node"; "" when the run was not in a job.
+std::string slurm_text(const Json& slurm) {
+    if (!slurm.is_object()) return "";
+    std::string text = json_text(slurm, "job_id", "?");
+    const std::string array_job = json_text(slurm, "array_job_id");
+    const std::string array_task = json_text(slurm, "array_task_id");
+    if (!array_job.empty() || !array_task.empty())
+        text += " (array " + (array_job.empty() ? std::string("?") : array_job) + ", task " +
+                (array_task.empty() ? std::string("?") : array_task) + ")";
+    if (json_has_number(slurm, "cpus_per_task"))
+        text += format_text(", %.0f CPUs per task", json_number(slurm, "cpus_per_task"));
+    if (json_has_number(slurm, "cpus_on_node"))
+        text += format_text(", %.0f CPUs on the node", json_number(slurm, "cpus_on_node"));
+    return text;
+}
+
+// The processors the run was allowed and the control group's limit.
+std::string allowed_text(const Json& record) {
+    std::string text = json_text(member(record, "processor"), "allowed_cpus");
+    if (json_has_number(record, "cgroup_cpu_limit"))
+        text += (text.empty() ? "" : ", ") +
+                format_text("cgroup limit %g CPUs", json_number(record, "cgroup_cpu_limit"));
+    return text;
+}
+
+// "KVMKVMKVM, Standard PC (Q35 + ICH9, 2009)", "none, PowerEdge R650".
+std::string hypervisor_text(const Json& virtualisation) {
+    const Json& present = member(virtualisation, "hypervisor");
+    if (!present.is_boolean()) return "";
+    std::string text =
+        present.get<bool>() ? json_text(virtualisation, "vendor", "unnamed") : "none";
+    if (!json_text(virtualisation, "product_name").empty())
+        text += ", " + json_text(virtualisation, "product_name");
+    return text;
+}
+
 std::string program_table(const Json& record) {
     const std::string family = program_family(json_text(record, "program", "?"));
     if (family == "loops") return loops_table(record);
@@ -280,7 +317,11 @@ std::string context_text(const ReportRun& run, const std::string& series,
         {"ended", json_text(record, "end_time")},
         {"status", status},
         {"host", json_text(record, "host")},
+        {"node", json_text(record, "node")},
+        {"slurm job", slurm_text(member(record, "slurm"))},
         {"processor", processor_text},
+        {"allowed CPUs", allowed_text(record)},
+        {"hypervisor", hypervisor_text(member(record, "virtualisation"))},
         {"system", json_text(member(record, "os"), "distribution")},
         {"build", build_text},
         {"team", team},

@@ -78,14 +78,7 @@ std::string wall_text(const Json& record) {
     return seconds < 0 ? "?" : format_text("%lld s", seconds);
 }
 
-// The figures behind a run's headline: Livermore's overall geometric mean,
-// the memory test's L1, L2, L3 and memory medians (NaN for a band without
-// sizes), the MFLOPS of the 32-operation test at `words`.
-struct Headline {
-    std::string family;  // "" when the run has no headline
-    std::vector<double> values;
-    double words;
-};
+using Headline = SummaryHeadline;
 
 Headline headline_of(const Json& record) {
     Headline none = {"", {}, 0};
@@ -310,6 +303,8 @@ int summary_time(const std::string& text, long long* seconds) {
         days_from_civil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second - offset;
     return 1;
 }
+
+SummaryHeadline summary_headline_figures(const Json& record) { return headline_of(record); }
 
 std::string summary_headline(const Json& record) {
     const Headline headline = headline_of(record);

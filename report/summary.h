@@ -3,6 +3,7 @@
 // per program when each ran more than once.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "report/records.h"
 
@@ -10,6 +11,17 @@
 // offset is UTC) as seconds since 1970-01-01 UTC. Returns 0 when the text
 // is not such a time.
 int summary_time(const std::string& text, long long* seconds);
+
+// The figures behind a run's headline: Livermore's overall geometric mean
+// (one value), the memory test's median MB/s in each of L1, L2, L3 and
+// memory (four values, NaN for a band without sizes), the MFLOPS of the
+// 32-operation test at its largest size `words` (one value).
+struct SummaryHeadline {
+    std::string family;  // program_family; "" when the run has no headline
+    std::vector<double> values;
+    double words;
+};
+SummaryHeadline summary_headline_figures(const Json& record);
 
 // The headline figure of a run: Livermore's overall geometric mean, the
 // memory test's median MB/s in each of L1, L2, L3 and memory, the MFLOPS of

@@ -12,6 +12,7 @@
 #include "support/build_text.h"
 #include "support/log_file.h"
 #include "support/openmp_team.h"
+#include "support/run_place.h"
 #include "support/system_info.h"
 
 #ifndef SUITE_VERSION
@@ -39,13 +40,14 @@ using Json = nlohmann::ordered_json;
 // so nothing is constructed before main.
 struct RunRecordState {
     const char* program;
-    Json* command_line;  // the arguments as given
-    Json* record;        // the run in progress, nullptr between runs
-    FILE* file;          // results.jsonl, open from begin to end
-    Json* current_row;   // the row run_record_value_* fill
-    std::string* text;   // the latest record's text, for tests
+    Json* command_line;              // the arguments as given
+    Json* record;                    // the run in progress, nullptr between runs
+    FILE* file;                      // results.jsonl, open from begin to end
+    Json* current_row;               // the row run_record_value_* fill
+    std::string* text;               // the latest record's text, for tests
+    const RunPlace* place_for_test;  // recorded instead of the reading, for tests
 };
-RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr};
+RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void now_text(char* out, int out_size) {
     const int64_t now = local_time_now();
@@ -89,10 +91,49 @@ Json openmp_part() {
     return part;
 }
 
+Json count_or_null(int32_t count) { return count > 0 ? Json(count) : Json(nullptr); }
+
+// Where the run ran: the node, the Slurm job, the hypervisor and the
+// control group's limit. The allowed processors go with the processor part.
+void place_part(const RunPlace& place, Json* record) {
+    (*record)["node"] = place.node;
+    if (place.in_slurm_job) {
+        Json slurm;
+        slurm["job_id"] = text_or_null(place.job_id);
+        slurm["array_job_id"] = text_or_null(place.array_job_id);
+        slurm["array_task_id"] = text_or_null(place.array_task_id);
+        slurm["cpus_per_task"] = count_or_null(place.cpus_per_task);
+        slurm["cpus_on_node"] = count_or_null(place.cpus_on_node);
+        (*record)["slurm"] = slurm;
+    } else {
+        (*record)["slurm"] = nullptr;
+    }
+    Json virtualisation;
+    virtualisation["hypervisor"] = place.hypervisor != 0;
+    virtualisation["vendor"] = text_or_null(place.hypervisor_vendor);
+    virtualisation["product_name"] = text_or_null(place.product_name);
+    (*record)["virtualisation"] = virtualisation;
+    (*record)["cgroup_cpu_limit"] =
+        place.cgroup_cpu_limit > 0.0 ? Json(place.cgroup_cpu_limit) : Json(nullptr);
+}
+
 void machine_part(Json* record) {
     MachineReading machine;
     machine_read(&machine);
     (*record)["host"] = machine.host;
+    // The OpenMP run time may have bound the main thread to one processor:
+    // the team's processors were read before that.
+    ProcessorSet allowed;
+    if (OpenMpTeam.chosen)
+        allowed = OpenMpTeam.processors;
+    else
+        processors_read_affinity(&allowed);
+    static RunPlace place;  // some 4 KB: kept off the stack
+    if (RunRecordData.place_for_test != nullptr)
+        place = *RunRecordData.place_for_test;
+    else
+        run_place_read(machine, allowed, &place);
+    place_part(place, record);
     Json os;
     os["kernel_release"] = text_or_null(machine.kernel_release);
     os["distribution"] = text_or_null(machine.distribution);
@@ -107,10 +148,9 @@ void machine_part(Json* record) {
     processor["model"] = model;
     processor["stepping"] = stepping;
     processor["logical_cpus"] = machine.logical_cpus;
-    // The OpenMP run time may have bound the main thread to one processor:
-    // the team's processors were read before that.
     processor["available_cpus"] =
         OpenMpTeam.chosen ? OpenMpTeam.processors.count : machine.available_cpus;
+    processor["allowed_cpus"] = text_or_null(place.allowed_cpus);
     Json caches = Json::array();
     for (int i = 0; i < machine.cache_count; ++i) {
         Json cache;
@@ -224,6 +264,8 @@ int run_record_begin(const char* log_name) {
     record["start_time"] = time_text;
     record["end_time"] = nullptr;
     record["host"] = nullptr;
+    record["node"] = nullptr;
+    record["slurm"] = nullptr;
     record["command_line"] =
         RunRecordData.command_line != nullptr ? *RunRecordData.command_line : Json::array();
     record["settings"] = Json::object();
@@ -234,6 +276,8 @@ int run_record_begin(const char* log_name) {
                                                  "memory",
                                                  "frequency",
                                                  "transparent_huge_pages",
+                                                 "virtualisation",
+                                                 "cgroup_cpu_limit",
                                                  "load_average_start",
                                                  "load_average_end",
                                                  "measured_mhz",
@@ -327,6 +371,8 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     RunRecordData.current_row = nullptr;
     return written;
 }
+
+void run_record_set_place_for_test(const RunPlace* place) { RunRecordData.place_for_test = place; }
 
 const char* run_record_text_for_test() {
     return RunRecordData.text != nullptr ? RunRecordData.text->c_str() : "";

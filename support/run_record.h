@@ -71,6 +71,10 @@ extern const char run_record_write_message[];
 // The record as text (one line, no newline) for the run in progress, for
 // tests; "" when no run was begun.
 const char* run_record_text_for_test();
+// Records `place` instead of reading where the run is, until called with
+// nullptr; for tests.
+struct RunPlace;
+void run_record_set_place_for_test(const RunPlace* place);
 
 // Pure helpers, exposed for tests.
 // ISO 8601 local time with its offset, "2026-12-24T15:04:05+01:00", from

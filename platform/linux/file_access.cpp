@@ -1,5 +1,6 @@
 #include "platform/file_access.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -145,4 +146,47 @@ int file_is_regular(const char* path, int* exists) {
     const int found = stat(path, &status) == 0 || lstat(path, &status) == 0;
     if (exists != nullptr) *exists = found;
     return found && S_ISREG(status.st_mode) ? 1 : 0;
+}
+
+int folder_list(const char* path, int follow, void* context,
+                int (*entry)(void* context, const char* name, int kind)) {
+    // O_NONBLOCK: a FIFO in the folder's place opens at once and is refused
+    // by O_DIRECTORY, instead of waiting for a writer.
+    const int flags =
+        O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
+    const int fd = open(path, flags);
+    if (fd < 0) return 0;
+    DIR* folder = fdopendir(fd);
+    if (folder == nullptr) {
+        const int saved = errno;
+        close(fd);
+        errno = saved;
+        return 0;
+    }
+    for (;;) {
+        errno = 0;
+        const struct dirent* item = readdir(folder);
+        if (item == nullptr) break;
+        const char* name = item->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        // The kind of the entry itself, a link not followed.
+        struct stat status;
+        int kind = entry_other;
+        if (fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISREG(status.st_mode))
+                kind = entry_file;
+            else if (S_ISDIR(status.st_mode))
+                kind = entry_folder;
+            else if (S_ISLNK(status.st_mode))
+                kind = entry_link;
+        }
+        if (!entry(context, name, kind)) {
+            errno = 0;
+            break;
+        }
+    }
+    const int failed = errno;
+    closedir(folder);
+    errno = failed;
+    return failed == 0 ? 1 : 0;
 }

@@ -120,6 +120,9 @@ void machine_read(MachineReading* out) {
     read_line("/sys/devices/system/cpu/cpu0/cpufreq/scaling_governor", out->governor,
               sizeof(out->governor));
     out->boost = read_boost();
+    // Readable by every user (the serial numbers beside it are not).
+    os_read_text_file("/sys/class/dmi/id/product_name", out->product_name,
+                      sizeof(out->product_name));
     char choice[256];
     if (read_line("/sys/kernel/mm/transparent_hugepage/enabled", choice, sizeof(choice)))
         machine_parse_bracketed(choice, out->huge_pages, sizeof(out->huge_pages));

@@ -55,21 +55,43 @@ int64_t read_number_file(const std::string& path, int* found) {
     return value;
 }
 
-// The smallest positive of two quotas in processors (0 = none).
-int32_t tighter(int32_t a, int32_t b) {
-    if (a <= 0) return b;
-    if (b <= 0) return a;
-    return a < b ? a : b;
+// A quota as the control group states it: processor time per period.
+struct Quota {
+    int64_t quota;   // not positive: no limit
+    int64_t period;  // not positive: no limit
+};
+const Quota no_quota = {0, 0};
+
+int is_limit(const Quota& q) { return q.quota > 0 && q.period > 0; }
+
+// The tighter of two quotas, compared as processors (quota over period), so
+// that groups with different periods compare by what they allow.
+Quota tighter(const Quota& a, const Quota& b) {
+    if (!is_limit(a)) return b;
+    if (!is_limit(b)) return a;
+    // long double holds every 64-bit integer exactly.
+    return (long double)a.quota * b.period <= (long double)b.quota * a.period ? a : b;
+}
+
+// The contents of a version-2 cpu.max file: "max 100000" (no limit) or
+// "QUOTA PERIOD".
+Quota parse_cpu_max(const char* text) {
+    const char* p = text;
+    Quota q = no_quota;
+    if (!parse_signed(&p, &q.quota)) return no_quota;  // "max" or nothing: no limit
+    if (!parse_signed(&p, &q.period)) return no_quota;
+    return is_limit(q) ? q : no_quota;
 }
 
 // The quota at `dir` (a cgroup directory) under either version.
-int32_t quota_at(const std::string& dir, int version) {
-    if (version == 2) return processors_parse_cpu_max(read_text(dir + "/cpu.max").c_str());
+Quota quota_at(const std::string& dir, int version) {
+    if (version == 2) return parse_cpu_max(read_text(dir + "/cpu.max").c_str());
     int found_quota = 0, found_period = 0;
-    int64_t quota = read_number_file(dir + "/cpu.cfs_quota_us", &found_quota);
-    int64_t period = read_number_file(dir + "/cpu.cfs_period_us", &found_period);
-    if (!found_quota || !found_period) return 0;
-    return processors_of_quota(quota, period);
+    Quota q;
+    q.quota = read_number_file(dir + "/cpu.cfs_quota_us", &found_quota);
+    q.period = read_number_file(dir + "/cpu.cfs_period_us", &found_period);
+    if (!found_quota || !found_period || !is_limit(q)) return no_quota;
+    return q;
 }
 
 // The group at `path` below `mount` and each of its ancestors up to the
@@ -77,8 +99,8 @@ int32_t quota_at(const std::string& dir, int version) {
 // holds for everything below it. Inside a container the path can name the
 // host's hierarchy, absent from the container's view; its missing levels
 // read as no quota and the walk still reaches the container's root.
-int32_t quota_along(const std::string& mount, std::string path, int version) {
-    int32_t quota = 0;
+Quota quota_along(const std::string& mount, std::string path, int version) {
+    Quota quota = no_quota;
     for (;;) {
         while (path.size() > 1 && path.back() == '/') path.pop_back();
         quota = tighter(quota, quota_at(path == "/" ? mount : mount + path, version));
@@ -130,17 +152,23 @@ int32_t processors_of_quota(int64_t quota, int64_t period) {
 }
 
 int32_t processors_parse_cpu_max(const char* text) {
-    const char* p = text;
-    int64_t quota = 0, period = 0;
-    if (!parse_signed(&p, &quota)) return 0;  // "max" or nothing: no limit
-    if (!parse_signed(&p, &period)) return 0;
-    return processors_of_quota(quota, period);
+    const Quota q = parse_cpu_max(text);
+    return processors_of_quota(q.quota, q.period);
 }
 
-int32_t processors_cgroup_quota(const char* root) {
+double processors_cpu_max_limit(const char* text) {
+    const Quota q = parse_cpu_max(text);
+    return is_limit(q) ? (double)q.quota / (double)q.period : 0.0;
+}
+
+namespace {
+
+// The tightest quota of this process's group and its ancestors, over every
+// hierarchy that has the cpu controller.
+Quota cgroup_quota(const char* root) {
     const std::string base = std::string(root) + "/sys/fs/cgroup";
     const std::string groups = read_text(std::string(root) + "/proc/self/cgroup");
-    int32_t quota = 0;
+    Quota quota = no_quota;
     size_t start = 0;
     while (start < groups.size()) {
         size_t end = groups.find('\n', start);
@@ -170,6 +198,18 @@ int32_t processors_cgroup_quota(const char* root) {
         }
     }
     return quota;
+}
+
+}  // namespace
+
+int32_t processors_cgroup_quota(const char* root) {
+    const Quota q = cgroup_quota(root);
+    return processors_of_quota(q.quota, q.period);
+}
+
+double processors_cgroup_limit(const char* root) {
+    const Quota q = cgroup_quota(root);
+    return is_limit(q) ? (double)q.quota / (double)q.period : 0.0;
 }
 
 void processors_parse_stat(const char* text, const ProcessorSet& set, double ticks_per_second,

@@ -7,6 +7,8 @@
 #include <string.h>
 #include <windows.h>
 
+#include <string>
+
 #include "platform/windows/windows_error.h"
 
 namespace {
@@ -182,4 +184,45 @@ int file_is_regular(const char* path, int* exists) {
     const int regular = GetFileType(handle) == FILE_TYPE_DISK ? 1 : 0;
     CloseHandle(handle);
     return regular;
+}
+
+int folder_list(const char* path, int follow, void* context,
+                int (*entry)(void* context, const char* name, int kind)) {
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        errno = windows_errno(GetLastError());
+        return 0;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = ENOTDIR;
+        return 0;
+    }
+    // A junction or a folder link is a reparse point: not entered unless
+    // it was named itself.
+    if (!follow && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        errno = ELOOP;
+        return 0;
+    }
+    const std::string pattern = std::string(path) + "\\*";
+    WIN32_FIND_DATAA item;
+    HANDLE find = FindFirstFileA(pattern.c_str(), &item);
+    if (find == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND) return 1;
+        errno = windows_errno(error);
+        return 0;
+    }
+    do {
+        if (strcmp(item.cFileName, ".") == 0 || strcmp(item.cFileName, "..") == 0) continue;
+        int kind = entry_file;
+        if (item.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            kind = entry_link;
+        else if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            kind = entry_folder;
+        else if (item.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)
+            kind = entry_other;
+        if (!entry(context, item.cFileName, kind)) break;
+    } while (FindNextFileA(find, &item));
+    FindClose(find);
+    return 1;
 }

@@ -31,6 +31,7 @@ void processors_read_affinity(ProcessorSet* out) {
 // Windows has no control groups: no CPU quota is ever set this way (a job
 // object's rate limit is not read).
 int32_t processors_cgroup_quota(const char*) { return 0; }
+double processors_cgroup_limit(const char*) { return 0.0; }
 
 namespace {
 

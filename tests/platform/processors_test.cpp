@@ -13,20 +13,31 @@
 TEST(Processors, QuotaFromCpuMax) {
     struct Case {
         const char* text;
-        int32_t processors;
+        int32_t processors;  // rounded up, for the team
+        double limit;        // as a fraction, for the record
     };
     const Case cases[] = {
-        {"max 100000\n", 0},     // no limit
-        {"150000 100000\n", 2},  // 1.5 processors: rounded up
-        {"100000 100000", 1},
-        {"1 100000\n", 1},  // any quota at all is one processor
-        {"1600000 100000\n", 16},
-        {"100000\n", 0},  // no period: not a quota
-        {"", 0},
-        {"garbage", 0},
-        {"-1 100000", 0},
+        {"max 100000\n", 0, 0.0},     // no limit
+        {"150000 100000\n", 2, 1.5},  // 1.5 processors: rounded up
+        {"250000 100000\n", 3, 2.5},
+        {"100000 100000", 1, 1.0},
+        {"1 100000\n", 1, 0.00001},  // any quota at all is one processor
+        {"1600000 100000\n", 16, 16.0},
+        {"50000 200000\n", 1, 0.25},
+        {"100000\n", 0, 0.0},  // no period: not a quota
+        {"", 0, 0.0},
+        {"garbage", 0, 0.0},
+        {"max", 0, 0.0},
+        {"-1 100000", 0, 0.0},
+        {"0 100000", 0, 0.0},
+        {"250000 0", 0, 0.0},
+        {"250000 -100000", 0, 0.0},
+        {"99999999999999999999999 1", 0x7FFFFFFF, 999999999999999999.0},  // saturates
     };
-    for (const Case& c : cases) EXPECT_EQ(processors_parse_cpu_max(c.text), c.processors) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(processors_parse_cpu_max(c.text), c.processors) << c.text;
+        EXPECT_DOUBLE_EQ(processors_cpu_max_limit(c.text), c.limit) << c.text;
+    }
     EXPECT_EQ(processors_of_quota(-1, 100000), 0);  // version 1: no limit
     EXPECT_EQ(processors_of_quota(250000, 100000), 3);
     EXPECT_EQ(processors_of_quota(50000, 0), 0);
@@ -56,18 +67,27 @@ protected:
         fclose(f);
     }
     int32_t quota() { return processors_cgroup_quota(root.c_str()); }
+    double limit() { return processors_cgroup_limit(root.c_str()); }
 };
 
 TEST_F(CgroupFixture, Version2LeafAndAncestors) {
     write("/proc/self/cgroup", "0::/user.slice/app.scope\n");
     write("/sys/fs/cgroup/user.slice/app.scope/cpu.max", "250000 100000\n");
     EXPECT_EQ(quota(), 3);
+    EXPECT_DOUBLE_EQ(limit(), 2.5);
     // A tighter limit on the parent holds for the leaf too.
     write("/sys/fs/cgroup/user.slice/cpu.max", "150000 100000\n");
     EXPECT_EQ(quota(), 2);
+    EXPECT_DOUBLE_EQ(limit(), 1.5);
+    // Periods differ: the limits compare as processors, 2.4 below 2.5,
+    // though both round up to 3.
+    write("/sys/fs/cgroup/user.slice/cpu.max", "120000 50000\n");
+    EXPECT_EQ(quota(), 3);
+    EXPECT_DOUBLE_EQ(limit(), 2.4);
     write("/sys/fs/cgroup/user.slice/app.scope/cpu.max", "max 100000\n");
     write("/sys/fs/cgroup/user.slice/cpu.max", "max 100000\n");
     EXPECT_EQ(quota(), 0);
+    EXPECT_EQ(limit(), 0.0);
 }
 
 TEST_F(CgroupFixture, Version2InsideAContainer) {
@@ -88,6 +108,7 @@ TEST_F(CgroupFixture, Version1CpuHierarchy) {
     write("/sys/fs/cgroup/cpu,cpuacct/docker/abc/cpu.cfs_quota_us", "50000\n");
     write("/sys/fs/cgroup/cpu,cpuacct/docker/abc/cpu.cfs_period_us", "100000\n");
     EXPECT_EQ(quota(), 1);
+    EXPECT_DOUBLE_EQ(limit(), 0.5);
 }
 
 TEST_F(CgroupFixture, Version1WithoutLimit) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "report/commands.h"
@@ -509,6 +510,48 @@ TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
     EXPECT_NE(lines[3].find("2342.0 MFLOPS as expected"), std::string::npos) << lines[3];
 }
 
+// A text-log block is the run of the record whose start is within a second
+// before to two seconds after the log's date: a program dates its heading a
+// moment before it opens its record, and the two may straddle a second.
+TEST(Commands, TextLogBlockFindsTheRecordOfTheSameRun) {
+    struct Case {
+        const char* record_time;
+        const char* block_time;
+        bool same;
+    };
+    const Case cases[] = {
+        {"2026-12-26T02:11:35+00:00", "2026-12-26T02:11:35", true},
+        {"2026-12-26T02:11:36+00:00", "2026-12-26T02:11:35", true},  // straddles a second
+        {"2026-12-26T02:11:37+00:00", "2026-12-26T02:11:35", true},
+        {"2026-12-26T02:11:34+01:00", "2026-12-26T02:11:35", true},
+        {"2026-12-26T02:11:38+00:00", "2026-12-26T02:11:35", false},  // the next run
+        {"2026-12-26T02:11:33+00:00", "2026-12-26T02:11:35", false},
+        {"2027-01-01T00:00:00+00:00", "2026-12-31T23:59:59", true},  // across a year
+        {"2026-03-01T00:00:01+00:00", "2026-02-28T23:59:59", true},
+        {"2024-03-01T00:00:01+00:00", "2024-02-28T23:59:59", false},  // a leap day between
+        {"2026-12-26T02:11:35+00:00", "2026-12-26 02:11:35", false},  // not a record's form
+        {"", "2026-12-26T02:11:35", false},
+    };
+    for (const Case& c : cases) {
+        std::string program;
+        long long record_seconds = 0, block_seconds = 0;
+        Json record = {{"program", "MflopsSSE32"}, {"start_time", c.record_time}};
+        Json block = {{"program", "MflopsSSE32"}, {"start_time", c.block_time}};
+        std::multiset<long long> times;
+        if (same_run_time(record, &program, &record_seconds)) times.insert(record_seconds);
+        const bool same =
+            same_run_time(block, &program, &block_seconds) && take_same_run(&times, block_seconds);
+        EXPECT_EQ(same, c.same) << c.record_time << " / " << c.block_time;
+    }
+    // Five runs a few seconds apart, each block dated a second before its
+    // record: each block takes its own record, and each record is taken once.
+    std::multiset<long long> times = {100, 104, 109, 113, 117};
+    for (long long block : {99LL, 103LL, 108LL, 112LL, 116LL})
+        EXPECT_TRUE(take_same_run(&times, block)) << block;
+    EXPECT_TRUE(times.empty());
+    EXPECT_FALSE(take_same_run(&times, 100));
+}
+
 TEST(Commands, CsvAndJsonHaveOneRowPerFigure) {
     ReportInput input = compare_fixture();
     read_report_text("logs, \"old\".txt", memory_block(memory_rows, memory_end().c_str()), &input);
@@ -616,6 +659,67 @@ TEST(Commands, ShowInTheProgramsLayout) {
                                      c.lines +
                                      "  command line  RamXfer Auto\n  log file      XferMBPS.txt\n";
         EXPECT_EQ(show_text(input.runs[0], 1), expected) << c.program;
+    }
+}
+
+// Where the run ran, between the host and the system lines; a record of
+// another shape (an older one, a hostile one) shows what it validly holds.
+TEST(Commands, ShowWhereTheRunRan) {
+    struct Case {
+        const char* what;
+        const char* fields;
+        const char* lines;  // between "host" and "system"
+    };
+    const Case cases[] = {
+        {"an array task on a virtual machine",
+         R"j("node":"node7","slurm":{"job_id":"45","array_job_id":"42","array_task_id":"3",
+           "cpus_per_task":8,"cpus_on_node":16},
+           "processor":{"model_name":"AMD EPYC","allowed_cpus":"0-3,8-11"},
+           "virtualisation":{"hypervisor":true,"vendor":"KVMKVMKVM",
+           "product_name":"Standard PC (Q35 + ICH9, 2009)"},"cgroup_cpu_limit":2.5)j",
+         "  node          node7\n"
+         "  slurm job     45 (array 42, task 3), 8 CPUs per task, 16 CPUs on the node\n"
+         "  processor     AMD EPYC\n"
+         "  allowed CPUs  0-3,8-11, cgroup limit 2.5 CPUs\n"
+         "  hypervisor    KVMKVMKVM, Standard PC (Q35 + ICH9, 2009)\n"},
+        {"not in a job, on bare metal, what could not be read as null",
+         R"("node":"box","slurm":null,"processor":{"model_name":"AMD EPYC","allowed_cpus":"0-14"},
+           "virtualisation":{"hypervisor":false,"vendor":null,"product_name":null},
+           "cgroup_cpu_limit":null)",
+         "  node          box\n"
+         "  processor     AMD EPYC\n"
+         "  allowed CPUs  0-14\n"
+         "  hypervisor    none\n"},
+        {"a job whose ids were not valid",
+         R"("slurm":{"job_id":null,"array_job_id":null,"array_task_id":null,
+           "cpus_per_task":null,"cpus_on_node":null},
+           "virtualisation":{"hypervisor":true,"vendor":null,"product_name":null})",
+         "  slurm job     ?\n"
+         "  hypervisor    unnamed\n"},
+        {"an older record", R"("processor":{"model_name":"AMD EPYC"})",
+         "  processor     AMD EPYC\n"},
+        {"fields of the wrong types",
+         R"("node":7,"slurm":"45","processor":{"allowed_cpus":[0,1]},
+           "virtualisation":{"hypervisor":"yes","vendor":"KVM"},"cgroup_cpu_limit":"2")",
+         ""},
+        {"control bytes in the texts",
+         R"("node":"n\u001b[2J","slurm":{"job_id":"4\u0007"},
+           "virtualisation":{"hypervisor":true,"vendor":"\u001b]0;t\u0007"})",
+         "  node          n\\x1b[2J\n"
+         "  slurm job     4\\x07\n"
+         "  hypervisor    \\x1b]0;t\\x07\n"},
+    };
+    for (const Case& c : cases) {
+        std::string line = std::string(R"({"schema_version":1,"program":"RamXfer","host":"box",)") +
+                           R"("os":{"distribution":"Debian 12"},)" + c.fields + "}";
+        for (char& ch : line)
+            if (ch == '\n') ch = ' ';
+        ReportInput input = read(line + "\n", "results.jsonl");
+        ASSERT_EQ(input.runs.size(), 1u) << c.what;
+        const std::string text = show_text(input.runs[0], 1);
+        const std::string expected =
+            std::string("  host          box\n") + c.lines + "  system        Debian 12\n";
+        EXPECT_NE(text.find(expected), std::string::npos) << c.what << "\n" << text;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "in_temporary_folder.h"
 #include "platform/file_access.h"
 #include "support/openmp_team.h"
+#include "support/run_place.h"
 
 namespace {
 
@@ -155,6 +156,104 @@ TEST_F(RunRecordFile, TeamOfTheOpenMpBuilds) {
     // A program without a team has no openmp part.
     one_run("x", RUN_COMPLETED);
     EXPECT_TRUE(nlohmann::json::parse(lines().at(1))["openmp"].is_null());
+}
+
+// Where the run ran: what a known place records, and what an unknown one
+// does (null, never an empty text or a zero).
+TEST_F(RunRecordFile, PlaceOfTheRun) {
+    const char* argv[] = {"RamXfer"};
+    run_record_set_program("RamXfer", 1, argv);
+    static RunPlace place;
+    run_place_clear(&place);
+    snprintf(place.node, sizeof(place.node), "%s", "node7");
+    place.in_slurm_job = 1;
+    snprintf(place.job_id, sizeof(place.job_id), "%s", "45");
+    snprintf(place.array_job_id, sizeof(place.array_job_id), "%s", "42");
+    snprintf(place.array_task_id, sizeof(place.array_task_id), "%s", "3");
+    place.cpus_per_task = 8;
+    place.cpus_on_node = 16;
+    snprintf(place.allowed_cpus, sizeof(place.allowed_cpus), "%s", "0-3,8-11");
+    place.hypervisor = 1;
+    snprintf(place.hypervisor_vendor, sizeof(place.hypervisor_vendor), "%s", "KVMKVMKVM");
+    snprintf(place.product_name, sizeof(place.product_name), "%s", "Standard PC");
+    place.cgroup_cpu_limit = 2.5;
+    run_record_set_place_for_test(&place);
+    one_run("x", RUN_COMPLETED);
+
+    // In a job whose ids are all unknown, on a machine that says nothing.
+    run_place_clear(&place);
+    snprintf(place.node, sizeof(place.node), "%s", "host1");
+    place.in_slurm_job = 1;
+    one_run("x", RUN_COMPLETED);
+    // Not in a job at all.
+    place.in_slurm_job = 0;
+    one_run("x", RUN_COMPLETED);
+    run_record_set_place_for_test(nullptr);
+
+    const std::vector<std::string> text = lines();
+    ASSERT_EQ(text.size(), 3u);
+    const nlohmann::json known = nlohmann::json::parse(text[0]);
+    EXPECT_EQ(known["node"], "node7");
+    EXPECT_EQ(known["slurm"],
+              nlohmann::json::parse(R"({"job_id":"45","array_job_id":"42","array_task_id":"3",
+                                       "cpus_per_task":8,"cpus_on_node":16})"));
+    EXPECT_EQ(known["processor"]["allowed_cpus"], "0-3,8-11");
+    EXPECT_EQ(known["virtualisation"],
+              nlohmann::json::parse(
+                  R"({"hypervisor":true,"vendor":"KVMKVMKVM","product_name":"Standard PC"})"));
+    EXPECT_EQ(known["cgroup_cpu_limit"], 2.5);
+    // The host stays beside the node.
+    EXPECT_TRUE(known["host"].is_string());
+
+    const nlohmann::json unknown = nlohmann::json::parse(text[1]);
+    EXPECT_EQ(unknown["node"], "host1");
+    EXPECT_EQ(unknown["slurm"],
+              nlohmann::json::parse(R"({"job_id":null,"array_job_id":null,"array_task_id":null,
+                                       "cpus_per_task":null,"cpus_on_node":null})"));
+    EXPECT_TRUE(unknown["processor"]["allowed_cpus"].is_null());
+    EXPECT_EQ(unknown["virtualisation"],
+              nlohmann::json::parse(R"({"hypervisor":false,"vendor":null,"product_name":null})"));
+    EXPECT_TRUE(unknown["cgroup_cpu_limit"].is_null());
+    EXPECT_TRUE(nlohmann::json::parse(text[2])["slurm"].is_null());
+}
+
+// The place as this process reads it, from its own environment.
+TEST_F(RunRecordFile, PlaceFromTheEnvironment) {
+    const char* argv[] = {"Loops"};
+    run_record_set_program("Loops", 1, argv);
+    struct Case {
+        const char* node_name;  // nullptr: not set
+        const char* job_id;
+        int node_is_host;
+        const char* job;  // nullptr: no slurm part
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 1, nullptr},
+        {"node7", "42", 0, "42"},
+        {"../x", "42", 1, "42"},
+    };
+    for (const Case& c : cases) {
+        unsetenv("SLURMD_NODENAME");
+        unsetenv("SLURM_JOB_ID");
+        if (c.node_name != nullptr) setenv("SLURMD_NODENAME", c.node_name, 1);
+        if (c.job_id != nullptr) setenv("SLURM_JOB_ID", c.job_id, 1);
+        one_run("x", RUN_COMPLETED);
+        unsetenv("SLURMD_NODENAME");
+        unsetenv("SLURM_JOB_ID");
+        const nlohmann::json record = nlohmann::json::parse(run_record_text_for_test());
+        if (c.node_is_host) {
+            EXPECT_EQ(record["node"], record["host"]);
+        } else {
+            EXPECT_EQ(record["node"], c.node_name);
+        }
+        if (c.job == nullptr) {
+            EXPECT_TRUE(record["slurm"].is_null());
+        } else {
+            EXPECT_EQ(record["slurm"]["job_id"], c.job);
+        }
+        EXPECT_TRUE(record["virtualisation"]["hypervisor"].is_boolean());
+        EXPECT_FALSE(record["processor"]["allowed_cpus"].get<std::string>().empty());
+    }
 }
 
 // What scripts/run hands over arrives through the environment, from whoever

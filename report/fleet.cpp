@@ -1,0 +1,612 @@
+#include "report/fleet.h"
+
+#include <errno.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/file_access.h"
+#include "report/commands.h"
+#include "report/figures.h"
+#include "report/statistics.h"
+#include "report/summary.h"
+#include "report/terminal_text.h"
+#include "support/format_text.h"
+
+const char fleet_record_file[] = "results.jsonl";
+
+namespace {
+
+// The programs in the order their columns stand.
+const char* const program_order[] = {"Loops",       "LoopsOMP",    "RamXfer",    "RamXferOMP",
+                                     "MflopsSSE32", "MflopsOMP32", "MflopsOMP64"};
+const char* const memory_bands[] = {"L1", "L2", "L3", "memory"};
+// Settings that are readings of the machine, not choices of the run: the
+// memory test records the memory it found, which differs between nodes of
+// the same kind by a few KB.
+const char* const machine_settings[] = {"ram_kb"};
+// Records left out that are named one by one; more are counted.
+const int named_left_out = 20;
+
+const Json& member(const Json& object, const char* key) {
+    static const Json none;
+    if (!object.is_object()) return none;
+    auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
+
+// The median of values (not empty).
+double median_of(const std::vector<double>& values) {
+    double median = NAN;
+    sample_median(values, &median);
+    return median;
+}
+
+std::string json_value_text(const Json& value) {
+    return value.is_string() ? value.get<std::string>()
+                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// "name=value ..." in the order of the names.
+std::string settings_of(const Json& record) {
+    const Json& settings = member(record, "settings");
+    if (!settings.is_object()) return "";
+    std::vector<std::string> items;
+    for (auto item = settings.begin(); item != settings.end(); ++item) {
+        if (std::find(std::begin(machine_settings), std::end(machine_settings), item.key()) !=
+            std::end(machine_settings))
+            continue;
+        items.push_back(item.key() + "=" + json_value_text(*item));
+    }
+    std::sort(items.begin(), items.end());
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+std::string build_of(const Json& record) {
+    const Json& build = member(record, "build");
+    std::string text;
+    for (const char* key : {"compiler", "target", "flags", "platform"}) {
+        const std::string part = json_text(build, key);
+        if (!part.empty()) text += (text.empty() ? "" : ", ") + part;
+    }
+    return text;
+}
+
+// The machine's name: the record's node, else its host, else the folder.
+std::string node_of(const Json& record, const std::string& folder, std::string* named_by) {
+    const std::string node = json_text(record, "node");
+    if (!node.empty() && node.size() <= fleet_max_node_name) {
+        *named_by = "node";
+        return node;
+    }
+    const std::string host = json_text(record, "host");
+    if (!host.empty() && host.size() <= fleet_max_node_name) {
+        *named_by = "host";
+        return host;
+    }
+    *named_by = "folder";
+    return folder.empty() ? "?" : folder;
+}
+
+void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, double value) {
+    if (!std::isfinite(value)) return;
+    const std::string key = column.program + "\x1f" + column.figure + "\x1f" + column.settings +
+                            "\x1f" + column.build + "\x1f" + format_text("%.17g", column.words);
+    auto found = data->column_at.find(key);
+    if (found == data->column_at.end()) {
+        found = data->column_at.emplace(key, data->columns.size()).first;
+        data->columns.push_back(column);
+    }
+    node->values[found->second].push_back(value);
+}
+
+void left_out(FleetData* data, const std::string& text) {
+    if (++data->left_out <= named_left_out) data->notes.push_back(text);
+}
+
+// Node names in their order for people: a run of digits compares as a
+// number ("node9" before "node10").
+int natural_less(const std::string& a, const std::string& b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const int da = a[i] >= '0' && a[i] <= '9', db = b[j] >= '0' && b[j] <= '9';
+        if (da && db) {
+            size_t ei = i, ej = j;
+            while (ei < a.size() && a[ei] >= '0' && a[ei] <= '9') ++ei;
+            while (ej < b.size() && b[ej] >= '0' && b[ej] <= '9') ++ej;
+            // Leading zeros aside, the longer run of digits is the larger number.
+            size_t si = i, sj = j;
+            while (si + 1 < ei && a[si] == '0') ++si;
+            while (sj + 1 < ej && b[sj] == '0') ++sj;
+            if (ei - si != ej - sj) return ei - si < ej - sj;
+            const int order = a.compare(si, ei - si, b, sj, ej - sj);
+            if (order != 0) return order < 0;
+            i = ei;
+            j = ej;
+            continue;
+        }
+        if (a[i] != b[j]) return (unsigned char)a[i] < (unsigned char)b[j];
+        ++i;
+        ++j;
+    }
+    if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
+    return a < b;
+}
+
+int program_rank(const std::string& program) {
+    for (size_t i = 0; i < sizeof(program_order) / sizeof(program_order[0]); ++i)
+        if (program == program_order[i]) return (int)i;
+    return (int)(sizeof(program_order) / sizeof(program_order[0]));
+}
+
+int figure_rank(const std::string& figure) {
+    for (int i = 0; i < 4; ++i)
+        if (figure == memory_bands[i]) return i;
+    return -1;
+}
+
+// A figure as the tables print it: one decimal below 100000.
+std::string figure_value_text(double value) {
+    if (std::fabs(value) < 99999.95) return format_text("%.1f", value);
+    if (std::fabs(value) < 1e15) return format_text("%.0f", value);
+    return format_text("%.3e", value);
+}
+
+std::string ratio_value_text(double ratio) {
+    if (!std::isfinite(ratio)) return "-";
+    return format_text(ratio < 999.9995 ? "%.3f" : "%.3e", ratio);
+}
+
+// A cell of the terminal table: the ratio, its spread when the node ran
+// the figure more than once, "<" when below the threshold.
+std::string cell_text(const FleetCell& cell) {
+    if (cell.count == 0) return "-";
+    std::string text = ratio_value_text(cell.ratio);
+    if (cell.spread_known) text += format_text(" ±%.0f%%", cell.spread * 100);
+    if (cell.below) text += "<";
+    return text;
+}
+
+// The part of a name a table shows: escaped, at most `width` characters.
+std::string shown(const std::string& text, size_t width) {
+    return cut_text(terminal_text(text), width);
+}
+
+std::string csv_cell(const std::string& raw) {
+    const std::string text = terminal_text(raw);
+    if (text.find_first_of(",\"") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The walk below one folder named.
+struct Walk {
+    FleetData* data;
+    void* context;
+    void (*problem)(void* context, const ReadProblem& problem);
+    long long entries;   // looked at so far
+    int stopped;         // 1 once fleet_max_entries were looked at
+    int links;           // links passed over
+    int too_deep;        // folders not entered for their depth
+    int unreadable;      // folders below that could not be listed
+    std::string folder;  // the first folder below the one named, while below it
+};
+
+struct Listing {
+    Walk* walk;
+    std::vector<std::pair<std::string, int>> entries;
+};
+
+int take_entry(void* context, const char* name, int kind) {
+    Listing* listing = (Listing*)context;
+    if (++listing->walk->entries > fleet_max_entries) {
+        listing->walk->stopped = 1;
+        return 0;
+    }
+    listing->entries.push_back({name, kind});
+    return 1;
+}
+
+void take_record(void* context, ReportRun* run) {
+    Walk* walk = (Walk*)context;
+    fleet_add(walk->data, run->record, walk->folder);
+}
+
+void pass_problem(void* context, const ReadProblem& problem) {
+    Walk* walk = (Walk*)context;
+    walk->problem(walk->context, problem);
+}
+
+// Lists `path` (followed when it is a link only at depth 0), reads its
+// results.jsonl, then enters its folders in name order.
+int walk_folder(Walk* walk, const std::string& path, int depth, std::string* why) {
+    Listing listing = {walk, {}};
+    if (!folder_list(path.c_str(), depth == 0, &listing, take_entry)) {
+        if (depth == 0) {
+            *why = file_error_text(errno);
+            return 0;
+        }
+        ++walk->unreadable;
+        return 1;
+    }
+    std::sort(listing.entries.begin(), listing.entries.end());
+    const std::string prefix = path == "/" ? path : path + "/";
+    for (const auto& entry : listing.entries) {
+        if (entry.first != fleet_record_file) continue;
+        if (entry.second == entry_link) ++walk->links;
+        if (entry.second != entry_file) continue;
+        const ReportReader reader = {walk, take_record, pass_problem};
+        std::string reason;
+        if (!read_report_stream(prefix + entry.first, reader, &reason))
+            walk->problem(walk->context, {prefix + entry.first, 0, reason});
+    }
+    for (const auto& entry : listing.entries) {
+        if (entry.second == entry_link) {
+            if (entry.first != fleet_record_file) ++walk->links;
+            continue;
+        }
+        if (entry.second != entry_folder) continue;
+        if (depth + 1 > fleet_max_depth) {
+            ++walk->too_deep;
+            continue;
+        }
+        if (depth == 0) walk->folder = entry.first;
+        const int used = walk->data->records - walk->data->left_out;
+        walk_folder(walk, prefix + entry.first, depth + 1, why);
+        if (depth == 0) {
+            walk->folder.clear();
+            if (walk->data->records - walk->data->left_out == used &&
+                ++walk->data->empty_count <= named_left_out)
+                walk->data->empty_folders.push_back(terminal_text(prefix + entry.first));
+        }
+        if (walk->stopped) break;
+    }
+    return 1;
+}
+
+}  // namespace
+
+void fleet_begin(FleetData* data) {
+    *data = FleetData();
+    data->records = 0;
+    data->left_out = 0;
+    data->empty_count = 0;
+}
+
+void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
+    ++data->records;
+    std::string named_by;
+    const std::string name = node_of(record, folder, &named_by);
+    const std::string program = json_text(record, "program", "?");
+    const std::string status = json_text(record, "status", "?");
+    if (status != "completed") {
+        left_out(data, terminal_text(name) + " " + terminal_text(program) + ": " +
+                           terminal_text(status) + ", not completed");
+        return;
+    }
+    if (program_rank(program) == (int)(sizeof(program_order) / sizeof(program_order[0]))) {
+        left_out(data, terminal_text(name) + " " + terminal_text(program) +
+                           ": not a program of the suite");
+        return;
+    }
+    const SummaryHeadline headline = summary_headline_figures(record);
+    if (headline.family.empty()) {
+        left_out(data, terminal_text(name) + " " + terminal_text(program) + ": no headline figure");
+        return;
+    }
+    auto found = data->node_at.find(name);
+    if (found == data->node_at.end()) {
+        found = data->node_at.emplace(name, data->nodes.size()).first;
+        data->nodes.push_back({name, named_by, 0, {}});
+    }
+    FleetNode* node = &data->nodes[found->second];
+    ++node->runs;
+    FleetColumn column = {program, "", "", settings_of(record), build_of(record), 0, 0};
+    if (headline.family == "loops") {
+        column.figure = "geometric mean";
+        column.unit = "MFLOPS";
+        add_value(data, node, column, headline.values[0]);
+    } else if (headline.family == "memory") {
+        column.unit = "MB/s";
+        for (size_t band = 0; band < 4 && band < headline.values.size(); ++band) {
+            column.figure = memory_bands[band];
+            add_value(data, node, column, headline.values[band]);
+        }
+    } else {
+        column.figure = "32 ops";
+        column.unit = "MFLOPS";
+        column.words = headline.words;
+        add_value(data, node, column, headline.values[0]);
+    }
+}
+
+int fleet_read_folder(const std::string& folder, FleetData* data, void* context,
+                      void (*problem)(void* context, const ReadProblem& problem),
+                      std::string* why) {
+    Walk walk = {data, context, problem, 0, 0, 0, 0, 0, ""};
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    if (!walk_folder(&walk, path, 0, why)) return 0;
+    const std::string name = terminal_text(folder);
+    if (walk.stopped)
+        data->notes.push_back(format_text("%s: more than %lld entries, the rest not read",
+                                          name.c_str(), fleet_max_entries));
+    if (walk.too_deep)
+        data->notes.push_back(format_text("%s: %d folders deeper than %d levels not read",
+                                          name.c_str(), walk.too_deep, fleet_max_depth));
+    if (walk.links)
+        data->notes.push_back(format_text("%s: %d links not followed", name.c_str(), walk.links));
+    if (walk.unreadable)
+        data->notes.push_back(
+            format_text("%s: %d folders could not be read", name.c_str(), walk.unreadable));
+    return 1;
+}
+
+std::string fleet_column_name(const FleetColumn& column) {
+    std::string name = column.program;
+    if (column.variant > 0) name += format_text("[%d]", column.variant);
+    return name + " " + column.figure;
+}
+
+FleetTable fleet_table(const FleetData& data, double threshold) {
+    FleetTable table;
+    table.threshold = threshold;
+    // A program's ways of running (settings, build, size), numbered in
+    // their sorted order when there is more than one.
+    std::map<std::string, std::vector<std::string>> ways;
+    auto way_of = [](const FleetColumn& c) {
+        return c.settings + "\x1f" + c.build + "\x1f" + format_text("%.17g", c.words);
+    };
+    for (const FleetColumn& column : data.columns) {
+        std::vector<std::string>& list = ways[column.program];
+        if (std::find(list.begin(), list.end(), way_of(column)) == list.end())
+            list.push_back(way_of(column));
+    }
+    for (auto& entry : ways) std::sort(entry.second.begin(), entry.second.end());
+    std::vector<size_t> order;
+    std::vector<int> variants;
+    for (size_t i = 0; i < data.columns.size(); ++i) {
+        const FleetColumn& column = data.columns[i];
+        const std::vector<std::string>& list = ways[column.program];
+        order.push_back(i);
+        variants.push_back(
+            list.size() < 2
+                ? 0
+                : (int)(std::find(list.begin(), list.end(), way_of(column)) - list.begin()) + 1);
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const FleetColumn& x = data.columns[a];
+        const FleetColumn& y = data.columns[b];
+        if (program_rank(x.program) != program_rank(y.program))
+            return program_rank(x.program) < program_rank(y.program);
+        if (x.program != y.program) return x.program < y.program;
+        if (variants[a] != variants[b]) return variants[a] < variants[b];
+        return figure_rank(x.figure) < figure_rank(y.figure);
+    });
+    for (const FleetNode& node : data.nodes) table.nodes.push_back(&node);
+    std::sort(table.nodes.begin(), table.nodes.end(), [](const FleetNode* a, const FleetNode* b) {
+        return natural_less(a->name, b->name);
+    });
+    table.cells.assign(table.nodes.size(), std::vector<FleetCell>(order.size()));
+    for (size_t c = 0; c < order.size(); ++c) {
+        FleetColumn column = data.columns[order[c]];
+        column.variant = variants[order[c]];
+        table.columns.push_back(column);
+        std::vector<double> values;
+        for (size_t n = 0; n < table.nodes.size(); ++n) {
+            FleetCell& cell = table.cells[n][c];
+            cell = {0, NAN, 0, 0, NAN, 0};
+            auto found = table.nodes[n]->values.find(order[c]);
+            if (found == table.nodes[n]->values.end() || found->second.empty()) continue;
+            cell.count = (int)found->second.size();
+            cell.value = median_of(found->second);
+            // The spread of a node's repeated runs: MAD/median, as everywhere
+            // in the report.
+            if (cell.count > 1) cell.spread_known = sample_spread(found->second, &cell.spread);
+            values.push_back(cell.value);
+        }
+        const double median = values.empty() ? NAN : median_of(values);
+        table.medians.push_back(median);
+        table.node_counts.push_back((int)values.size());
+        for (size_t n = 0; n < table.nodes.size(); ++n) {
+            FleetCell& cell = table.cells[n][c];
+            if (cell.count == 0 || !(median > 0)) continue;
+            cell.ratio = cell.value / median;
+            if (!std::isfinite(cell.ratio)) cell.ratio = NAN;
+            cell.below = std::isfinite(cell.ratio) && cell.ratio < threshold;
+        }
+    }
+    return table;
+}
+
+std::string fleet_text(const FleetTable& table, const FleetData& data) {
+    const size_t columns = table.columns.size();
+    std::string out = format_text(
+        "Fleet of %d nodes, %d records: each figure as a ratio to the fleet's median of its "
+        "column",
+        (int)table.nodes.size(), data.records);
+    int repeated = 0;
+    for (const auto& row : table.cells)
+        for (const FleetCell& cell : row) repeated |= cell.count > 1;
+    out += repeated ? ";\na node's figure is the median of its runs where it ran more than once,\n"
+                      "± their spread (the median absolute deviation over the median)\n\n"
+                    : "\n\n";
+    // Rows of cells: two heading lines, a line per node, the medians, the units.
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> program_row = {"node", "runs"};
+    std::vector<std::string> figure_row = {"", ""};
+    for (const FleetColumn& column : table.columns) {
+        program_row.push_back(shown(
+            column.program + (column.variant > 0 ? format_text("[%d]", column.variant) : ""), 24));
+        figure_row.push_back(column.figure == "geometric mean" ? "geomean" : column.figure);
+    }
+    rows.push_back(program_row);
+    rows.push_back(figure_row);
+    for (size_t n = 0; n < table.nodes.size(); ++n) {
+        std::vector<std::string> row = {shown(table.nodes[n]->name, 32),
+                                        format_text("%d", table.nodes[n]->runs)};
+        for (size_t c = 0; c < columns; ++c) row.push_back(cell_text(table.cells[n][c]));
+        rows.push_back(row);
+    }
+    std::vector<std::string> median_row = {"fleet median", ""};
+    std::vector<std::string> unit_row = {"unit", ""};
+    for (size_t c = 0; c < columns; ++c) {
+        median_row.push_back(std::isfinite(table.medians[c]) ? figure_value_text(table.medians[c])
+                                                             : "-");
+        unit_row.push_back(table.columns[c].unit);
+    }
+    rows.push_back(median_row);
+    rows.push_back(unit_row);
+    std::vector<size_t> widths(columns + 2, 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], text_width(row[c]));
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            // The node's name stands left, every number right.
+            if (c == 0)
+                line += fit_text(row[c], widths[c]);
+            else
+                line += std::string(widths[c] - text_width(row[c]), ' ') + row[c];
+            line += "  ";
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line + "\n";
+    }
+    // The ways a program ran, where it ran more than one.
+    std::string legend;
+    for (const FleetColumn& column : table.columns) {
+        if (column.variant == 0 || figure_rank(column.figure) > 0) continue;
+        std::string way = "settings " + (column.settings.empty() ? "-" : column.settings) +
+                          "; build " + (column.build.empty() ? "-" : column.build);
+        if (column.words > 0) way += format_text("; %.0f words", column.words);
+        legend += "  " + shown(column.program, 24) + format_text("[%d]: ", column.variant) +
+                  shown(way, 160) + "\n";
+    }
+    if (!legend.empty()) out += "\nPrograms run more than one way, a column each:\n" + legend;
+    std::string below, missing;
+    for (size_t n = 0; n < table.nodes.size(); ++n) {
+        std::string figures, lacks;
+        for (size_t c = 0; c < columns; ++c) {
+            const FleetCell& cell = table.cells[n][c];
+            const FleetColumn& column = table.columns[c];
+            if (cell.below)
+                figures += (figures.empty() ? "" : ", ") + shown(fleet_column_name(column), 40) +
+                           " " + ratio_value_text(cell.ratio) + " (" +
+                           figure_value_text(cell.value) + " " + column.unit + ", median " +
+                           figure_value_text(table.medians[c]) + ")";
+            // A figure most nodes have and this one lacks: a run that failed or
+            // never ran there.
+            if (cell.count == 0 && 2 * (size_t)table.node_counts[c] > table.nodes.size())
+                lacks += (lacks.empty() ? "" : ", ") + shown(fleet_column_name(column), 40);
+        }
+        const std::string name = shown(table.nodes[n]->name, 64);
+        if (!figures.empty()) below += "  " + name + ": " + figures + "\n";
+        if (!lacks.empty()) missing += "  " + name + ": " + lacks + "\n";
+    }
+    if (below.empty())
+        out += format_text("\nNo node is below %.2f of the fleet's median.\n", table.threshold);
+    else
+        out += format_text(
+                   "\n< below %.2f of the fleet's median\nBelow %.2f of the fleet's "
+                   "median:\n",
+                   table.threshold, table.threshold) +
+               below;
+    if (!missing.empty()) out += "Without a figure other nodes have:\n" + missing;
+    if (!data.empty_folders.empty()) {
+        out += "Folders without a record used (a run that failed there?):\n";
+        for (const std::string& folder : data.empty_folders) out += "  " + folder + "\n";
+        if (data.empty_count > named_left_out)
+            out += format_text("  %d more folders\n", data.empty_count - named_left_out);
+    }
+    if (!data.notes.empty() || data.left_out > named_left_out) {
+        out += "Not used:\n";
+        for (const std::string& note : data.notes) out += "  " + note + "\n";
+        if (data.left_out > named_left_out)
+            out += format_text("  %d more records left out\n", data.left_out - named_left_out);
+    }
+    return out;
+}
+
+std::string fleet_csv(const FleetTable& table) {
+    std::string out =
+        "node,named_by,node_runs,program,variant,figure,unit,settings,build,words,runs,value,"
+        "spread,fleet_median,ratio,below\n";
+    for (size_t n = 0; n < table.nodes.size(); ++n)
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            const FleetNode& node = *table.nodes[n];
+            const FleetColumn& column = table.columns[c];
+            const FleetCell& cell = table.cells[n][c];
+            out += csv_cell(node.name) + "," + node.named_by + "," + std::to_string(node.runs) +
+                   "," + csv_cell(column.program) + "," + std::to_string(column.variant) + "," +
+                   csv_cell(column.figure) + "," + column.unit + "," + csv_cell(column.settings) +
+                   "," + csv_cell(column.build) + "," +
+                   (column.words > 0 ? format_text("%.0f", column.words) : "") + "," +
+                   std::to_string(cell.count) + "," +
+                   (cell.count > 0 ? format_text("%.17g", cell.value) : "") + "," +
+                   (cell.spread_known ? format_text("%.6g", cell.spread) : "") + "," +
+                   (std::isfinite(table.medians[c]) ? format_text("%.17g", table.medians[c]) : "") +
+                   "," + (std::isfinite(cell.ratio) ? format_text("%.6f", cell.ratio) : "") + "," +
+                   (cell.below ? "1" : "0") + "\n";
+        }
+    return out;
+}
+
+std::string fleet_json(const FleetTable& table, const FleetData& data) {
+    auto number = [](double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); };
+    Json out = Json::object();
+    out["threshold"] = table.threshold;
+    out["records"] = data.records;
+    Json columns = Json::array();
+    for (size_t c = 0; c < table.columns.size(); ++c) {
+        const FleetColumn& column = table.columns[c];
+        columns.push_back({{"name", fleet_column_name(column)},
+                           {"program", column.program},
+                           {"variant", column.variant},
+                           {"figure", column.figure},
+                           {"unit", column.unit},
+                           {"settings", column.settings},
+                           {"build", column.build},
+                           {"words", column.words > 0 ? Json(column.words) : Json(nullptr)},
+                           {"nodes", table.node_counts[c]},
+                           {"fleet_median", number(table.medians[c])}});
+    }
+    out["columns"] = columns;
+    Json nodes = Json::array();
+    Json below = Json::array();
+    for (size_t n = 0; n < table.nodes.size(); ++n) {
+        const FleetNode& node = *table.nodes[n];
+        Json figures = Json::array();
+        Json node_below = Json::array();
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            const FleetCell& cell = table.cells[n][c];
+            if (cell.count == 0) {
+                figures.push_back(nullptr);
+                continue;
+            }
+            figures.push_back({{"runs", cell.count},
+                               {"value", number(cell.value)},
+                               {"spread", cell.spread_known ? Json(cell.spread) : Json(nullptr)},
+                               {"ratio", number(cell.ratio)},
+                               {"below", cell.below ? true : false}});
+            if (cell.below) node_below.push_back(fleet_column_name(table.columns[c]));
+        }
+        nodes.push_back({{"name", node.name},
+                         {"named_by", node.named_by},
+                         {"runs", node.runs},
+                         {"figures", figures}});
+        if (!node_below.empty()) below.push_back({{"node", node.name}, {"figures", node_below}});
+    }
+    out["nodes"] = nodes;
+    out["below"] = below;
+    out["notes"] = data.notes;
+    out["left_out"] = data.left_out;
+    out["folders_without_records"] = data.empty_folders;
+    return out.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+}

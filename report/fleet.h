@@ -1,0 +1,112 @@
+// The fleet table: the same suite run on many machines (the nodes of a
+// cluster, the hosts of an inventory), one row per machine and one column
+// per headline figure, each figure as a ratio to the fleet's median of its
+// column, and the machines below a threshold of it named.
+//
+// The records are read from below folders as the fleet scripts leave them
+// (DIR/<node>/<job>_<task>/results.jsonl, DIR/<host>/results.jsonl): every
+// results.jsonl at most fleet_max_depth levels below each folder named, no
+// link followed. They come from many machines and are hostile input like
+// any other record (records.h).
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "report/records.h"
+
+// The walk below each folder named: folders deeper than this are not
+// entered, and after this many entries looked at it stops; both are said.
+const int fleet_max_depth = 8;
+const long long fleet_max_entries = 1000000;
+// A record's node name of more bytes than this is not used (its host, else
+// its folder, names the machine).
+const size_t fleet_max_node_name = 255;
+// The file read in every folder of the walk.
+extern const char fleet_record_file[];
+
+// One column: one headline figure of one program run one way. Runs of
+// another program, other settings, another build or (MFLOPS) another
+// largest size are another column.
+struct FleetColumn {
+    std::string program;
+    std::string figure;    // "geometric mean", "L1", "L2", "L3", "memory", "32 ops"
+    std::string unit;      // "MFLOPS", "MB/s"
+    std::string settings;  // the record's settings as "name=value ...", machine readings left out
+    std::string build;     // compiler, target and flags
+    double words;          // MFLOPS: the size of the figure; 0 otherwise
+    int variant;           // 0 when its program ran one way in the fleet, else 1, 2, ...
+};
+
+struct FleetNode {
+    std::string name;
+    std::string named_by;  // "node", "host" or "folder": where the name came from
+    int runs;              // records used
+    std::map<size_t, std::vector<double>> values;  // column -> its value in each run
+};
+
+// What the records read so far give, gathered a record at a time (no record
+// is kept).
+struct FleetData {
+    std::vector<FleetColumn> columns;
+    std::map<std::string, size_t> column_at;  // a column's identity -> its index
+    std::vector<FleetNode> nodes;
+    std::map<std::string, size_t> node_at;
+    int records;                     // records read
+    std::vector<std::string> notes;  // records left out, bounds met: one line each
+    int left_out;                    // records left out (the first few are in notes)
+    // Folders right below a folder named that hold no record used: a node
+    // or host whose run failed before it wrote one (escaped, the first few).
+    std::vector<std::string> empty_folders;
+    int empty_count;
+};
+void fleet_begin(FleetData* data);
+// Adds the headline figures of one record. `folder` is the first folder
+// below the folder named where the record was read ("" for one beside it):
+// the machine's name when the record names neither node nor host. Runs
+// that did not complete, and runs without a headline figure, are left out.
+void fleet_add(FleetData* data, const Json& record, const std::string& folder);
+// Reads every results.jsonl below `folder` into *data, each problem of a
+// file to `problem`. Returns 0 when `folder` cannot be listed, with the
+// reason in *why.
+int fleet_read_folder(const std::string& folder, FleetData* data, void* context,
+                      void (*problem)(void* context, const ReadProblem& problem), std::string* why);
+
+// A node's figure of one column.
+struct FleetCell {
+    int count;         // runs with the figure; 0 when the node has none
+    double value;      // their median
+    double spread;     // the spread of its runs (MAD/median) when spread_known
+    int spread_known;  // 0 for a single run
+    double ratio;      // value / the column's median; NaN when not defined
+    int below;         // 1 when ratio < threshold
+};
+
+struct FleetTable {
+    double threshold;
+    std::vector<FleetColumn> columns;           // in the order shown
+    std::vector<double> medians;                // per column: the median of the nodes' values
+    std::vector<int> node_counts;               // per column: the nodes with a value
+    std::vector<const FleetNode*> nodes;        // by name, node10 after node9
+    std::vector<std::vector<FleetCell>> cells;  // [node][column]
+};
+// The table of `data` (which must outlive it).
+FleetTable fleet_table(const FleetData& data, double threshold);
+
+// The table for a terminal (every text of a record escaped), then the
+// legend of the columns that share a program, the nodes below the
+// threshold with the figures that put them there, the nodes without a
+// figure the others have, and the notes.
+std::string fleet_text(const FleetTable& table, const FleetData& data);
+// One row per node and column, with the absolute figure beside the ratio.
+std::string fleet_csv(const FleetTable& table);
+std::string fleet_json(const FleetTable& table, const FleetData& data);
+
+// A column's name in headings and pictures: "RamXfer[2] L1".
+std::string fleet_column_name(const FleetColumn& column);
+
+// Draws one picture per column into `folder` (made when missing): a bar
+// per node with the fleet's median and the threshold as lines, as SVG and
+// PNG with their gnuplot scripts and data, as plot does. Lists the files in
+// *text; 0 on failure with the reason there.
+int plot_fleet(const FleetTable& table, const std::string& folder, std::string* text);

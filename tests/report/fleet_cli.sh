@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# suite-report fleet from its command line: the table of the three-node
+# fixture and its exit status, an empty folder and a missing one (a clear
+# line and status 1), --csv and --json for scripts, hostile node names
+# escaped on the terminal, and --plot's pictures of each figure.
+#   fleet_cli.sh SUITE_REPORT FIXTURES
+set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
+report=$1
+fixtures=$2
+e2e_workdir
+E2E_SHOW=(out.txt err.txt)
+fail() { e2e_die "$@"; }
+
+"$report" fleet "$fixtures/three_nodes" >out.txt 2>err.txt || fail "fleet: status $?"
+[ -s err.txt ] && fail "problems reported on a clean fixture"
+grep -Eq '^node-c +3 +1\.100 +1\.000 +1\.000 +1\.000 +0\.800< +1\.100$' out.txt ||
+    fail "node-c's row"
+grep -qx '  node-c: RamXfer memory 0.800 (8000.0 MB/s, median 10000.0)' out.txt ||
+    fail "node-c not named below the threshold"
+"$report" fleet --threshold 0.75 "$fixtures/three_nodes" >out.txt 2>err.txt ||
+    fail "--threshold 0.75: status $?"
+grep -qx "No node is below 0.75 of the fleet's median." out.txt || fail "--threshold not used"
+"$report" fleet --threshold 1.5 "$fixtures/three_nodes" >out.txt 2>err.txt &&
+    fail "--threshold 1.5 accepted"
+
+mkdir empty
+"$report" fleet empty >out.txt 2>err.txt
+status=$?
+[ "$status" -eq 1 ] || fail "an empty folder: status $status"
+grep -qx 'suite-report: no run records with headline figures under empty (results.jsonl files; 0 records read)' err.txt ||
+    fail "an empty folder: no clear line"
+[ -s out.txt ] && fail "an empty folder printed a table"
+"$report" fleet missing >out.txt 2>err.txt
+status=$?
+[ "$status" -eq 1 ] || fail "a missing folder: status $status"
+grep -qx 'suite-report: cannot read missing: No such file or directory' err.txt ||
+    fail "a missing folder: no clear line"
+# A missing folder beside one that reads: the table, and status 1.
+"$report" fleet missing "$fixtures/three_nodes" >out.txt 2>err.txt
+status=$?
+[ "$status" -eq 1 ] || fail "a missing folder beside a good one: status $status"
+grep -q '^node-c ' out.txt || fail "no table beside a missing folder"
+
+"$report" fleet --csv "$fixtures/three_nodes" >out.txt 2>err.txt || fail "--csv: status $?"
+[ "$(wc -l <out.txt)" -eq 19 ] || fail "--csv: 3 nodes x 6 figures and a heading"
+"$report" fleet --json "$fixtures/three_nodes" "$fixtures/names" >out.txt 2>err.txt ||
+    fail "--json: status $?"
+/usr/bin/python3 - out.txt <<'PY' || fail "--json"
+import json, sys
+table = json.load(open(sys.argv[1]))
+names = [node["name"] for node in table["nodes"]]
+assert len(names) == 6 and "node-c" in names, names
+assert {"node": "node-c", "figures": ["RamXfer memory"]} in table["below"], table["below"]
+PY
+"$report" fleet --csv --json "$fixtures/three_nodes" >out.txt 2>err.txt &&
+    fail "--csv with --json accepted"
+
+"$report" fleet "$fixtures/names" >out.txt 2>err.txt || fail "names: status $?"
+grep -q '^evil\\x1b\]0;pwned\\x07\\xc2\\x9b\[2J ' out.txt || fail "the hostile name not escaped"
+LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' out.txt && fail "control bytes on the terminal"
+
+if command -v gnuplot >/dev/null 2>&1; then
+    "$report" fleet --plot pics "$fixtures/three_nodes" "$fixtures/names" >out.txt 2>err.txt ||
+        fail "--plot: status $?"
+    for n in 1 2 3 4 5 6; do
+        [ -s "pics/fleet_$n.svg" ] && [ -s "pics/fleet_$n.png" ] || fail "picture $n missing"
+        [ -e "pics/fleet_$n.err" ] && fail "gnuplot warned on picture $n"
+    done
+    grep -qx 'pics/fleet_1.svg pics/fleet_1.png' out.txt || fail "--plot: the files not listed"
+    grep -q 'fleet median' pics/fleet_5.svg || fail "no median line"
+    grep -q $'\x1b' pics/fleet_1.dat && fail "a control byte in the data file"
+else
+    echo "gnuplot is not installed: --plot not tried"
+fi
+e2e_finish "fleet table, status, csv, json, escaped names, pictures"
