@@ -48,7 +48,9 @@ int file_open_regular(const char* path, long long* size);
 // Reads up to `size` bytes (again after a signal): the count, 0 at the end,
 // -1 with errno set on an error.
 long file_read(int fd, char* buffer, unsigned long size);
-void file_close(int fd);
+// Closes `fd`: 1, or 0 with errno set (a write error the system reports
+// only at close).
+int file_close(int fd);
 // 1 when `path` names a regular file (a link to one included), 0 otherwise;
 // *exists says whether it names anything.
 int file_is_regular(const char* path, int* exists);

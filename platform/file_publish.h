@@ -43,7 +43,15 @@ int file_write_replacing(const char* path, const void* data, size_t size);
 // Returns 1 when nothing of that name is left, 0 with errno set otherwise.
 int file_remove(const char* path);
 
-// Six letters or digits and a closing zero in `out`, drawn from `seed` (the
-// systems' forms seed it from the clock, the process and a counter): the
-// random part of the temporary names above.
-void file_temporary_suffix(unsigned long long seed, char out[7]);
+// Six letters or digits and a closing zero in `out`, different in every
+// call: the random part of the temporary names above.
+void file_temporary_suffix(char out[7]);
+
+// The pieces each system supplies to the shared code above.
+// A seed for file_temporary_suffix from the clock and the process.
+unsigned long long file_temporary_seed();
+// Writes all `size` bytes to `fd`. Returns 1, or 0 with errno set.
+int file_write_all(int fd, const void* data, size_t size);
+// Where the folder part of `path` ends: after its last separator ('/', on
+// Windows also '\\' and a drive's ':'), or 0 for a bare name.
+size_t path_folder_length(const char* path);

@@ -44,6 +44,11 @@ void machine_environment(const char* prefix,
                          void* context);
 
 // Pure helpers behind the readings, exposed for tests.
+// machine_environment over a table of "NAME=value" entries ending in a null
+// pointer: entries without '=' and names of 128 bytes or more are passed over.
+void machine_environment_visit(char* const* entries, const char* prefix,
+                               void (*visit)(const char* name, const char* value, void* context),
+                               void* context);
 // The value of the first "model name" line of a /proc/cpuinfo text.
 int machine_parse_model_name(const char* cpuinfo_text, char* out, int out_size);
 // The mode in brackets of a sysfs choice text: "always [madvise] never" -> "madvise".

@@ -139,7 +139,7 @@ long file_read(int fd, char* buffer, unsigned long size) {
     }
 }
 
-void file_close(int fd) { close(fd); }
+int file_close(int fd) { return close(fd) == 0 ? 1 : 0; }
 
 int file_is_regular(const char* path, int* exists) {
     struct stat status;

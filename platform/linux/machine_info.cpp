@@ -138,15 +138,5 @@ int machine_load_average(double out[3]) {
 void machine_environment(const char* prefix,
                          void (*visit)(const char* name, const char* value, void* context),
                          void* context) {
-    const size_t prefix_length = strlen(prefix);
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const char* equals = strchr(*entry, '=');
-        if (equals == nullptr || strncmp(*entry, prefix, prefix_length) != 0) continue;
-        char name[128];
-        int n = (int)(equals - *entry);
-        if (n >= (int)sizeof(name)) continue;
-        memcpy(name, *entry, (size_t)n);
-        name[n] = '\0';
-        visit(name, equals + 1, context);
-    }
+    machine_environment_visit(environ, prefix, visit, context);
 }

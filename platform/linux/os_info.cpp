@@ -8,16 +8,6 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
-int os_read_text_file(const char* path, char* out, int out_size) {
-    out[0] = '\0';
-    FILE* f = fopen(path, "r");
-    if (f == nullptr) return 0;
-    size_t n = fread(out, 1, (size_t)out_size - 1, f);
-    fclose(f);
-    out[n] = '\0';
-    return (int)n;
-}
-
 namespace {
 
 // The user half of the x86-64 address space (47 bits): what a process could

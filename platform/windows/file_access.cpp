@@ -166,7 +166,7 @@ long file_read(int fd, char* buffer, unsigned long size) {
     return (long)_read(fd, buffer, part);
 }
 
-void file_close(int fd) { _close(fd); }
+int file_close(int fd) { return _close(fd) == 0 ? 1 : 0; }
 
 int file_is_regular(const char* path, int* exists) {
     int missing = 0;

@@ -14,25 +14,20 @@
 
 namespace {
 
-// Six characters for a temporary name, different in every call.
-std::string random_suffix() {
-    static unsigned long long counter = 0;
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    const unsigned long long seed = (unsigned long long)now.QuadPart ^
-                                    ((unsigned long long)GetCurrentProcessId() << 40) ^
-                                    (++counter * 0x9e3779b97f4aULL);
-    char suffix[7];
-    file_temporary_suffix(seed, suffix);
-    return suffix;
-}
-
 int fail_with_last_error() {
     errno = windows_errno(GetLastError());
     return 0;
 }
 
-int write_all(int fd, const void* data, size_t size) {
+}  // namespace
+
+unsigned long long file_temporary_seed() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return (unsigned long long)now.QuadPart ^ ((unsigned long long)GetCurrentProcessId() << 40);
+}
+
+int file_write_all(int fd, const void* data, size_t size) {
     const char* at = (const char*)data;
     while (size > 0) {
         const unsigned int part = size > 0x40000000u ? 0x40000000u : (unsigned int)size;
@@ -44,24 +39,21 @@ int write_all(int fd, const void* data, size_t size) {
     return 1;
 }
 
-// Where the folder part of `path` ends: after its last separator, either
-// kind, or 0 for a bare name.
-size_t folder_length(const char* path) {
+size_t path_folder_length(const char* path) {
     size_t length = 0;
     for (size_t i = 0; path[i] != '\0'; ++i)
         if (path[i] == '/' || path[i] == '\\' || (i == 1 && path[i] == ':')) length = i + 1;
     return length;
 }
 
-}  // namespace
-
 // Windows has no mode bits: the folder takes the access rules of the folder
 // it is made in. What keeps the files safe is the same as on Linux: each is
 // created new and exclusively, and put in place by a rename.
 int folder_create_private(const char* parent, const char* prefix, char* out, size_t out_size) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int needed =
-            snprintf(out, out_size, "%s/%s%s", parent, prefix, random_suffix().c_str());
+        char suffix[7];
+        file_temporary_suffix(suffix);
+        const int needed = snprintf(out, out_size, "%s/%s%s", parent, prefix, suffix);
         if (needed < 0 || (size_t)needed >= out_size) {
             errno = ENAMETOOLONG;
             return 0;
@@ -130,46 +122,10 @@ int file_create_new(const char* path) {
     return fd;
 }
 
-int file_write_new(const char* path, const void* data, size_t size) {
-    const int fd = file_create_new(path);
-    if (fd < 0) return 0;
-    int ok = write_all(fd, data, size);
-    int saved = errno;
-    if (_close(fd) != 0 && ok) {
-        ok = 0;
-        saved = errno;
-    }
-    if (!ok) {
-        DeleteFileA(path);
-        errno = saved;
-    }
-    return ok;
-}
-
 int file_put_in_place(const char* from, const char* to) {
     // Replaces a file or a file link of that name itself, as rename does.
     if (MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING)) return 1;
     return fail_with_last_error();
-}
-
-int file_write_replacing(const char* path, const void* data, size_t size) {
-    const size_t split = folder_length(path);
-    const std::string folder(path, split);
-    const std::string name(path + split);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string temporary = folder + "." + name + "." + random_suffix();
-        if (!file_write_new(temporary.c_str(), data, size)) {
-            if (errno == EEXIST) continue;
-            return 0;
-        }
-        if (file_put_in_place(temporary.c_str(), path)) return 1;
-        const int saved = errno;
-        DeleteFileA(temporary.c_str());
-        errno = saved;
-        return 0;
-    }
-    errno = EEXIST;
-    return 0;
 }
 
 int file_remove(const char* path) {

@@ -4,16 +4,6 @@
 #include <string.h>
 #include <windows.h>
 
-int os_read_text_file(const char* path, char* out, int out_size) {
-    out[0] = '\0';
-    FILE* f = fopen(path, "rb");
-    if (f == nullptr) return 0;
-    size_t n = fread(out, 1, (size_t)out_size - 1, f);
-    fclose(f);
-    out[n] = '\0';
-    return (int)n;
-}
-
 void os_read_processor(ProcessorReading* out) {
     // The native reading: a 32-bit program under WOW64 would see x86 in
     // GetSystemInfo.

@@ -12,14 +12,15 @@
 # Each program runs through wine_program.sh (CR LF console lines checked,
 # then read as LF). The logs are written as binary files on Windows, so
 # they hold LF line ends, byte for byte the Linux layout, and the same
-# checks read them unchanged. The OpenMP programs run with two threads;
+# checks read them unchanged. The OpenMP programs run with two threads,
+# waiting as the run time decides (as on Linux);
 # no check judges a speed (OpenMP regions cost about 100 times more under
 # Wine than on Windows or Linux).
 set -u
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tests=$(dirname "$here")
 windows_bin=$1 linux_bin=$2 work=$3 compiler=$4 windows_short=$5 linux_short=$6
-export OMP_NUM_THREADS=2 OMP_WAIT_POLICY=PASSIVE
+export OMP_NUM_THREADS=2
 mkdir -p "$work/bin" || exit 1
 for program in Loops LoopsOMP RamXfer RamXferOMP MflopsSSE32 MflopsOMP32 MflopsOMP64; do
     [ -f "$windows_bin/$program.exe" ] || { echo "no $windows_bin/$program.exe" >&2; exit 1; }
