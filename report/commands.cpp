@@ -11,6 +11,7 @@
 #include "livermore/log_texts.h"
 #include "mflops/log_texts.h"
 #include "report/sets.h"
+#include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -124,19 +125,6 @@ const ContextColumn context_columns[] = {
 const char* const key_column_names[] = {"part",      "kernel", "scope", "kb_used",
                                         "operation", "type",   "words", "ops_per_word"};
 
-// A text field of a row: control bytes as escapes (so that no row holds a
-// line end), quoted when it holds a comma or a quote.
-std::string csv_field(const std::string& raw) {
-    const std::string text = terminal_text(raw);
-    if (text.find_first_of(",\"") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string key_value(const Figure& figure, const char* column) {
     const Json& value = member(figure.key_columns, column);
     if (value.is_null()) return "";
@@ -241,6 +229,17 @@ std::string context_differences(const Json& base, const Json& other) {
 
 }  // namespace
 
+std::string csv_field(const std::string& raw) {
+    const std::string text = terminal_text(raw);
+    if (text.find_first_of(",\"") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 int key_figure(const Json& record, double* value, int* decimals, const char** unit) {
     const std::vector<Figure> figures = run_figures(record);
     const std::string family = program_family(json_text(record, "program"));
@@ -272,21 +271,6 @@ std::string key_figure_text(const Json& record) {
     if (!key_figure(record, &value, &decimals, &unit)) return "";
     return format_text("%.*f %s", decimals, value, unit);
 }
-
-namespace {
-
-// Days from 1970-01-01 of a date of the proleptic Gregorian calendar.
-long long days_from_civil(long long year, int month, int day) {
-    year -= month <= 2;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const long long year_of_era = year - era * 400;
-    const long long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long day_of_era =
-        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
-}  // namespace
 
 bool same_run_time(const Json& record, std::string* program, long long* seconds) {
     const std::string time = json_text(record, "start_time");

@@ -174,17 +174,6 @@ std::string shown(const std::string& text, size_t width) {
     return cut_text(terminal_text(text), width);
 }
 
-std::string csv_cell(const std::string& raw) {
-    const std::string text = terminal_text(raw);
-    if (text.find_first_of(",\"") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // The walk below one folder named.
 struct Walk {
     FleetData* data;
@@ -543,10 +532,10 @@ std::string fleet_csv(const FleetTable& table) {
             const FleetNode& node = *table.nodes[n];
             const FleetColumn& column = table.columns[c];
             const FleetCell& cell = table.cells[n][c];
-            out += csv_cell(node.name) + "," + node.named_by + "," + std::to_string(node.runs) +
-                   "," + csv_cell(column.program) + "," + std::to_string(column.variant) + "," +
-                   csv_cell(column.figure) + "," + column.unit + "," + csv_cell(column.settings) +
-                   "," + csv_cell(column.build) + "," +
+            out += csv_field(node.name) + "," + node.named_by + "," + std::to_string(node.runs) +
+                   "," + csv_field(column.program) + "," + std::to_string(column.variant) + "," +
+                   csv_field(column.figure) + "," + column.unit + "," + csv_field(column.settings) +
+                   "," + csv_field(column.build) + "," +
                    (column.words > 0 ? format_text("%.0f", column.words) : "") + "," +
                    std::to_string(cell.count) + "," +
                    (cell.count > 0 ? format_text("%.17g", cell.value) : "") + "," +

@@ -10,6 +10,16 @@
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
+long long days_from_civil(long long year, int month, int day) {
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long year_of_era = year - era * 400;
+    const long long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const long long day_of_era =
+        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
 namespace {
 
 // Reads `count` digits at text[*at]; 0 when they are not there.
@@ -26,17 +36,6 @@ int read_separator(const std::string& text, size_t* at, char separator) {
     if (*at >= text.size() || text[*at] != separator) return 0;
     ++*at;
     return 1;
-}
-
-// Days from 1970-01-01 to the date of the proleptic Gregorian calendar.
-long long days_from_civil(int year, int month, int day) {
-    year -= month <= 2;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const long long year_of_era = year - era * 400;
-    const long long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long day_of_era =
-        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
 }
 
 // The verdicts of a run that went as it should.

@@ -11,6 +11,8 @@
 // offset is UTC) as seconds since 1970-01-01 UTC. Returns 0 when the text
 // is not such a time.
 int summary_time(const std::string& text, long long* seconds);
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+long long days_from_civil(long long year, int month, int day);
 
 // The figures behind a run's headline: Livermore's overall geometric mean
 // (one value), the memory test's median MB/s in each of L1, L2, L3 and
