@@ -475,6 +475,19 @@ Json json_figure_row(const Json& run, const Json& context, const Figure& f) {
 
 Json series_json(const std::string& series) { return series.empty() ? Json() : Json(series); }
 
+// Calls `row(figure, statistic, value, repetitions)` for each statistic a
+// set knows of each of its figures (median, min, max, spread: 0 to 3).
+template <class Row>
+void each_statistic(const SetAccumulator& set, Row row) {
+    for (size_t i = 0; i < set.figures.figures.size(); ++i) {
+        double values[4];
+        int known[4];
+        if (!statistic_values(set.figures.values[i], values, known)) continue;
+        for (int s = 0; s < 4; ++s)
+            if (known[s]) row(set.figures.figures[i], s, values[s], set.figures.values[i].size());
+    }
+}
+
 }  // namespace
 
 std::string csv_rows(const ReportRun& run, int index, int set) {
@@ -493,18 +506,10 @@ std::string csv_set_rows(const SetAccumulator& set, int number) {
     std::string out;
     const std::string context = csv_context(set.first);
     const std::string series = record_series(set.first.record);
-    for (size_t i = 0; i < set.figures.figures.size(); ++i) {
-        const Figure& f = set.figures.figures[i];
-        double values[4];
-        int known[4];
-        if (!statistic_values(set.figures.values[i], values, known)) continue;
-        for (int s = 0; s < 4; ++s) {
-            if (!known[s]) continue;
-            out += csv_row("", context, f, format_text("%.17g", values[s]),
-                           s == 3 ? spread_unit : f.unit, "", number, series, "",
-                           set_statistic_names[s]);
-        }
-    }
+    each_statistic(set, [&](const Figure& f, int s, double value, size_t) {
+        out += csv_row("", context, f, format_text("%.17g", value), s == 3 ? spread_unit : f.unit,
+                       "", number, series, "", set_statistic_names[s]);
+    });
     return out;
 }
 
@@ -570,26 +575,19 @@ std::string json_set_rows(const SetAccumulator& set, int number) {
     std::string out;
     const Json context = json_context(set.first);
     const Json series = series_json(record_series(set.first.record));
-    for (size_t i = 0; i < set.figures.figures.size(); ++i) {
-        const Figure& f = set.figures.figures[i];
-        double values[4];
-        int known[4];
-        if (!statistic_values(set.figures.values[i], values, known)) continue;
-        for (int s = 0; s < 4; ++s) {
-            if (!known[s]) continue;
-            Json row = json_figure_row(nullptr, context, f);
-            row["value"] = values[s];
-            row["unit"] = s == 3 ? spread_unit : f.unit;
-            row["digits"] = nullptr;
-            row["set"] = number;
-            row["series"] = series;
-            row["repetition"] = nullptr;
-            row["statistic"] = set_statistic_names[s];
-            row["repetitions"] = set.figures.values[i].size();
-            if (!out.empty()) out += ",\n";
-            out += json_element(row);
-        }
-    }
+    each_statistic(set, [&](const Figure& f, int s, double value, size_t repetitions) {
+        Json row = json_figure_row(nullptr, context, f);
+        row["value"] = value;
+        row["unit"] = s == 3 ? spread_unit : f.unit;
+        row["digits"] = nullptr;
+        row["set"] = number;
+        row["series"] = series;
+        row["repetition"] = nullptr;
+        row["statistic"] = set_statistic_names[s];
+        row["repetitions"] = repetitions;
+        if (!out.empty()) out += ",\n";
+        out += json_element(row);
+    });
     return out;
 }
 
