@@ -178,54 +178,13 @@ std::string members_text(const Json& object) {
     return text;
 }
 
-// The words of a text between blanks, in order.
-std::vector<std::string> words_of(const std::string& text) {
-    std::vector<std::string> words;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t blank = text.find(' ', start);
-        if (blank == std::string::npos) blank = text.size();
-        if (blank > start) words.push_back(text.substr(start, blank - start));
-        start = blank + 1;
-    }
-    return words;
-}
-
 // One context line, "  NAME          VALUE", folded to fit 80 columns: a
 // longer value breaks after a ", " where it can, else at a blank, and each
-// further line starts under the value. A word wider than the room (a long
-// path) stays whole on a line of its own.
+// further line starts under the value.
 const size_t show_line_width = 80;
 const size_t show_value_column = 16;
 std::string context_line(const char* name, const std::string& value) {
-    const size_t room = show_line_width - show_value_column;
-    std::vector<std::string> lines;
-    std::string line;
-    // Puts a piece at the end of the line when it fits there, else on a
-    // line of its own.
-    auto place = [&](const std::string& piece) {
-        const std::string joined = line.empty() ? piece : line + " " + piece;
-        if (text_width(joined) <= room) {
-            line = joined;
-            return;
-        }
-        if (!line.empty()) lines.push_back(line);
-        line = piece;
-    };
-    size_t start = 0;
-    while (start < value.size()) {
-        const size_t comma = value.find(", ", start);
-        const size_t end = comma == std::string::npos ? value.size() : comma + 1;
-        const std::string clause = value.substr(start, end - start);
-        start = comma == std::string::npos ? value.size() : comma + 2;
-        const std::string joined = line.empty() ? clause : line + " " + clause;
-        if (text_width(joined) <= room || text_width(clause) <= room) {
-            place(clause);
-            continue;
-        }
-        for (const std::string& word : words_of(clause)) place(word);
-    }
-    lines.push_back(line);
+    const std::vector<std::string> lines = fold_text(value, show_line_width - show_value_column);
     std::string out = format_text("  %-13s %s\n", name, lines[0].c_str());
     for (size_t i = 1; i < lines.size(); ++i)
         out += std::string(show_value_column, ' ') + lines[i] + "\n";

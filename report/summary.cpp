@@ -130,7 +130,7 @@ std::string headline_text(const Headline& headline, const std::vector<double>& v
         for (int i = 0; i < 4; ++i)
             text += std::string(bands[i]) + " " +
                     (std::isnan(values[i]) ? "-" : rate_text(values[i])) + " ";
-        return text + "MB/s median";
+        return text + "MB/s";
     }
     if (headline.family == "mflops")
         return rate_text(values[0]) + format_text(" MFLOPS, 32 ops %.0f words", headline.words);
@@ -175,16 +175,45 @@ std::string verdict_of(const Json& record) {
 
 struct SummaryRow {
     std::vector<std::string> cells;
+    std::string below;  // the verdict and warnings, on the lines below the row
 };
 
+// The table's lines fit this many columns, a new terminal's width.
+const size_t summary_width = 80;
+// The lines below a row start this far in.
+const size_t summary_indent = 4;
+
+// The text folded to `room` characters a line; a word wider than that (a
+// hostile verdict without blanks) is broken at a character. The text is
+// terminal_text's, well-formed UTF-8.
+std::vector<std::string> summary_fold(const std::string& text, size_t room) {
+    std::vector<std::string> lines;
+    for (std::string line : fold_text(text, room)) {
+        while (text_width(line) > room) {
+            size_t at = 0;
+            for (size_t characters = 0; characters < room; ++characters) do
+                    ++at;
+                while (at < line.size() && ((unsigned char)line[at] & 0xc0) == 0x80);
+            lines.push_back(line.substr(0, at));
+            line = line.substr(at);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 // The rows as a table whose columns fit their widest entry, those in
-// `right` right-aligned, the last column not padded.
+// `right` right-aligned, the last column not padded; under each row its
+// `below` text folded to the width, indented. A row wider than the width
+// (a wall time of hours beside the memory test's figures) has its last
+// column below it the same way.
 std::string summary_layout(const std::vector<SummaryRow>& rows, const std::vector<size_t>& right) {
     const size_t columns = rows[0].cells.size();
     std::vector<size_t> widths(columns, 0);
     for (const SummaryRow& row : rows)
         for (size_t c = 0; c < columns; ++c)
             widths[c] = std::max(widths[c], text_width(row.cells[c]));
+    const std::string indent(summary_indent, ' ');
     std::string out;
     for (const SummaryRow& row : rows) {
         std::string line;
@@ -199,9 +228,30 @@ std::string summary_layout(const std::vector<SummaryRow>& rows, const std::vecto
             if (c + 1 < columns) line += "  ";
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
+        if (text_width(line) <= summary_width) {
+            out += line + "\n";
+        } else {
+            // The last column on the lines below, the others in their places.
+            const std::string& last = row.cells[columns - 1];
+            line.resize(line.size() - last.size());
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            out += line + "\n";
+            for (const std::string& part : summary_fold(last, summary_width - summary_indent))
+                out += indent + part + "\n";
+        }
+        if (row.below.empty()) continue;
+        for (const std::string& below : summary_fold(row.below, summary_width - summary_indent))
+            out += indent + below + "\n";
     }
     return out;
+}
+
+// The verdict, then the warnings when there are any: "End of test;
+// warning: load 9.0 at start on 8 processors"; at most 320 characters of
+// them (four lines), as a record from elsewhere may hold any length.
+std::string below_text(const std::string& verdict, const std::string& warning) {
+    return cut_text(terminal_text(warning.empty() ? verdict : verdict + "; warning: " + warning),
+                    320);
 }
 
 // "31 s (30-33)": the median wall time of the runs and its range; "?" when
@@ -347,27 +397,25 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
     std::vector<SummaryRow> rows;
     if (most == 1) {
         // One run per program: a row per run.
-        rows.push_back({{"program", "wall", "headline figure", "verdict", "warning"}});
+        rows.push_back({{"program", "wall", "headline figure"}, ""});
         for (const ReportRun* run : runs) {
             const Json& record = run->record;
-            rows.push_back(
-                {{cut_text(terminal_text(json_text(record, "program", "?")), 16), wall_text(record),
-                  summary_headline(record), cut_text(terminal_text(verdict_of(record)), 44),
-                  cut_text(terminal_text(summary_warning(record)), 80)}});
+            rows.push_back({{cut_text(terminal_text(json_text(record, "program", "?")), 16),
+                             wall_text(record), summary_headline(record)},
+                            below_text(verdict_of(record), summary_warning(record))});
         }
         *text = summary_layout(rows, {1});
         return (int)runs.size();
     }
     // Repeated runs: a row per program, with how many runs it had, their
     // wall times' median and range and the median of their headlines.
-    rows.push_back({{"program", "runs", "wall median (min-max)", "headline figure, median",
-                     "verdict", "warning"}});
+    rows.push_back({{"program", "runs", "wall (min-max)", "headline figure (medians)"}, ""});
     for (const std::vector<const ReportRun*>& group : programs)
         rows.push_back(
             {{cut_text(terminal_text(json_text(group[0]->record, "program", "?")), 16),
-              format_text("%zu", group.size()), group_wall_text(group), group_headline(group),
-              cut_text(terminal_text(group_counts(group, verdict_lines)), 60),
-              cut_text(terminal_text(group_counts(group, group_warnings_of)), 100)}});
+              format_text("%zu", group.size()), group_wall_text(group), group_headline(group)},
+             below_text(group_counts(group, verdict_lines),
+                        group_counts(group, group_warnings_of))});
     *text = summary_layout(rows, {1, 2});
     return (int)runs.size();
 }

@@ -42,6 +42,8 @@ std::string summary_warning(const Json& record);
 // run instead, with the number of its runs, the median and range of their
 // wall times, the median of their headline figures, and each verdict and
 // warning once, with "(N of K)" when not every run had it. Returns the
-// number of runs; with none the text says so.
+// number of runs; with none the text says so. Every line fits 80 columns:
+// a row holds the program, wall time(s) and headline, the indented lines
+// below it the verdict and warnings.
 int summary_text(const ReportInput& input, long long since, const std::string& series,
                  std::string* text);

@@ -2,6 +2,8 @@
 
 #include <stdio.h>
 
+#include <vector>
+
 namespace {
 
 // The length of the well-formed UTF-8 sequence at text[at] (1 to 4), or 0
@@ -93,4 +95,52 @@ std::string fit_text(const std::string& text, size_t width) {
     const size_t used = text_width(out);
     if (used < width) out.append(width - used, ' ');
     return out;
+}
+
+namespace {
+
+// The words of a text between blanks, in order.
+std::vector<std::string> words_of(const std::string& text) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t blank = text.find(' ', start);
+        if (blank == std::string::npos) blank = text.size();
+        if (blank > start) words.push_back(text.substr(start, blank - start));
+        start = blank + 1;
+    }
+    return words;
+}
+
+}  // namespace
+
+std::vector<std::string> fold_text(const std::string& value, size_t room) {
+    std::vector<std::string> lines;
+    std::string line;
+    // Puts a piece at the end of the line when it fits there, else on a
+    // line of its own.
+    auto place = [&](const std::string& piece) {
+        const std::string joined = line.empty() ? piece : line + " " + piece;
+        if (text_width(joined) <= room) {
+            line = joined;
+            return;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line = piece;
+    };
+    size_t start = 0;
+    while (start < value.size()) {
+        const size_t comma = value.find(", ", start);
+        const size_t end = comma == std::string::npos ? value.size() : comma + 1;
+        const std::string clause = value.substr(start, end - start);
+        start = comma == std::string::npos ? value.size() : comma + 2;
+        const std::string joined = line.empty() ? clause : line + " " + clause;
+        if (text_width(joined) <= room || text_width(clause) <= room) {
+            place(clause);
+            continue;
+        }
+        for (const std::string& word : words_of(clause)) place(word);
+    }
+    lines.push_back(line);
+    return lines;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Every byte a terminal could take as a control is shown as "\xHH" (two
 // lowercase hex digits): the C0 controls (tab and line end included), DEL,
@@ -19,3 +20,8 @@ size_t text_width(const std::string& text);
 std::string cut_text(const std::string& text, size_t width);
 // The text cut to `width` characters and padded with spaces to it.
 std::string fit_text(const std::string& text, size_t width);
+
+// A text folded into lines of at most `room` characters: it breaks after a
+// ", " where it can, else at a blank. A word wider than the room (a long
+// path) stays whole on a line of its own.
+std::vector<std::string> fold_text(const std::string& text, size_t room);

@@ -92,9 +92,10 @@ expect "verdicts on the console" "$(grep -cE '^ (All words were the same in ever
 grep -q 'Press any key' console.txt && fail "a key prompt in the suite's run"
 
 # The end of the run: one table of the seven runs from their records, in
-# the suite's order, each with its wall time, headline figure and verdict;
-# then where the results are and the suite-report commands.
-grep -qE '^program +wall +headline figure +verdict +warning$' console.txt ||
+# the suite's order, each with its wall time and headline figure, its
+# verdict on the indented lines below; every line within 80 columns; then
+# where the results are and the suite-report commands.
+grep -qE '^program +wall +headline figure$' console.txt ||
     fail "no summary table heading: $(tail -20 console.txt)"
 # program | its headline figure
 summary_rows=(
@@ -103,17 +104,24 @@ summary_rows=(
     "MflopsOMP64|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
     "Loops|[0-9.]+ MFLOPS overall geometric mean"
     "LoopsOMP|[0-9.]+ MFLOPS overall geometric mean"
-    "RamXfer|L1 [0-9.]+ L2 - L3 - memory - MB/s median"
-    "RamXferOMP|L1 [0-9.]+ L2 - L3 - memory - MB/s median"
+    "RamXfer|L1 [0-9.]+ L2 - L3 - memory - MB/s"
+    "RamXferOMP|L1 [0-9.]+ L2 - L3 - memory - MB/s"
 )
-table=$(sed -n '/^program  *wall  *headline figure/,/^$/p' console.txt | sed '1d;/^$/d')
+whole_table=$(sed -n '/^program  *wall  *headline figure/,/^$/p' console.txt | sed '/^$/d')
+wide=$(printf '%s\n' "$whole_table" | awk 'length($0) > 80')
+[ -z "$wide" ] || fail "summary lines wider than 80 columns: $wide"
+table=$(printf '%s\n' "$whole_table" | sed '1d' | grep -v '^ ')
 [ "$(printf '%s\n' "$table" | wc -l)" -eq ${#summary_rows[@]} ] ||
-    fail "the summary has other rows than the seven runs: $table"
+    fail "the summary has other rows than the seven runs: $whole_table"
 row=0
 while IFS= read -r line; do
     IFS='|' read -r program headline <<<"${summary_rows[$row]}"
-    [[ $line =~ ^$program\ +[0-9]+\ s\ +$headline\ +(Numeric results were as expected|All results the same|End of test)( |$) ]] ||
+    [[ $line =~ ^$program\ +[0-9]+\ s\ +$headline$ ]] ||
         fail "summary row $((row + 1)) is not $program's: '$line'"
+    # The first line below the row starts with its verdict.
+    below=$(printf '%s\n' "$whole_table" | grep -A1 -E "^$program " | sed -n 2p)
+    [[ $below =~ ^\ {4}(Numeric results were as expected|All results the same|End of test)(\;|$) ]] ||
+        fail "summary row $((row + 1)) has no verdict below it: '$below'"
     row=$((row + 1))
 done <<<"$table"
 grep -qxF "  cd $res" console.txt || fail "the console does not say how to look further"
@@ -167,8 +175,11 @@ for number, line in enumerate(open(sys.argv[2]), 1):
 PY
     fail "--repeat 2: a record the schema refuses"
 # The table: one row per program, with its two runs.
-table=$(sed -n '/^program  *runs  *wall median (min-max)  *headline figure, median/,/^$/p' repeated.txt |
-    sed '1d;/^$/d')
+table=$(sed -n '/^program  *runs  *wall (min-max)  *headline figure (medians)$/,/^$/p' repeated.txt |
+    sed '/^$/d')
+wide=$(printf '%s\n' "$table" | awk 'length($0) > 80')
+[ -z "$wide" ] || fail "--repeat 2: summary lines wider than 80 columns: $wide"
+table=$(printf '%s\n' "$table" | sed '1d' | grep -v '^ ')
 expect "--repeat 2: summary rows" "$(printf '%s\n' "$table" | grep -c .)" 7
 row=0
 while IFS= read -r line; do

@@ -1,10 +1,12 @@
 // The end-of-run table: which records are this run's (their start times
-// against --since), the headline figure of each benchmark and the warnings.
+// against --since), the headline figure of each benchmark and the warnings,
+// and its lines within 80 columns.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "report/summary.h"
+#include "report/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
@@ -63,7 +65,7 @@ TEST(Summary, HeadlinePerBenchmark) {
             {"kb_used": 8, "operation": "copy", "type": "Int", "mbps": 300},
             {"kb_used": 16, "operation": "add", "type": "Int", "mbps": 200},
             {"kb_used": 4000, "operation": "add", "type": "Int", "mbps": 50.25}]}})",
-         "L1 200.0 L2 - L3 50.2 memory - MB/s median"},
+         "L1 200.0 L2 - L3 50.2 memory - MB/s"},
         {"MFLOPS: the 32-operation test at its largest size",
          R"("program": "MflopsOMP64", "figures": {"tests": {"rows": [
             {"ops_per_word": 32, "words": 1000, "mflops": 5000},
@@ -117,9 +119,11 @@ TEST(Summary, OnlyTheRunsSinceTheStart) {
     std::string text;
     EXPECT_EQ(summary_text(input, since, "", &text), 2);
     EXPECT_EQ(text,
-              "program  wall  headline figure  verdict      warning\n"
-              "First     0 s                   End of test\n"
-              "Second    0 s                   End of test\n")
+              "program  wall  headline figure\n"
+              "First     0 s\n"
+              "    End of test\n"
+              "Second    0 s\n"
+              "    End of test\n")
         << text;
     EXPECT_EQ(summary_text(input, since + 100000, "", &text), 0);
     EXPECT_EQ(text, "no runs since the suite run began\n");
@@ -175,31 +179,100 @@ TEST(Summary, RepeatedRunsOneRowPerProgram) {
     std::string text;
     EXPECT_EQ(summary_text(input, since, ours, &text), 6);
     EXPECT_EQ(text,
-              "program      runs  wall median (min-max)  headline figure, median             "
-              "verdict                                            warning\n"
-              "MflopsSSE32     3              5 s (4-7)  200.0 MFLOPS, 32 ops 1000 words     "
-              "All results the same (2 of 3); ERROR - x (1 of 3)  "
-              "load at start >= its 4 processors (1 of 3); see the verdict (1 of 3)\n"
-              "Loops           3           31 s (30-33)  1100 MFLOPS overall geometric mean  "
-              "Numeric results were as expected\n")
+              "program      runs  wall (min-max)  headline figure (medians)\n"
+              "MflopsSSE32     3       5 s (4-7)  200.0 MFLOPS, 32 ops 1000 words\n"
+              "    All results the same (2 of 3); ERROR - x (1 of 3); warning: load at start >=\n"
+              "    its 4 processors (1 of 3); see the verdict (1 of 3)\n"
+              "Loops           3    31 s (30-33)  1100 MFLOPS overall geometric mean\n"
+              "    Numeric results were as expected\n")
         << text;
 
     // A series with one run per program keeps the table of single runs.
     EXPECT_EQ(summary_text(input, since, "another-series", &text), 1);
     EXPECT_EQ(text,
-              "program      wall  headline figure                verdict               warning\n"
-              "MflopsSSE32   9 s  5.0 MFLOPS, 32 ops 1000 words  All results the same\n")
+              "program      wall  headline figure\n"
+              "MflopsSSE32   9 s  5.0 MFLOPS, 32 ops 1000 words\n"
+              "    All results the same\n")
         << text;
     EXPECT_EQ(summary_text(input, since, "no-such-series", &text), 0);
 
     // An even number of runs: the median between the middle two.
     input.runs.resize(5);
     EXPECT_EQ(summary_text(input, since, ours, &text), 4);
-    EXPECT_NE(text.find("MflopsSSE32     2            4.5 s (4-5)  200.0 MFLOPS"),
-              std::string::npos)
+    EXPECT_NE(text.find("MflopsSSE32     2     4.5 s (4-5)  200.0 MFLOPS"), std::string::npos)
         << text;
-    EXPECT_NE(text.find("Loops           2         31.5 s (30-33)  1100 MFLOPS"), std::string::npos)
+    EXPECT_NE(text.find("Loops           2  31.5 s (30-33)  1100 MFLOPS"), std::string::npos)
         << text;
+}
+
+// The widest headlines the programs give, with long verdicts and every
+// warning: each line of the table fits 80 columns, counted in characters,
+// both with one run per program and with repeats, and nothing is lost.
+TEST(Summary, LinesFitEightyColumns) {
+    const std::string hostile_verdict =
+        "\xc3\xa9\x1b]0;t\x07" + std::string(150, 'x') + "\xe2\x82\xac end";
+    struct Program {
+        const char* name;
+        std::string verdict;
+        std::string figures;
+    } const programs[] = {
+        {"MflopsOMP32", "All results the same",
+         R"({"tests": {"rows": [{"ops_per_word": 32, "words": 10000000, "mflops": 99999}]}})"},
+        {"LoopsOMP", "ERROR - At least one first result of 0.999999 - no calculations?",
+         R"({"ratings": {"rows": [{"scope": "overall", "geometric": 99999}]}})"},
+        {"RamXferOMP", hostile_verdict,
+         R"({"transfers": {"rows": [
+            {"kb_used": 4, "operation": "copy", "type": "Int", "mbps": 99999},
+            {"kb_used": 512, "operation": "copy", "type": "Int", "mbps": 99999},
+            {"kb_used": 8000, "operation": "copy", "type": "Int", "mbps": 99999},
+            {"kb_used": 100000, "operation": "copy", "type": "Int", "mbps": 99999}]}})"},
+        {"MflopsSSE32", "All results the same",
+         R"({"tests": {"rows": [{"ops_per_word": 32, "words": 1000, "mflops": 1.5e12}]}})"},
+    };
+    ReportInput input;
+    for (int repeat = 0; repeat < 3; ++repeat)
+        for (const Program& program : programs) {
+            Json run = record(
+                std::string(R"("series": "s", "status": "failed", "log_complete": false,)") +
+                format_text(R"( "start_time": "2026-12-26T01:%02d:00+00:00",)", repeat) +
+                R"( "end_time": "2026-12-26T03:46:40+00:00", "load_average_start": [24.6, 0, 0],)"
+                R"( "openmp": {"disturbance": "the team's threads waited 12.5 % of the time"},)"
+                R"( "processor": {"available_cpus": 8, "caches": [{"level": 1, "type": "Data",)"
+                R"( "size_bytes": 49152}, {"level": 2, "type": "Unified", "size_bytes": 1048576},)"
+                R"( {"level": 3, "type": "Unified", "size_bytes": 33554432}]})");
+            run["program"] = program.name;
+            run["verdict"] = program.verdict;
+            run["figures"] = Json::parse(program.figures);
+            input.runs.push_back({run, "results.jsonl", 1, 0});
+        }
+    long long since = 0;
+    ASSERT_TRUE(summary_time("2026-12-26T01:00:00+00:00", &since));
+    for (size_t runs : {input.runs.size() / 3, input.runs.size()}) {
+        ReportInput some = input;
+        some.runs.resize(runs);
+        std::string text;
+        EXPECT_EQ(summary_text(some, since, "s", &text), (int)runs);
+        size_t start = 0;
+        while (start < text.size()) {
+            const size_t end = text.find('\n', start);
+            ASSERT_NE(end, std::string::npos) << text;
+            const std::string line = text.substr(start, end - start);
+            EXPECT_LE(text_width(line), 80u) << line;
+            EXPECT_EQ(terminal_text(line), line) << line;
+            start = end + 1;
+        }
+        // Every headline, verdict and warning is there, if folded.
+        std::string joined = text;
+        for (size_t at; (at = joined.find("\n    ")) != std::string::npos;)
+            joined.replace(at, 5, " ");
+        for (const char* piece :
+             {"99999 MFLOPS, 32 ops 10000000 words", "99999 MFLOPS overall geometric mean",
+              "L1 99999 L2 99999 L3 99999 memory 99999 MB/s", "1.50e+12 MFLOPS",
+              "ERROR - At least one first result of 0.999999 - no calculations?", "not completed",
+              "log incomplete", "disturbed: the team's threads waited 12.5 % of the time",
+              "processors", "\xe2\x82\xac end"})
+            EXPECT_NE(joined.find(piece), std::string::npos) << piece << "\n" << text;
+    }
 }
 
 }  // namespace
