@@ -151,15 +151,19 @@ int32_t processors_of_quota(int64_t quota, int64_t period) {
     return processors > 0x7FFFFFFF ? 0x7FFFFFFF : (int32_t)processors;
 }
 
+namespace {
+
+// The quota in processors, fractions kept; 0 when there is no limit.
+double limit_of(const Quota& q) { return is_limit(q) ? (double)q.quota / (double)q.period : 0.0; }
+
+}  // namespace
+
 int32_t processors_parse_cpu_max(const char* text) {
     const Quota q = parse_cpu_max(text);
     return processors_of_quota(q.quota, q.period);
 }
 
-double processors_cpu_max_limit(const char* text) {
-    const Quota q = parse_cpu_max(text);
-    return is_limit(q) ? (double)q.quota / (double)q.period : 0.0;
-}
+double processors_cpu_max_limit(const char* text) { return limit_of(parse_cpu_max(text)); }
 
 namespace {
 
@@ -207,10 +211,7 @@ int32_t processors_cgroup_quota(const char* root) {
     return processors_of_quota(q.quota, q.period);
 }
 
-double processors_cgroup_limit(const char* root) {
-    const Quota q = cgroup_quota(root);
-    return is_limit(q) ? (double)q.quota / (double)q.period : 0.0;
-}
+double processors_cgroup_limit(const char* root) { return limit_of(cgroup_quota(root)); }
 
 void processors_parse_stat(const char* text, const ProcessorSet& set, double ticks_per_second,
                            ProcessorTimes* out) {
