@@ -14,7 +14,7 @@
 # prints nothing: no line is a team of one.
 #
 # LoopsOMP has no short run: it is stopped once its team line is on the
-# console, and the rows that need the end of a run are left out for it.
+# console and in its log, and the rows that need the end of a run are left out for it.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 
@@ -66,7 +66,10 @@ run() {
     else
         "${command[@]}" < /dev/null > out.txt 2> err.txt &
         local pid=$! waited=0
-        until grep -Eqs '^ {1,2}OpenMP [0-9]' out.txt || [ $waited -ge 300 ]; do
+        # The console has its team line before the log is opened: wait for
+        # both, or a slow (sanitizer) build is stopped before it logs.
+        until { grep -Eqs '^ {1,2}OpenMP [0-9]' out.txt && grep -Eqs '^ {1,2}OpenMP [0-9]' "$log"; } ||
+            [ $waited -ge 300 ]; do
             sleep 0.1
             waited=$((waited + 1))
         done
