@@ -139,9 +139,15 @@ run)
     [ "$distinct" = 1 ] || gui_fail "the running log was re-created (windows:$ids)"
     panel=$(gui_wait_window " Test Panel" 5)
     gui_wait_no_window " Tests Running Log"
-    sleep 0.3
-    gui_shot "$panel" "$GUI_WORK/panel-after-run.png"
-    after=$(gui_dark "$GUI_WORK/panel-after-run.png" "$results_area")
+    # The panel is mapped before it repaints its results, later still on a
+    # busy machine: look again until they are there, for at most 10 s.
+    deadline=$((SECONDS + 10))
+    while :; do
+        sleep 0.3
+        gui_shot "$panel" "$GUI_WORK/panel-after-run.png"
+        after=$(gui_dark "$GUI_WORK/panel-after-run.png" "$results_area")
+        [ "${after:-0}" -gt $((before * 4)) ] || [ "$SECONDS" -ge "$deadline" ] && break
+    done
     [ "${after:-0}" -gt $((before * 4)) ] ||
         gui_fail "the panel shows no results after the run (dark $before -> $after)"
     grep -q "End of test" "$log_file" || gui_fail "the log has no complete block"
