@@ -8,8 +8,7 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 report=$1
-e2e_workdir
-E2E_SHOW=(list.txt compare.txt err.txt)
+e2e_workdir list.txt compare.txt err.txt
 fail() { e2e_die "$@"; }
 
 python3 - <<'PY' || fail "cannot write the records"
