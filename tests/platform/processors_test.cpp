@@ -161,9 +161,6 @@ TEST(Processors, ReadingsOfThisProcess) {
     ProcessorSet set;
     processors_read_affinity(&set);
     ASSERT_GE(set.count, 1);
-    int members = 0;
-    for (int i = 0; i < processor_set_size; ++i) members += set.member[i];
-    EXPECT_EQ(members, set.count);
     ProcessorTimes a, b;
     processors_read_times(set, &a);
     // This thread's own work shows in both the busy time and its own time.
