@@ -147,7 +147,9 @@ void processors_read_affinity(ProcessorSet* out) {
 
 int32_t processors_of_quota(int64_t quota, int64_t period) {
     if (quota <= 0 || period <= 0) return 0;
-    int64_t processors = (quota + period - 1) / period;
+    // Rounded up without quota + period - 1, which overflows for the
+    // largest quotas a cgroup file can hold.
+    const int64_t processors = quota / period + (quota % period != 0 ? 1 : 0);
     return processors > 0x7FFFFFFF ? 0x7FFFFFFF : (int32_t)processors;
 }
 
