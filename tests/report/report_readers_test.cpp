@@ -887,6 +887,7 @@ TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
                 "figures":{"transfers":{"units":{"mbps":"MB/s"},"rows":[
                   {"kb_used":4,"operation":"copy","type":"Int","mbps":1000.0}]}}})");
         record["host"] = host;
+        record["node"] = host;
         record["verdict"] = host;
         record["figures"]["transfers"]["units"]["mbps"] = host;
         ReportInput input = read(record.dump() + "\n" + record.dump() + "\n", "results.jsonl");
@@ -905,6 +906,7 @@ TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
         // json keeps the text, escaped by JSON.
         const Json rows = Json::parse(json_text_output(input, {}));
         EXPECT_EQ(rows[0]["host"], host);
+        EXPECT_EQ(rows[0]["node"], host);
     }
 }
 
