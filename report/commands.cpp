@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <map>
@@ -230,7 +231,11 @@ std::string context_differences(const Json& base, const Json& other) {
 }  // namespace
 
 std::string csv_field(const std::string& raw) {
-    const std::string text = terminal_text(raw);
+    std::string text = terminal_text(raw);
+    // A spreadsheet takes a cell that starts with one of these for a
+    // formula; a text from a record is a value, never one, so it is kept
+    // as text with the apostrophe that spreadsheets read as "text follows".
+    if (!text.empty() && strchr("=+-@", text[0]) != nullptr) text = "'" + text;
     if (text.find_first_of(",\"") == std::string::npos) return text;
     std::string out = "\"";
     for (char c : text) {

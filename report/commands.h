@@ -75,7 +75,9 @@ std::string json_text_output(const ReportInput& input, const std::vector<int>& s
 // as elements of the array, separated by ",\n" ("" when it has no figures).
 std::string csv_heading();
 // A text field of a csv row: control bytes as escapes (so that no row holds
-// a line end), quoted when it holds a comma or a quote.
+// a line end), an apostrophe before a leading = + - or @ (so that no
+// spreadsheet runs it as a formula), quoted when it holds a comma or a
+// quote.
 std::string csv_field(const std::string& raw);
 std::string csv_rows(const ReportRun& run, int index, int set);
 std::string json_rows(const ReportRun& run, int index, int set);

@@ -910,6 +910,27 @@ TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
     }
 }
 
+// A text from a record that a spreadsheet would take for a formula is kept
+// as text: an apostrophe before it, inside quotes where it needs them.
+TEST(HostileRecords, CsvTextsAreNeverFormulas) {
+    struct Case {
+        const char* raw;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1+cmd|' /C calc'!A0", "'+1+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\t=1", "\\x09=1"},  // escaped: no longer starts with the sign
+        {"node-a", "node-a"},
+        {"a=b", "a=b"},
+        {"0-3,8-11", "\"0-3,8-11\""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(csv_field(c.raw), c.field) << c.raw;
+}
+
 TEST(HostileRecords, InvalidUtf8InALogCannotStopJson) {
     std::string block = memory_block(memory_rows, memory_end().c_str());
     block.replace(block.find("AMD EPYC 9R45"), 13, "AMD \xff\xfe\x1b[2J");
