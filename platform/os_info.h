@@ -48,6 +48,10 @@ struct MemoryReading {
 void os_read_processor(ProcessorReading* out);
 // The version of the first call is kept and returned by every later one.
 void os_read_version(VersionReading* out);
+// The system's own reading behind it, made at every call, into a cleared
+// `out`. Returns 1 when the reading is to be kept, 0 when it failed (`out`
+// then holds what could be read) and a later call should try again.
+int os_query_version(VersionReading* out);
 // Physical memory from /proc/meminfo, else from sysinfo(2), else from
 // sysconf; 0 only when none of them answers. The virtual space in use is the
 // last reading of /proc/self/status that could be made.

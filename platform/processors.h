@@ -26,7 +26,9 @@ void processors_read_affinity(ProcessorSet* out);
 // path ("" for the running system, a test directory for sample files), so
 // the files read are ROOT/proc/self/cgroup and, below ROOT/sys/fs/cgroup,
 // cpu.max (version 2) or cpu.cfs_quota_us and cpu.cfs_period_us (version 1,
-// in the "cpu" hierarchy).
+// in the "cpu" hierarchy). The running system's groups are read at the
+// first call of either function below and that reading serves both for the
+// rest of the process; a test directory is read at every call.
 int32_t processors_cgroup_quota(const char* root);
 // The same quota as a fraction, in processors (250000 over 100000: 2.5), the
 // tightest over the group and its ancestors; 0 when none is set or none can

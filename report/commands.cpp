@@ -3,6 +3,7 @@
 #include <ctype.h>
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <map>
@@ -230,7 +231,11 @@ std::string context_differences(const Json& base, const Json& other) {
 }  // namespace
 
 std::string csv_field(const std::string& raw) {
-    const std::string text = terminal_text(raw);
+    std::string text = terminal_text(raw);
+    // A spreadsheet takes a cell that starts with one of these for a
+    // formula; a text from a record is a value, never one, so it is kept
+    // as text with the apostrophe that spreadsheets read as "text follows".
+    if (!text.empty() && strchr("=+-@", text[0]) != nullptr) text = "'" + text;
     if (text.find_first_of(",\"") == std::string::npos) return text;
     std::string out = "\"";
     for (char c : text) {
@@ -399,7 +404,9 @@ std::string csv_heading() {
     for (const ContextColumn& c : context_columns) out += std::string(",") + c.name;
     out += ",table";
     for (const char* k : key_column_names) out += std::string(",") + k;
-    return out + ",key,measure,value,unit,digits,set,series,repetition,statistic\n";
+    out += ",key,measure,value,unit,digits,set,series,repetition,statistic";
+    for (const char* name : place_names) out += std::string(",") + name;
+    return out + "\n";
 }
 
 namespace {
@@ -409,16 +416,30 @@ std::string repetition_text(const Json& record) {
     return repetition > 0 ? std::to_string(repetition) : "";
 }
 
+// The place columns, last in each row so that the columns before them
+// stay where they were: a text as the other text columns, a number as
+// JSON writes it, "" for null.
+std::string csv_place(const Json& place) {
+    std::string out;
+    for (const char* name : place_names) {
+        const Json& value = member(place, name);
+        out += ",";
+        if (value.is_string()) out += csv_field(value.get<std::string>());
+        if (value.is_number()) out += value.dump();
+    }
+    return out;
+}
+
 // The rows of one figure: `run` and `repetition` are "" in a statistic's row.
 std::string csv_row(const std::string& run, const std::string& context, const Figure& f,
                     const std::string& value, const std::string& unit, const std::string& digits,
                     int set, const std::string& series, const std::string& repetition,
-                    const std::string& statistic) {
+                    const std::string& statistic, const std::string& place) {
     std::string row = run + context + "," + csv_field(f.table);
     for (const char* k : key_column_names) row += "," + csv_field(key_value(f, k));
     row += "," + csv_field(f.key) + "," + csv_field(f.measure) + "," + value + "," +
            csv_field(unit) + "," + digits + "," + std::to_string(set) + "," + csv_field(series) +
-           "," + repetition + "," + statistic;
+           "," + repetition + "," + statistic + place;
     return row + "\n";
 }
 
@@ -475,6 +496,10 @@ Json json_figure_row(const Json& run, const Json& context, const Figure& f) {
 
 Json series_json(const std::string& series) { return series.empty() ? Json() : Json(series); }
 
+void add_place(Json* row, const Json& place) {
+    for (const char* name : place_names) (*row)[name] = member(place, name);
+}
+
 // Calls `row(figure, statistic, value, repetitions)` for each statistic a
 // set knows of each of its figures (median, min, max, spread: 0 to 3).
 template <class Row>
@@ -495,9 +520,11 @@ std::string csv_rows(const ReportRun& run, int index, int set) {
     const std::string context = csv_context(run);
     const std::string series = record_series(run.record);
     const std::string repetition = repetition_text(run.record);
+    const std::string place = csv_place(record_place(run.record));
     for (const Figure& f : run_figures(run.record))
         out += csv_row(std::to_string(index), context, f, value_text(f), f.unit,
-                       f.digits >= 0 ? std::to_string(f.digits) : "", set, series, repetition, "");
+                       f.digits >= 0 ? std::to_string(f.digits) : "", set, series, repetition, "",
+                       place);
     return out;
 }
 
@@ -506,9 +533,10 @@ std::string csv_set_rows(const SetAccumulator& set, int number) {
     std::string out;
     const std::string context = csv_context(set.first);
     const std::string series = record_series(set.first.record);
+    const std::string place = csv_place(set.place);
     each_statistic(set, [&](const Figure& f, int s, double value, size_t) {
         out += csv_row("", context, f, format_text("%.17g", value), s == 3 ? spread_unit : f.unit,
-                       "", number, series, "", set_statistic_names[s]);
+                       "", number, series, "", set_statistic_names[s], place);
     });
     return out;
 }
@@ -555,6 +583,7 @@ std::string json_rows(const ReportRun& run, int index, int set) {
     const Json context = json_context(run);
     const Json series = series_json(record_series(run.record));
     const long long repetition = record_repetition(run.record);
+    const Json place = record_place(run.record);
     for (const Figure& f : run_figures(run.record)) {
         Json row = json_figure_row(index, context, f);
         row["value"] = f.value;
@@ -564,6 +593,7 @@ std::string json_rows(const ReportRun& run, int index, int set) {
         row["series"] = series;
         row["repetition"] = repetition > 0 ? Json(repetition) : Json(nullptr);
         row["statistic"] = nullptr;
+        add_place(&row, place);
         if (!out.empty()) out += ",\n";
         out += json_element(row);
     }
@@ -584,6 +614,7 @@ std::string json_set_rows(const SetAccumulator& set, int number) {
         row["series"] = series;
         row["repetition"] = nullptr;
         row["statistic"] = set_statistic_names[s];
+        add_place(&row, set.place);
         row["repetitions"] = repetitions;
         if (!out.empty()) out += ",\n";
         out += json_element(row);

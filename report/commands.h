@@ -65,16 +65,20 @@ std::string show_set_text(const ReportInput& input, const RunSet& set, int numbe
 
 // Every figure of the runs of the sets `selected` (set numbers as list
 // gives them; empty = all), one row per figure with the run's context
-// columns, its set, series and repetition; after the runs of a set of more
-// than one, a row per figure and statistic (median, minimum, maximum,
-// spread) with the first run's context, no run and no repetition.
+// columns, its set, series and repetition, and last where the run ran
+// (record_place); after the runs of a set of more than one, a row per
+// figure and statistic (median, minimum, maximum, spread) with the first
+// run's context, no run and no repetition, and of the place what all its
+// runs share.
 std::string csv_text(const ReportInput& input, const std::vector<int>& selected);
 std::string json_text_output(const ReportInput& input, const std::vector<int>& selected);
 // The same in parts: the csv heading and one run's rows; one run's json rows
 // as elements of the array, separated by ",\n" ("" when it has no figures).
 std::string csv_heading();
 // A text field of a csv row: control bytes as escapes (so that no row holds
-// a line end), quoted when it holds a comma or a quote.
+// a line end), an apostrophe before a leading = + - or @ (so that no
+// spreadsheet runs it as a formula), quoted when it holds a comma or a
+// quote.
 std::string csv_field(const std::string& raw);
 std::string csv_rows(const ReportRun& run, int index, int set);
 std::string json_rows(const ReportRun& run, int index, int set);

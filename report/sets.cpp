@@ -32,6 +32,44 @@ long long record_repetition(const Json& record) {
     return (long long)number;
 }
 
+const char* const place_names[place_field_count] = {
+    "node",         "slurm_job_id",     "slurm_array_job_id", "slurm_array_task_id",
+    "allowed_cpus", "cgroup_cpu_limit", "hypervisor",         "product_name"};
+
+namespace {
+
+Json text_or_null(const Json& object, const char* key) {
+    const Json& value = member(object, key);
+    return value.is_string() && !value.get<std::string>().empty() ? value : Json();
+}
+
+Json hypervisor_value(const Json& virtualisation) {
+    const Json& present = member(virtualisation, "hypervisor");
+    if (!present.is_boolean()) return Json();
+    if (!present.get<bool>()) return "none";
+    const Json vendor = text_or_null(virtualisation, "vendor");
+    return vendor.is_null() ? Json("unnamed") : vendor;
+}
+
+}  // namespace
+
+Json record_place(const Json& record) {
+    const Json& slurm = member(record, "slurm");
+    const Json& limit = member(record, "cgroup_cpu_limit");
+    const Json values[place_field_count] = {
+        text_or_null(record, "node"),
+        text_or_null(slurm, "job_id"),
+        text_or_null(slurm, "array_job_id"),
+        text_or_null(slurm, "array_task_id"),
+        text_or_null(member(record, "processor"), "allowed_cpus"),
+        limit.is_number() ? limit : Json(),
+        hypervisor_value(member(record, "virtualisation")),
+        text_or_null(member(record, "virtualisation"), "product_name")};
+    Json place = Json::object();
+    for (int i = 0; i < place_field_count; ++i) place[place_names[i]] = values[i];
+    return place;
+}
+
 Json set_identity(const Json& record) {
     if (record_series(record).empty()) return Json();
     Json identity = Json::object();
@@ -90,10 +128,18 @@ void set_accumulator_begin(SetAccumulator* accumulator, int rates_only) {
     accumulator->rates_only = rates_only;
     accumulator->at.clear();
     accumulator->figures = SetFigures();
+    accumulator->place = Json();
 }
 
 void set_accumulate(SetAccumulator* accumulator, const ReportRun& run) {
     const int first = accumulator->count++ == 0;
+    const Json place = record_place(run.record);
+    if (first) {
+        accumulator->place = place;
+    } else {
+        for (const char* name : place_names)
+            if (accumulator->place[name] != place[name]) accumulator->place[name] = nullptr;
+    }
     for (const Figure& f : run_figures(run.record)) {
         if ((accumulator->rates_only && !f.rate) || !std::isfinite(f.value)) continue;
         const std::string meaning = figure_meaning(f);

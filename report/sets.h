@@ -49,6 +49,18 @@ int assign_set(SetGrouping* grouping, const Json& record, int run);
 // Every run of `input` in order.
 SetGrouping group_sets(const ReportInput& input);
 
+// Where a run ran, as csv and json give it beside each figure: the node
+// (the Slurm node name, else the host), the Slurm job, array job and array
+// task, the processors it was allowed, the control group's CPU limit, the
+// hypervisor's signature ("none" on bare metal, "unnamed" for one without a
+// signature) and the machine's product name. One member per name of
+// place_names, in that order: a string (the limit a number), null where the
+// record does not say (written before these fields existed, outside Slurm,
+// a text-log block) or holds something else.
+const int place_field_count = 8;
+extern const char* const place_names[place_field_count];
+Json record_place(const Json& record);
+
 // What a run held only for its set's sake keeps of its record: the fields
 // that decide the set (null for a run without a series).
 Json set_identity(const Json& record);
@@ -70,6 +82,9 @@ struct SetAccumulator {
     int rates_only;
     std::map<std::string, size_t> at;
     SetFigures figures;
+    // record_place of the runs so far: each member the value they all
+    // share, null where two differ.
+    Json place;
 };
 void set_accumulator_begin(SetAccumulator* accumulator, int rates_only);
 void set_accumulate(SetAccumulator* accumulator, const ReportRun& run);

@@ -92,28 +92,17 @@ void os_read_processor(ProcessorReading* out) {
     out->processor_count = n > 0 ? (int32_t)n : 1;
 }
 
-void os_read_version(VersionReading* out) {
-    // The system does not change while a program runs: the first reading,
-    // taken at start-up, serves every later report, which may be made when
-    // the log holds the last free file descriptor.
-    static VersionReading first;
-    static int have_first = 0;
-    if (have_first) {
-        *out = first;
-        return;
-    }
-    memset(out, 0, sizeof(*out));
+int os_query_version(VersionReading* out) {
     out->platform_id = OS_PLATFORM_LINUX;
     struct utsname names;
-    if (uname(&names) != 0) return;
+    if (uname(&names) != 0) return 0;
     os_parse_kernel_release(names.release, &out->major, &out->minor, &out->build);
     char text[4096];
     if (os_read_text_file("/etc/os-release", text, sizeof(text)) == 0 ||
         !os_parse_pretty_name(text, out->csd, sizeof(out->csd))) {
         snprintf(out->csd, sizeof(out->csd), "%s", names.version);
     }
-    first = *out;
-    have_first = 1;
+    return 1;
 }
 
 void os_read_memory(MemoryReading* out) {

@@ -147,7 +147,9 @@ void processors_read_affinity(ProcessorSet* out) {
 
 int32_t processors_of_quota(int64_t quota, int64_t period) {
     if (quota <= 0 || period <= 0) return 0;
-    int64_t processors = (quota + period - 1) / period;
+    // Rounded up without quota + period - 1, which overflows for the
+    // largest quotas a cgroup file can hold.
+    const int64_t processors = quota / period + (quota % period != 0 ? 1 : 0);
     return processors > 0x7FFFFFFF ? 0x7FFFFFFF : (int32_t)processors;
 }
 
@@ -204,14 +206,24 @@ Quota cgroup_quota(const char* root) {
     return quota;
 }
 
+// The quota under `root`. The running system's ("") is read once per
+// process, so that the team rule and the run record state one reading and
+// the group tree is walked once for both; a test's sample tree is read at
+// every call, as its files change between readings.
+Quota quota_under(const char* root) {
+    if (root[0] != '\0') return cgroup_quota(root);
+    static const Quota own = cgroup_quota("");
+    return own;
+}
+
 }  // namespace
 
 int32_t processors_cgroup_quota(const char* root) {
-    const Quota q = cgroup_quota(root);
+    const Quota q = quota_under(root);
     return processors_of_quota(q.quota, q.period);
 }
 
-double processors_cgroup_limit(const char* root) { return limit_of(cgroup_quota(root)); }
+double processors_cgroup_limit(const char* root) { return limit_of(quota_under(root)); }
 
 void processors_parse_stat(const char* text, const ProcessorSet& set, double ticks_per_second,
                            ProcessorTimes* out) {

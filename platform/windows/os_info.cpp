@@ -37,14 +37,7 @@ void read_true_version(VersionReading* out) {
 
 }  // namespace
 
-void os_read_version(VersionReading* out) {
-    static VersionReading first;
-    static int have_first = 0;
-    if (have_first) {
-        *out = first;
-        return;
-    }
-    memset(out, 0, sizeof(*out));
+int os_query_version(VersionReading* out) {
     OSVERSIONINFOA info;
     memset(&info, 0, sizeof(info));
     info.dwOSVersionInfoSize = sizeof(info);  // 148
@@ -58,8 +51,7 @@ void os_read_version(VersionReading* out) {
     out->build = (uint32_t)info.dwBuildNumber;
     snprintf(out->csd, sizeof(out->csd), "%s", info.szCSDVersion);
     if (out->platform_id == OS_PLATFORM_WIN32_NT) read_true_version(out);
-    first = *out;
-    have_first = 1;
+    return 1;
 }
 
 void os_read_memory(MemoryReading* out) {

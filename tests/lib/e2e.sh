@@ -10,10 +10,12 @@ e2e_failures=0
 # or e2e_finish after failures).
 E2E_SHOW=()
 
-# e2e_workdir: a fresh temporary folder, removed when the script ends, as
-# the working directory; E2E_WORK is its physical path (the one a program
-# prints for its log).
+# e2e_workdir [FILE...]: a fresh temporary folder, removed when the script
+# ends, as the working directory; E2E_WORK is its physical path (the one a
+# program prints for its log). FILE... (paths in it) become E2E_SHOW, the
+# files a failure shows.
 e2e_workdir() {
+    [ $# -eq 0 ] || E2E_SHOW=("$@")
     E2E_WORK=$(mktemp -d "${TMPDIR:-/tmp}/e2e.XXXXXX") || exit 1
     # shellcheck disable=SC2064  # the folder is fixed now
     trap "rm -rf '$E2E_WORK'" EXIT

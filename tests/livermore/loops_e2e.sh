@@ -7,8 +7,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 program=$1
 title=$2
-e2e_workdir
-E2E_SHOW=(out.txt err.txt LLloops.txt)
+e2e_workdir out.txt err.txt LLloops.txt
 fail() { e2e_die "$@"; }
 
 start=$(date +%s)

@@ -12,8 +12,7 @@ E2E_CASE=$1
 program=$2
 version=$3
 
-e2e_workdir
-E2E_SHOW=(out.txt err.txt XferMBPS.txt)
+e2e_workdir out.txt err.txt XferMBPS.txt
 fail() { e2e_die "$@"; }
 
 run() {

@@ -8,8 +8,7 @@ set -u
 report=$1
 program=$2
 e2e_require script
-e2e_workdir
-E2E_SHOW=(out.txt err.txt)
+e2e_workdir out.txt err.txt
 fail() { e2e_die "$@"; }
 
 # 13 sizes of nine tests of at least 20 ms each take well over 2 s; ESC

@@ -8,8 +8,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 report=$1
 fixtures=$2
-e2e_workdir
-E2E_SHOW=(out.txt err.txt)
+e2e_workdir out.txt err.txt
 fail() { e2e_die "$@"; }
 
 "$report" fleet "$fixtures/three_nodes" >out.txt 2>err.txt || fail "fleet: status $?"

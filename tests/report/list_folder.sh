@@ -9,8 +9,7 @@ set -u
 report=$1
 ramxfer=$2
 mflops=$3
-e2e_workdir
-E2E_SHOW=(list.txt err.txt show.txt compare.txt)
+e2e_workdir list.txt err.txt show.txt compare.txt
 fail() { e2e_die "$@"; }
 
 mkdir results && cd results || fail "no results folder"

@@ -19,9 +19,8 @@ report=$2
 ramxfer=$3
 mflops=$4
 e2e_require gnuplot python3
-e2e_workdir
+e2e_workdir out.txt err.txt
 work=$E2E_WORK
-E2E_SHOW=(out.txt err.txt)
 
 # Two real records, the templates of the cases, and a Loops record made here
 # (a real Loops run takes a minute).

@@ -7,8 +7,7 @@ set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 mflops=$1
 ramxfer=$2
-e2e_workdir
-E2E_SHOW=(out.txt err.txt)
+e2e_workdir out.txt err.txt
 fail() { e2e_die "$@"; }
 
 mkdir results.jsonl

@@ -888,6 +888,7 @@ TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
                 "figures":{"transfers":{"units":{"mbps":"MB/s"},"rows":[
                   {"kb_used":4,"operation":"copy","type":"Int","mbps":1000.0}]}}})");
         record["host"] = host;
+        record["node"] = host;
         record["verdict"] = host;
         record["figures"]["transfers"]["units"]["mbps"] = host;
         ReportInput input = read(record.dump() + "\n" + record.dump() + "\n", "results.jsonl");
@@ -906,7 +907,29 @@ TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
         // json keeps the text, escaped by JSON.
         const Json rows = Json::parse(json_text_output(input, {}));
         EXPECT_EQ(rows[0]["host"], host);
+        EXPECT_EQ(rows[0]["node"], host);
     }
+}
+
+// A text from a record that a spreadsheet would take for a formula is kept
+// as text: an apostrophe before it, inside quotes where it needs them.
+TEST(HostileRecords, CsvTextsAreNeverFormulas) {
+    struct Case {
+        const char* raw;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1+cmd|' /C calc'!A0", "'+1+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\t=1", "\\x09=1"},  // escaped: no longer starts with the sign
+        {"node-a", "node-a"},
+        {"a=b", "a=b"},
+        {"0-3,8-11", "\"0-3,8-11\""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(csv_field(c.raw), c.field) << c.raw;
 }
 
 TEST(HostileRecords, InvalidUtf8InALogCannotStopJson) {

@@ -8,8 +8,7 @@
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 report=$1
-e2e_workdir
-E2E_SHOW=(list.txt compare.txt err.txt)
+e2e_workdir list.txt compare.txt err.txt
 fail() { e2e_die "$@"; }
 
 python3 - <<'PY' || fail "cannot write the records"
@@ -33,7 +32,12 @@ for folder, series in (("a", "2026-12-26T01:00:00Z-11"), ("b", "2026-12-26T01:10
                           "start_time": "2026-12-26T01:%02d:00+00:00" % (r + (10 if folder == "b" else 0)),
                           "host": "box", "settings": {"words": 1000}, "build": {"compiler": "GCC"},
                           "series": series, "repetition": r + 1, "status": "completed",
-                          "verdict": "End of test", "figures": table}
+                          "verdict": "End of test", "figures": table, "node": "n1",
+                          "slurm": {"job_id": "7", "array_job_id": "7",
+                                    "array_task_id": "1" if folder == "a" else "2",
+                                    "cpus_per_task": None, "cpus_on_node": None}}
+                if r == 4 and program == "RamXfer":
+                    record["slurm"]["job_id"] = "8"
                 out.write(json.dumps(record) + "\n")
 PY
 cat a/results.jsonl b/results.jsonl >all.jsonl
@@ -49,7 +53,18 @@ grep -q '^  series        2026-12-26T01:10:00Z-12$' show.txt || fail "show 3: no
 
 # csv and json of every run print the runs as read, then each set's statistics.
 "$report" csv all.jsonl >csv.txt 2>err.txt || fail "csv: status $?"
-[ "$(grep -c ',median$' csv.txt)" -eq 20 ] || fail "csv: a median per figure and set"
+# The place columns last: each run's own, and in a set's statistic rows
+# what its runs share (RamXfer's fifth run of each set in another job).
+python3 - <<'PY' || fail "csv: a median per figure and set, and where the runs ran"
+import csv
+rows = list(csv.DictReader(open("csv.txt", newline="")))
+medians = [r for r in rows if r["statistic"] == "median"]
+assert len(medians) == 20, len(medians)
+assert all(r["node"] == "n1" for r in rows)
+assert {(r["program"], r["slurm_job_id"], r["slurm_array_task_id"]) for r in medians} == {
+    ("MflopsSSE32", "7", "1"), ("MflopsSSE32", "7", "2"), ("RamXfer", "", "1"),
+    ("RamXfer", "", "2")}, medians
+PY
 "$report" json all.jsonl >json.txt 2>err.txt || fail "json: status $?"
 python3 -c '
 import json, sys
@@ -58,7 +73,9 @@ runs = [r for r in rows if r["statistic"] is None]
 stats = [r for r in rows if r["statistic"] is not None]
 assert len(runs) == 100 and len(stats) == 80, (len(runs), len(stats))
 assert {r["set"] for r in stats} == {1, 2, 3, 4}
-' || fail "json: not every run and statistic"
+assert all(r["node"] == "n1" for r in rows)
+assert {r["slurm_job_id"] for r in stats if r["program"] == "RamXfer"} == {None}
+' || fail "json: not every run and statistic, or not where they ran"
 
 # By folder, by series id, by set number: the same comparison.
 "$report" compare a b >compare.txt 2>err.txt || fail "compare of the folders: status $?"

@@ -171,6 +171,96 @@ TEST(Sets, CsvAndJsonCarryEveryRunAndTheStatistics) {
     EXPECT_NEAR(spread["value"].get<double>(), 0.01, 1e-12);
 }
 
+// Where a run ran goes last in each csv row (so the columns before keep
+// their places) and into each json row; a record written before the place
+// existed has it empty or null, and hostile values are escaped as every
+// other text of a row.
+TEST(Sets, CsvAndJsonSayWhereEachRunRan) {
+    const double one[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const char slurm_vm[] = R"j({"node":"n1","slurm":{"job_id":"45","array_job_id":"42",
+        "array_task_id":"3","cpus_per_task":8,"cpus_on_node":16},
+        "processor":{"allowed_cpus":"0-3,8-11"},"cgroup_cpu_limit":2.5,
+        "virtualisation":{"hypervisor":true,"vendor":"KVMKVMKVM",
+        "product_name":"Standard PC (Q35 + ICH9, 2009)"}})j";
+    struct Case {
+        const char* name;
+        const char* patch;  // merged into a record of a run without a series
+        const char* csv;    // the end of its csv row, after its statistic
+        const char* json;   // the place members of its json row
+    };
+    const Case cases[] = {
+        {"a Slurm job on a virtual machine", slurm_vm,
+         R"j(,n1,45,42,3,"0-3,8-11",2.5,KVMKVMKVM,"Standard PC (Q35 + ICH9, 2009)")j",
+         R"j({"node":"n1","slurm_job_id":"45","slurm_array_job_id":"42","slurm_array_task_id":"3",
+            "allowed_cpus":"0-3,8-11","cgroup_cpu_limit":2.5,"hypervisor":"KVMKVMKVM",
+            "product_name":"Standard PC (Q35 + ICH9, 2009)"})j"},
+        {"bare metal outside Slurm",
+         R"j({"node":"box","slurm":null,"processor":{"allowed_cpus":"0-14"},"cgroup_cpu_limit":null,
+             "virtualisation":{"hypervisor":false,"vendor":null,"product_name":null}})j",
+         ",box,,,,0-14,,none,",
+         R"j({"node":"box","slurm_job_id":null,"slurm_array_job_id":null,
+            "slurm_array_task_id":null,"allowed_cpus":"0-14","cgroup_cpu_limit":null,
+            "hypervisor":"none","product_name":null})j"},
+        {"written before the place was recorded", "{}", ",,,,,,,,",
+         R"j({"node":null,"slurm_job_id":null,"slurm_array_job_id":null,
+            "slurm_array_task_id":null,"allowed_cpus":null,"cgroup_cpu_limit":null,
+            "hypervisor":null,"product_name":null})j"},
+        {"a hypervisor without a signature",
+         R"j({"virtualisation":{"hypervisor":true,"vendor":null,"product_name":"VM"}})j",
+         ",,,,,,,unnamed,VM", R"j({"hypervisor":"unnamed","product_name":"VM"})j"},
+        {"hostile values",
+         R"j({"node":"a,\"b\"\n\u001b]0;T\u0007","slurm":"45","cgroup_cpu_limit":"2",
+             "processor":{"allowed_cpus":7},"virtualisation":{"hypervisor":"yes",
+             "product_name":"\u009b1m"}})j",
+         R"j(,"a,""b""\x0a\x1b]0;T\x07",,,,,,,\xc2\x9b1m)j",
+         R"j({"node":"a,\"b\"\n\u001b]0;T\u0007","slurm_job_id":null,"allowed_cpus":null,
+            "cgroup_cpu_limit":null,"hypervisor":null,"product_name":"\u009b1m"})j"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input;
+        input.runs.push_back({mflops_record("", 0, one), "f", 1, 0});
+        input.runs[0].record.merge_patch(Json::parse(c.patch));
+        const std::vector<std::string> rows = lines_of(csv_text(input, {}));
+        ASSERT_EQ(rows.size(), 1u + 18);
+        EXPECT_EQ(rows[0].substr(rows[0].find(",statistic")),
+                  ",statistic,node,slurm_job_id,slurm_array_job_id,slurm_array_task_id,"
+                  "allowed_cpus,cgroup_cpu_limit,hypervisor,product_name");
+        for (size_t i = 1; i < rows.size(); ++i) {
+            // Set 1 without series, repetition or statistic, then the place.
+            const std::string end = std::string(",1,,,") + c.csv;
+            ASSERT_GE(rows[i].size(), end.size());
+            EXPECT_EQ(rows[i].substr(rows[i].size() - end.size()), end) << rows[i];
+        }
+        const Json json = Json::parse(json_text_output(input, {}));
+        const Json expected = Json::parse(c.json);
+        for (auto item = expected.begin(); item != expected.end(); ++item)
+            EXPECT_EQ(json[17][item.key()], *item) << item.key();
+    }
+
+    // A set's statistic rows carry what all its runs share: the node and
+    // job, but not the task where the runs' differ.
+    ReportInput input;
+    for (int r = 0; r < 2; ++r) {
+        input.runs.push_back({mflops_record("A", r + 1, one), "f", r + 1, 0});
+        input.runs[r].record.merge_patch(Json::parse(slurm_vm));
+    }
+    input.runs[1].record["slurm"]["array_task_id"] = "4";
+    const std::vector<std::string> rows = lines_of(csv_text(input, {}));
+    ASSERT_EQ(rows.size(), 1u + 2 * 18 + 4 * 18);
+    EXPECT_NE(rows[18].find(",A,1,,n1,45,42,3,"), std::string::npos) << rows[18];
+    EXPECT_NE(rows[19].find(",A,2,,n1,45,42,4,"), std::string::npos) << rows[19];
+    EXPECT_NE(rows[37].find(",A,,median,n1,45,42,,\"0-3,8-11\",2.5,KVMKVMKVM,"), std::string::npos)
+        << rows[37];
+    const Json json = Json::parse(json_text_output(input, {}));
+    const Json& median = json[36];
+    EXPECT_EQ(median["statistic"], "median");
+    EXPECT_EQ(median["node"], "n1");
+    EXPECT_EQ(median["slurm_job_id"], "45");
+    EXPECT_TRUE(median["slurm_array_task_id"].is_null());
+    EXPECT_EQ(median["cgroup_cpu_limit"], 2.5);
+}
+
 TEST(Sets, CompareMarksTheFigureThatDiffersAndNotTheNoise) {
     const ReportInput input = two_series(5);
     std::string text;

@@ -23,8 +23,7 @@ program=$2
 shift 2
 args=("$@")
 name=$(basename "$program")
-e2e_workdir
-E2E_SHOW=(run/out.txt run/err.txt)
+e2e_workdir run/out.txt run/err.txt
 # Each row sets the variables it is about; none of the caller's may mix in.
 for variable in $(compgen -e | grep '^OMP_'); do unset "$variable"; done
 fail() { e2e_fail "$*"; }

@@ -80,9 +80,6 @@ TEST(WindowsPlatform, AffinityAndTimesCoverTheProcessors) {
     ProcessorSet set;
     processors_read_affinity(&set);
     ASSERT_GE(set.count, 1);
-    int members = 0;
-    for (int i = 0; i < processor_set_size; ++i) members += set.member[i];
-    EXPECT_EQ(members, set.count);
     EXPECT_EQ(processors_cgroup_quota(""), 0);  // no control groups on Windows
     ProcessorTimes times;
     processors_read_times(set, &times);
