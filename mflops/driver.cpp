@@ -95,14 +95,15 @@ int mflops_main(const MflopsBuildRecord& build, int argc, const char* const* arg
     ClockSample.mhz_form = build.mhz_form;
     collect_system_info();
 
-    // The start time is taken as the log and the run record are opened, so
-    // the log's date and the record's start time name the same second:
-    // taken before the clock measurement (a tenth of a second, seconds on a
-    // busy machine) they could differ, and the report would list the one
-    // run twice.
-    current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
+    // The start time is taken once the log is held and the run record is
+    // opened, so the log's date and the record's start time name the same
+    // second: taken before the clock measurement (a tenth of a second,
+    // seconds on a busy machine) or before the wait for another run that
+    // holds the log (as long as that run) they could differ, and the report
+    // would list the one run twice.
     MflopsRun.log = log_open_with_record(build.log_name, " Cannot open results file \n\n");
     if (MflopsRun.log == nullptr) return 0;
+    current_date_text(MflopsRun.date_text, (int)sizeof(MflopsRun.date_text));
     mflops_record_start(MflopsRun);
 
     fputs(mflops_console_banner(build.title, MflopsRun.date_text).c_str(), stdout);

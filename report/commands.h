@@ -41,7 +41,8 @@ extern const char list_footer[];
 // What makes a text-log block and a record the same run: the program and
 // the start time (a record's time carries its zone offset, a log's date is
 // the same local time without it). A program dates its log's heading a
-// moment before it opens its record, so the two may differ by a second:
+// moment after it opens its record (older builds: a moment before), so the
+// two may differ by a second:
 // same_run_time gives the program and the local start time in seconds
 // (false without them), and take_same_run takes from the record times of
 // that program the one a block started at `seconds` belongs to, the

@@ -387,11 +387,17 @@ if want two_runs; then
     : >"$case_dir/$log"
     waiting="Waiting for another run that is writing $log"
     # The lock is held until both runs say they wait for it (at most 60 s),
-    # so a slow start on a busy machine cannot let one run miss the lock.
-    flock "$case_dir/$log" sh -c 'i=0; while [ ! -e "$1" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done' \
-        sh "$case_dir/release" &
+    # so a slow start on a busy machine cannot let one run miss the lock;
+    # and the runs start once the holder says it has the lock (at most 60 s),
+    # as a holder slow to start would let the first run take it.
+    flock "$case_dir/$log" sh -c ': >"$2"; i=0; while [ ! -e "$1" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done' \
+        sh "$case_dir/release" "$case_dir/held" &
     holder=$!
-    sleep 0.2
+    i=0
+    while [ $i -lt 1200 ] && [ ! -e "$case_dir/held" ]; do
+        sleep 0.05
+        i=$((i + 1))
+    done
     (run_in "$case_dir" "</dev/null >$case_dir/out1 2>&1"; exit "$rc") &
     first=$!
     (run_in "$case_dir" "</dev/null >$case_dir/out2 2>&1"; exit "$rc") &

@@ -196,6 +196,22 @@ gui_shot() {
     gui_try_shot "$1" "$2" || gui_fail "screenshot of window $1 failed"
 }
 
+# gui_shot_dark WINDOW_ID FILE GEOMETRY MORE_THAN [SECONDS]: screenshots of
+# a window into FILE until its region GEOMETRY has more than MORE_THAN per
+# mille of dark pixels, for at most SECONDS (10); prints the last figure. A
+# window is mapped before it has painted itself, later still on a busy
+# machine: one look after a fixed pause can see it blank.
+gui_shot_dark() {
+    local id=$1 file=$2 region=$3 more_than=$4 deadline=$((SECONDS + ${5:-10})) dark
+    while :; do
+        gui_shot "$id" "$file"
+        dark=$(gui_dark "$file" "$region")
+        [ "${dark:-0}" -gt "$more_than" ] || [ "$SECONDS" -ge "$deadline" ] && break
+        sleep 0.1
+    done
+    echo "${dark:-0}"
+}
+
 # gui_colours FILE GEOMETRY: the number of different colours in a region
 # (WxH+X+Y) of a picture: 1 for a blank area, many where text is drawn.
 gui_colours() {

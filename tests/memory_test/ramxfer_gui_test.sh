@@ -139,15 +139,9 @@ run)
     [ "$distinct" = 1 ] || gui_fail "the running log was re-created (windows:$ids)"
     panel=$(gui_wait_window " Test Panel" 5)
     gui_wait_no_window " Tests Running Log"
-    # The panel is mapped before it repaints its results, later still on a
-    # busy machine: look again until they are there, for at most 10 s.
-    deadline=$((SECONDS + 10))
-    while :; do
-        sleep 0.3
-        gui_shot "$panel" "$GUI_WORK/panel-after-run.png"
-        after=$(gui_dark "$GUI_WORK/panel-after-run.png" "$results_area")
-        [ "${after:-0}" -gt $((before * 4)) ] || [ "$SECONDS" -ge "$deadline" ] && break
-    done
+    # The panel is mapped before it repaints its results: looked at until
+    # they are there.
+    after=$(gui_shot_dark "$panel" "$GUI_WORK/panel-after-run.png" "$results_area" $((before * 4)))
     [ "${after:-0}" -gt $((before * 4)) ] ||
         gui_fail "the panel shows no results after the run (dark $before -> $after)"
     grep -q "End of test" "$log_file" || gui_fail "the log has no complete block"
@@ -274,11 +268,9 @@ mnemonics)
                 ;;
             "alt+h a")
                 about=$(gui_wait_window " About The Program")
-                sleep 0.5
                 # The main window behind the box is drawn: its menu bar and
-                # status line show their text.
-                gui_shot "$main" "$GUI_WORK/main-under-about.png"
-                dark=$(gui_dark "$GUI_WORK/main-under-about.png" 200x20+0+2)
+                # status line show their text (looked at until they do).
+                dark=$(gui_shot_dark "$main" "$GUI_WORK/main-under-about.png" 200x20+0+2 5)
                 [ "${dark:-0}" -gt 5 ] || gui_fail "$keys: the menu bar is blank behind the About box"
                 xdotool key --window "$about" Return
                 gui_wait_no_window " About The Program"
@@ -316,9 +308,9 @@ menurun)
         panel=$(gui_wait_window " Test Panel" 10)
         gui_wait_no_window " Tests Running Log"
     done
-    sleep 0.3
-    gui_shot "$panel" "$GUI_WORK/panel-after-runs.png"
-    dark=$(gui_dark "$GUI_WORK/panel-after-runs.png" "$results_area")
+    # The panel is mapped before it repaints its results: looked at until
+    # they are there.
+    dark=$(gui_shot_dark "$panel" "$GUI_WORK/panel-after-runs.png" "$results_area" 20)
     [ "${dark:-0}" -gt 20 ] || gui_fail "the panel shows no results ($dark)"
     "$x_close" "$main"
     expect_exit_zero

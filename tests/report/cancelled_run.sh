@@ -12,8 +12,11 @@ e2e_workdir out.txt err.txt
 fail() { e2e_die "$@"; }
 
 # 13 sizes of nine tests of at least 20 ms each take well over 2 s; ESC
-# comes after the first sizes are done.
-(sleep 1.5; printf '\033'; sleep 5) |
+# comes once the log holds the first size's row (looked for every 0.1 s,
+# for at most 60 s): a slow start (a sanitizer build on a busy machine)
+# must not let it come before any size is done.
+(for _ in $(seq 600); do grep -Eqs '^ +4 +[0-9]' XferMBPS.txt && break; sleep 0.1; done
+    printf '\033'; sleep 5) |
     e2e_timed 90 script -qefc "env -u DISPLAY -u WAYLAND_DISPLAY '$program' auto kb 16000 msecs 20" \
         /dev/null >/dev/null 2>&1
 grep -q 'End of test' XferMBPS.txt && fail "the run was not cancelled"

@@ -515,7 +515,8 @@ TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
 
 // A text-log block is the run of the record whose start is within a second
 // before to two seconds after the log's date: a program dates its heading a
-// moment before it opens its record, and the two may straddle a second.
+// moment after it opens its record (older builds: a moment before), and the
+// two may straddle a second.
 TEST(Commands, TextLogBlockFindsTheRecordOfTheSameRun) {
     struct Case {
         const char* record_time;

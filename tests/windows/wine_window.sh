@@ -21,8 +21,8 @@ gui_start_window_manager
 gui_start "$wine" "$exe" kb 16 msecs 10
 main=$(gui_wait_window " Veltra Memory Test" 60)
 sleep 1
-gui_shot "$main" "$GUI_WORK/1-start.png"
-dark=$(gui_dark "$GUI_WORK/1-start.png" 600x300+15+60)
+# Looked at until the panel is drawn (a busy machine paints it late).
+dark=$(gui_shot_dark "$main" "$GUI_WORK/1-start.png" 600x300+15+60 5)
 [ "${dark:-0}" -gt 5 ] || gui_fail "the panel is not drawn ($dark)"
 
 # Options/Run Tests: a complete block in the log, the rows in the panel.
@@ -34,8 +34,7 @@ done
 grep -q "End of test" "$log_file" 2>/dev/null || gui_fail "the run from the menu did not complete"
 grep -q $'\r' "$log_file" && gui_fail "carriage returns in the log"
 sleep 1
-gui_shot "$main" "$GUI_WORK/2-after-run.png"
-dark=$(gui_dark "$GUI_WORK/2-after-run.png" 600x280+15+75)
+dark=$(gui_shot_dark "$main" "$GUI_WORK/2-after-run.png" 600x280+15+75 20)
 [ "${dark:-0}" -gt 20 ] || gui_fail "the panel shows no results ($dark)"
 
 # Help/About, closed with Enter.
