@@ -1,6 +1,7 @@
 #include "support/run_record.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <nlohmann/json.hpp>
@@ -176,45 +177,22 @@ void machine_part(Json* record) {
     (*record)["transparent_huge_pages"] = text_or_null(machine.huge_pages);
 }
 
-// The value of one environment variable, by its exact name.
-struct VariableLookup {
-    const char* name;
-    std::string value;
-    int found;
-};
-
-void match_variable(const char* name, const char* value, void* context) {
-    VariableLookup* lookup = static_cast<VariableLookup*>(context);
-    if (strcmp(name, lookup->name) != 0) return;
-    lookup->value = value;
-    lookup->found = 1;
-}
-
-// Returns 1 and the text when `name` is set, 0 when it is not.
-int variable_text(const char* name, std::string* value) {
-    VariableLookup lookup = {name, std::string(), 0};
-    machine_environment(name, match_variable, &lookup);
-    *value = lookup.value;
-    return lookup.found;
-}
-
 // The series and repetition the starter of the program handed over; null
 // when not given or not valid, and a warning for a text that is not valid.
 void series_part(Json* record) {
-    std::string text;
     (*record)["series"] = nullptr;
     (*record)["repetition"] = nullptr;
-    if (variable_text(run_record_series_variable, &text)) {
-        if (run_record_series_valid(text.c_str()))
-            (*record)["series"] = text;
+    if (const char* series = getenv(run_record_series_variable)) {
+        if (run_record_series_valid(series))
+            (*record)["series"] = series;
         else
             fprintf(stderr,
                     "%s: %s is not 1 to %d characters of A-Z a-z 0-9 . _ : -, so the record's "
                     "series is null\n",
                     RunRecordData.program, run_record_series_variable, run_record_series_max);
     }
-    if (variable_text(run_record_repetition_variable, &text)) {
-        const int64_t repetition = run_record_repetition_value(text.c_str());
+    if (const char* text = getenv(run_record_repetition_variable)) {
+        const int64_t repetition = run_record_repetition_value(text);
         if (repetition > 0)
             (*record)["repetition"] = repetition;
         else
