@@ -1,10 +1,20 @@
-# Shared by scripts/run, scripts/test and scripts/fuzz: install what is
-# missing (scripts/setup), then configure and build in build/ (or
-# $SUITE_BUILD_DIR).
+# Shared by scripts/run, scripts/fleet, scripts/test and scripts/fuzz:
+# install what is missing (scripts/setup), then configure and build in
+# build/ (or $SUITE_BUILD_DIR); the names of the suite's programs and the
+# check of a repetition count, which run and fleet both take.
 # shellcheck shell=bash
 
 SUITE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SUITE_BUILD_DIR=${SUITE_BUILD_DIR:-$SUITE_ROOT/build}
+
+# The programs of the suite, each between blanks.
+# shellcheck disable=SC2034  # used by the scripts that source this file
+suite_programs=" MflopsOMP32 MflopsSSE32 MflopsOMP64 Loops LoopsOMP RamXfer RamXferOMP "
+
+# repeat_count TEXT: TEXT when it is a whole number from 1 to 1000.
+repeat_count() {
+    [[ $1 =~ ^[1-9][0-9]{0,3}$ ]] && [ "$1" -le 1000 ] && echo "$1"
+}
 
 # The build configuration as one line, from the build folder's cache: the
 # optimisation, which CMakeLists.txt fixes at -O2 for every build (a CMake

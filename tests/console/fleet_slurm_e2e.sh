@@ -38,6 +38,13 @@ rc=$?
 [ "$rc" -eq 1 ] || fail "without sbatch: status $rc"
 grep -qF 'fleet: sbatch is not installed here' nopath.txt ||
     fail "without sbatch it says: $(cat nopath.txt)"
+# A repetition count scripts/run would refuse on every node: refused here,
+# before anything is built or submitted.
+PATH=$work/nopath SUITE_RUN_BIN=$work/bin "$BASH" "$script" slurm --repeat 1001 >repeat.txt 2>&1
+rc=$?
+[ "$rc" -eq 2 ] || fail "--repeat 1001: status $rc"
+grep -qxF 'fleet: --repeat needs a count from 1 to 1000' repeat.txt ||
+    fail "--repeat 1001 says: $(cat repeat.txt)"
 
 # node3's processors are two threads per core: fleet asks for one thread
 # per core (--hint=nomultithread), and there its task gets half of them.
@@ -66,14 +73,10 @@ job=$(sed -n 2p fleet.txt)
     fail "the folder holds $(ls out | tr '\n' ' ')"
 grep -qE '^First task started [0-9]+[.][0-9] s after the submission[.]$' fleet.txt ||
     fail "no delay to the first task's start"
-# The fleet table, or where the folders are while suite-report has none.
-if bin/suite-report --help | grep -qE '^ +fleet '; then
-    for node in "${nodes[@]}"; do
-        grep -qE "^$node " fleet.txt || fail "no row of $node in the fleet table"
-    done
-else
-    grep -qxF "$work/out/<node>/, one folder each." fleet.txt || fail "no word of the folders"
-fi
+# The fleet table: a row for each node.
+for node in "${nodes[@]}"; do
+    grep -qE "^$node " fleet.txt || fail "no row of $node in the fleet table"
+done
 
 # Whole blocks: each log ends with the nine system lines, the last of them
 # this one, as often as programs wrote to it.
