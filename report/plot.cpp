@@ -577,7 +577,7 @@ void add_cell(RateTable* table, double row, const std::string& row_label, double
     table->columns[column] = column_label;
     std::string text =
         figure_text(figure.value, figure.digits >= 0 ? std::min(figure.digits, 17) : 1);
-    auto spread = spreads.find(figure.table + "|" + figure.key + "|" + figure.measure);
+    auto spread = spreads.find(figure_meaning(figure));
     if (spread != spreads.end()) text += format_text(" (%.1f%%)", spread->second);
     table->cells[{row, column}] = text;
 }
@@ -607,7 +607,7 @@ std::string rates_html(const Json& record) {
     Spreads spreads;
     if (set_count(record) > 1)
         for (const Figure& f : run_figures(statistic_record(record, "spread")))
-            spreads[f.table + "|" + f.key + "|" + f.measure] = f.value;
+            spreads[figure_meaning(f)] = f.value;
     RateTable kernels, ratings, transfers, tests, other;
     kernels.corner = "kernel";
     ratings.corner = "scope";
