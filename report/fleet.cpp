@@ -227,9 +227,7 @@ int walk_folder(Walk* walk, const std::string& path, int depth, std::string* why
     std::sort(listing.entries.begin(), listing.entries.end());
     const std::string prefix = path == "/" ? path : path + "/";
     for (const auto& entry : listing.entries) {
-        if (entry.first != fleet_record_file) continue;
-        if (entry.second == entry_link) ++walk->links;
-        if (entry.second != entry_file) continue;
+        if (entry.first != fleet_record_file || entry.second != entry_file) continue;
         const ReportReader reader = {walk, take_record, pass_problem};
         std::string reason;
         if (!read_report_stream(prefix + entry.first, reader, &reason))
@@ -237,7 +235,7 @@ int walk_folder(Walk* walk, const std::string& path, int depth, std::string* why
     }
     for (const auto& entry : listing.entries) {
         if (entry.second == entry_link) {
-            if (entry.first != fleet_record_file) ++walk->links;
+            ++walk->links;
             continue;
         }
         if (entry.second != entry_folder) continue;
