@@ -875,24 +875,22 @@ int compare_sets(const ReportInput& input, const std::vector<int>& base,
     Json comparisons = Json::array();
     int status = 1;
     int last_base = 0;
+    // A set number that is there, or said not to be (after `lead`).
+    auto known = [&](int n, const char* lead) {
+        if (n >= 1 && n <= count) return true;
+        out += format_text("%sno run %d (there are %d)\n", lead, n, count);
+        comparisons.push_back({{"error", format_text("no set %d", n)}});
+        status = 0;
+        return false;
+    };
     for (const std::vector<int>& other : others) {
         for (int b : base) {
-            if (b < 1 || b > count) {
-                out += format_text("no run %d (there are %d)\n", b, count);
-                comparisons.push_back({{"error", format_text("no set %d", b)}});
-                status = 0;
-                continue;
-            }
+            if (!known(b, "")) continue;
             // The other argument's sets for this base set: its only one, or
             // those of the same program.
             std::vector<int> partners;
             for (int o : other) {
-                if (o < 1 || o > count) {
-                    out += format_text("\nno run %d (there are %d)\n", o, count);
-                    comparisons.push_back({{"error", format_text("no set %d", o)}});
-                    status = 0;
-                    continue;
-                }
+                if (!known(o, "\n")) continue;
                 if ((base.size() == 1 && other.size() == 1) ||
                     grouping.sets[(size_t)o - 1].program == grouping.sets[(size_t)b - 1].program)
                     partners.push_back(o);
