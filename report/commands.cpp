@@ -24,13 +24,6 @@ std::string cut(const std::string& text, size_t width) {
     return cut_text(terminal_text(text), width);
 }
 
-const Json& member(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    auto found = object.find(key);
-    return found == object.end() ? none : *found;
-}
-
 // "2026-12-24T14:24:15+00:00" -> "2026-12-24 14:24".
 std::string short_date(const Json& record) {
     std::string text = json_text(record, "start_time");
@@ -42,7 +35,7 @@ std::string short_date(const Json& record) {
 
 std::string host_and_processor(const Json& record) {
     std::string host = json_text(record, "host");
-    std::string model = json_text(member(record, "processor"), "model_name");
+    std::string model = json_text(json_member(record, "processor"), "model_name");
     if (host.empty()) return model.empty() ? "?" : model;
     return model.empty() ? host : host + " " + model;
 }
@@ -97,7 +90,9 @@ const ContextColumn context_columns[] = {
     {"start_time", [](const ReportRun& r) { return json_text(r.record, "start_time"); }},
     {"host", [](const ReportRun& r) { return json_text(r.record, "host"); }},
     {"processor",
-     [](const ReportRun& r) { return json_text(member(r.record, "processor"), "model_name"); }},
+     [](const ReportRun& r) {
+         return json_text(json_member(r.record, "processor"), "model_name");
+     }},
     {"measured_mhz",
      [](const ReportRun& r) {
          return json_has_number(r.record, "measured_mhz")
@@ -106,20 +101,21 @@ const ContextColumn context_columns[] = {
      }},
     {"logical_cpus",
      [](const ReportRun& r) {
-         const Json& p = member(r.record, "processor");
+         const Json& p = json_member(r.record, "processor");
          return json_has_number(p, "logical_cpus")
                     ? format_text("%.0f", json_number(p, "logical_cpus"))
                     : std::string();
      }},
     {"team_size",
      [](const ReportRun& r) {
-         const Json& o = member(r.record, "openmp");
+         const Json& o = json_member(r.record, "openmp");
          return json_has_number(o, "team_size") ? format_text("%.0f", json_number(o, "team_size"))
                                                 : std::string();
      }},
     {"compiler",
-     [](const ReportRun& r) { return json_text(member(r.record, "build"), "compiler"); }},
-    {"target", [](const ReportRun& r) { return json_text(member(r.record, "build"), "target"); }},
+     [](const ReportRun& r) { return json_text(json_member(r.record, "build"), "compiler"); }},
+    {"target",
+     [](const ReportRun& r) { return json_text(json_member(r.record, "build"), "target"); }},
     {"status", [](const ReportRun& r) { return json_text(r.record, "status"); }},
     {"verdict", [](const ReportRun& r) { return json_text(r.record, "verdict"); }},
 };
@@ -127,7 +123,7 @@ const char* const key_column_names[] = {"part",      "kernel", "scope", "kb_used
                                         "operation", "type",   "words", "ops_per_word"};
 
 std::string key_value(const Figure& figure, const char* column) {
-    const Json& value = member(figure.key_columns, column);
+    const Json& value = json_member(figure.key_columns, column);
     if (value.is_null()) return "";
     return value.is_string() ? value.get<std::string>()
                              : value.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -136,13 +132,13 @@ std::string key_value(const Figure& figure, const char* column) {
 // The context of a run that shapes its figures, as compare sets base and
 // other side by side: each a short text, "" where the record does not say.
 std::string load_text(const Json& record, const char* key) {
-    const Json& load = member(record, key);
+    const Json& load = json_member(record, key);
     if (!load.is_array() || load.empty() || !load[0].is_number()) return "";
     return format_text("%.1f", load[0].get<double>());
 }
 
 std::string team_text(const Json& record) {
-    const Json& openmp = member(record, "openmp");
+    const Json& openmp = json_member(record, "openmp");
     if (!json_has_number(openmp, "team_size")) return "";
     std::string text = format_text("%.0f threads", json_number(openmp, "team_size"));
     const std::string disturbance = json_text(openmp, "disturbance");
@@ -151,7 +147,7 @@ std::string team_text(const Json& record) {
 }
 
 std::string build_text(const Json& record) {
-    const Json& build = member(record, "build");
+    const Json& build = json_member(record, "build");
     std::string text = json_text(build, "compiler");
     for (const char* key : {"target", "flags"}) {
         const std::string part = json_text(build, key);
@@ -163,8 +159,8 @@ std::string build_text(const Json& record) {
 // The settings of `record` whose values differ in `other` (or that it
 // lacks), "name=value" each.
 std::string settings_text(const Json& record, const Json& other) {
-    const Json& settings = member(record, "settings");
-    const Json& others = member(other, "settings");
+    const Json& settings = json_member(record, "settings");
+    const Json& others = json_member(other, "settings");
     if (!settings.is_object() || !others.is_object()) return "";
     std::string text;
     for (auto item = settings.begin(); item != settings.end(); ++item) {
@@ -180,7 +176,7 @@ std::string settings_text(const Json& record, const Json& other) {
 
 std::string host_text(const Json& record) {
     if (json_text(record, "host").empty() &&
-        json_text(member(record, "processor"), "model_name").empty())
+        json_text(json_member(record, "processor"), "model_name").empty())
         return "";
     return host_and_processor(record);
 }
@@ -198,7 +194,7 @@ const ContextLine compared_context[] = {
     {"team", [](const Json& r, const Json&) { return team_text(r); }},
     {"build", [](const Json& r, const Json&) { return build_text(r); }},
     {"kernel flags",
-     [](const Json& r, const Json&) { return json_text(member(r, "build"), "kernel_flags"); }},
+     [](const Json& r, const Json&) { return json_text(json_member(r, "build"), "kernel_flags"); }},
     {"settings", settings_text},
     {"host", [](const Json& r, const Json&) { return host_text(r); }},
 };
@@ -362,7 +358,7 @@ void set_line_add(SetLine* line, const ReportRun& run) {
         line->first = {Json::object(), run.file, run.line, run.from_text};
         for (const char* key : {"program", "start_time", "host"})
             if (record.is_object() && record.contains(key)) line->first.record[key] = record[key];
-        const std::string model = json_text(member(record, "processor"), "model_name");
+        const std::string model = json_text(json_member(record, "processor"), "model_name");
         if (!model.empty()) line->first.record["processor"]["model_name"] = model;
     } else if (verdict != line->verdict) {
         line->verdicts_differ = 1;
@@ -422,7 +418,7 @@ std::string repetition_text(const Json& record) {
 std::string csv_place(const Json& place) {
     std::string out;
     for (const char* name : place_names) {
-        const Json& value = member(place, name);
+        const Json& value = json_member(place, name);
         out += ",";
         if (value.is_string()) out += csv_field(value.get<std::string>());
         if (value.is_number()) out += value.dump();
@@ -497,7 +493,7 @@ Json json_figure_row(const Json& run, const Json& context, const Figure& f) {
 Json series_json(const std::string& series) { return series.empty() ? Json() : Json(series); }
 
 void add_place(Json* row, const Json& place) {
-    for (const char* name : place_names) (*row)[name] = member(place, name);
+    for (const char* name : place_names) (*row)[name] = json_member(place, name);
 }
 
 // Calls `row(figure, statistic, value, repetitions)` for each statistic a
@@ -644,7 +640,7 @@ std::string figure_group(const Figure& figure, const Json& record) {
     // Both arrays of a size live in the caches together: the band is the
     // smallest cache level whose size holds the bytes used.
     const double bytes = atof(key_value(figure, "kb_used").c_str()) * 1000.0;
-    const Json& caches = member(member(record, "processor"), "caches");
+    const Json& caches = json_member(json_member(record, "processor"), "caches");
     if (!caches.is_array() || caches.empty()) return "all";
     double level_size[4] = {0, 0, 0, 0};
     for (const Json& cache : caches) {

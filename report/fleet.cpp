@@ -28,13 +28,6 @@ const char* const machine_settings[] = {"ram_kb"};
 // Records left out that are named one by one; more are counted.
 const int named_left_out = 20;
 
-const Json& member(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    auto found = object.find(key);
-    return found == object.end() ? none : *found;
-}
-
 // The median of values (not empty).
 double median_of(const std::vector<double>& values) {
     double median = NAN;
@@ -49,7 +42,7 @@ std::string json_value_text(const Json& value) {
 
 // "name=value ..." in the order of the names.
 std::string settings_of(const Json& record) {
-    const Json& settings = member(record, "settings");
+    const Json& settings = json_member(record, "settings");
     if (!settings.is_object()) return "";
     std::vector<std::string> items;
     for (auto item = settings.begin(); item != settings.end(); ++item) {
@@ -65,7 +58,7 @@ std::string settings_of(const Json& record) {
 }
 
 std::string build_of(const Json& record) {
-    const Json& build = member(record, "build");
+    const Json& build = json_member(record, "build");
     std::string text;
     for (const char* key : {"compiler", "target", "flags", "platform"}) {
         const std::string part = json_text(build, key);

@@ -241,6 +241,13 @@ void keep_problem(void* context, const ReadProblem& problem) {
 
 }  // namespace
 
+const Json& json_member(const Json& object, const char* key) {
+    static const Json none;
+    if (!object.is_object()) return none;
+    auto found = object.find(key);
+    return found == object.end() ? none : *found;
+}
+
 std::string json_text(const Json& object, const char* key, const std::string& fallback) {
     if (!object.is_object()) return fallback;
     auto found = object.find(key);

@@ -84,6 +84,9 @@ void text_log_line(TextLogReader* reader, int number, const std::string& line, i
 void text_log_end(TextLogReader* reader);
 
 // Safe readers of a record's fields: the default when absent or of another type.
+// The member `key` of `object`, a null value when `object` is no object or
+// lacks it.
+const Json& json_member(const Json& object, const char* key);
 std::string json_text(const Json& object, const char* key, const std::string& fallback = "");
 double json_number(const Json& object, const char* key, double fallback = 0.0);
 int json_has_number(const Json& object, const char* key);

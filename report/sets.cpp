@@ -4,13 +4,6 @@
 
 namespace {
 
-const Json& member(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    auto found = object.find(key);
-    return found == object.end() ? none : *found;
-}
-
 std::string dumped(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
@@ -25,7 +18,7 @@ std::string record_series(const Json& record) {
 }
 
 long long record_repetition(const Json& record) {
-    const Json& value = member(record, "repetition");
+    const Json& value = json_member(record, "repetition");
     if (!value.is_number()) return 0;
     const double number = value.get<double>();
     if (!(number >= 1 && number <= report_max_repetition) || std::floor(number) != number) return 0;
@@ -39,12 +32,12 @@ const char* const place_names[place_field_count] = {
 namespace {
 
 Json text_or_null(const Json& object, const char* key) {
-    const Json& value = member(object, key);
+    const Json& value = json_member(object, key);
     return value.is_string() && !value.get<std::string>().empty() ? value : Json();
 }
 
 Json hypervisor_value(const Json& virtualisation) {
-    const Json& present = member(virtualisation, "hypervisor");
+    const Json& present = json_member(virtualisation, "hypervisor");
     if (!present.is_boolean()) return Json();
     if (!present.get<bool>()) return "none";
     const Json vendor = text_or_null(virtualisation, "vendor");
@@ -54,17 +47,17 @@ Json hypervisor_value(const Json& virtualisation) {
 }  // namespace
 
 Json record_place(const Json& record) {
-    const Json& slurm = member(record, "slurm");
-    const Json& limit = member(record, "cgroup_cpu_limit");
+    const Json& slurm = json_member(record, "slurm");
+    const Json& limit = json_member(record, "cgroup_cpu_limit");
     const Json values[place_field_count] = {
         text_or_null(record, "node"),
         text_or_null(slurm, "job_id"),
         text_or_null(slurm, "array_job_id"),
         text_or_null(slurm, "array_task_id"),
-        text_or_null(member(record, "processor"), "allowed_cpus"),
+        text_or_null(json_member(record, "processor"), "allowed_cpus"),
         limit.is_number() ? limit : Json(),
-        hypervisor_value(member(record, "virtualisation")),
-        text_or_null(member(record, "virtualisation"), "product_name")};
+        hypervisor_value(json_member(record, "virtualisation")),
+        text_or_null(json_member(record, "virtualisation"), "product_name")};
     Json place = Json::object();
     for (int i = 0; i < place_field_count; ++i) place[place_names[i]] = values[i];
     return place;
@@ -75,7 +68,7 @@ Json set_identity(const Json& record) {
     Json identity = Json::object();
     for (const char* key : {"series", "program", "host", "settings", "build"})
         if (record.is_object() && record.contains(key)) identity[key] = record[key];
-    const Json& team = member(member(record, "openmp"), "team_size");
+    const Json& team = json_member(json_member(record, "openmp"), "team_size");
     if (!team.is_null()) identity["openmp"]["team_size"] = team;
     return identity;
 }
@@ -93,9 +86,10 @@ int assign_set(SetGrouping* grouping, const Json& record, int run) {
     if (!series.empty() && !grouping->closed && grouping->grouped < report_max_grouped_runs) {
         // The identity as one text: each part a JSON text, so that no part
         // can run into the next.
-        const std::string key = dumped(
-            Json::array({series, program, member(record, "host"), member(record, "settings"),
-                         member(record, "build"), member(member(record, "openmp"), "team_size")}));
+        const std::string key =
+            dumped(Json::array({series, program, json_member(record, "host"),
+                                json_member(record, "settings"), json_member(record, "build"),
+                                json_member(json_member(record, "openmp"), "team_size")}));
         ++grouping->grouped;
         auto found = grouping->by_key.find(key);
         if (found != grouping->by_key.end()) {

@@ -24,17 +24,10 @@ std::string shown(const std::string& text) {
     return cut_text(terminal_text(text), show_field_width);
 }
 
-const Json& member(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    auto found = object.find(key);
-    return found == object.end() ? none : *found;
-}
-
 // The rows of one table of the record's figures; an empty array when none.
 const Json& table_rows(const Json& record, const char* table) {
     static const Json none = Json::array();
-    const Json& rows = member(member(member(record, "figures"), table), "rows");
+    const Json& rows = json_member(json_member(json_member(record, "figures"), table), "rows");
     return rows.is_array() ? rows : none;
 }
 
@@ -92,13 +85,13 @@ std::string mflops_table(const Json& record) {
         last_ops = ops;
         std::string line = format_text("%15s %9.0f %5.0f %8.0f", mflops_test_label,
                                        json_number(row, "words"), ops, json_number(row, "passes"));
-        const Json& ran = member(row, "ran");
+        const Json& ran = json_member(row, "ran");
         if (ran.is_boolean() && !ran.get<bool>()) {
             out += line + "   " + not_run + "\n";
             continue;
         }
         line += " " + column(row, "seconds", 10, 6) + " " + column(row, "mflops", 8, 0) + " ";
-        const Json& same = member(row, "all_same");
+        const Json& same = json_member(row, "all_same");
         if (same.is_boolean() && !same.get<bool>())
             line += std::string("   ") + mflops_see_later;
         else
@@ -141,10 +134,10 @@ std::string loops_table(const Json& record) {
         out += std::string(" Ratings     ") + loops_overall_columns + "\n";
         for (const Json& row : ratings) {
             if (!row.is_object()) continue;
-            std::string scope =
-                member(row, "scope").is_string()
-                    ? json_text(row, "scope")
-                    : member(row, "scope").dump(-1, ' ', false, Json::error_handler_t::replace);
+            std::string scope = json_member(row, "scope").is_string()
+                                    ? json_text(row, "scope")
+                                    : json_member(row, "scope")
+                                          .dump(-1, ' ', false, Json::error_handler_t::replace);
             std::string line = " " + fit_text(cut_text(terminal_text(scope), 11), 11);
             for (const char* key : {"maximum", "average", "geometric", "harmonic", "minimum"})
                 line += column(row, key, 8, 1);
@@ -210,7 +203,7 @@ std::string slurm_text(const Json& slurm) {
 
 // The processors the run was allowed and the control group's limit.
 std::string allowed_text(const Json& record) {
-    std::string text = json_text(member(record, "processor"), "allowed_cpus");
+    std::string text = json_text(json_member(record, "processor"), "allowed_cpus");
     if (json_has_number(record, "cgroup_cpu_limit"))
         text += (text.empty() ? "" : ", ") +
                 format_text("cgroup limit %g CPUs", json_number(record, "cgroup_cpu_limit"));
@@ -219,7 +212,7 @@ std::string allowed_text(const Json& record) {
 
 // "KVMKVMKVM, Standard PC (Q35 + ICH9, 2009)", "none, PowerEdge R650".
 std::string hypervisor_text(const Json& virtualisation) {
-    const Json& present = member(virtualisation, "hypervisor");
+    const Json& present = json_member(virtualisation, "hypervisor");
     if (!present.is_boolean()) return "";
     std::string text =
         present.get<bool>() ? json_text(virtualisation, "vendor", "unnamed") : "none";
@@ -288,9 +281,9 @@ std::string context_text(const ReportRun& run, const std::string& series,
         const char* name;
         std::string value;
     };
-    const Json& processor = member(record, "processor");
-    const Json& build = member(record, "build");
-    const Json& openmp = member(record, "openmp");
+    const Json& processor = json_member(record, "processor");
+    const Json& build = json_member(record, "build");
+    const Json& openmp = json_member(record, "openmp");
     std::string processor_text = json_text(processor, "model_name");
     if (json_has_number(processor, "logical_cpus"))
         processor_text += format_text(", %.0f CPUs", json_number(processor, "logical_cpus"));
@@ -315,15 +308,15 @@ std::string context_text(const ReportRun& run, const std::string& series,
             team += ", " + json_text(openmp, "disturbance") + " busy";
     }
     std::string load;
-    if (!list_of_loads(member(record, "load_average_start")).empty())
-        load = "start " + list_of_loads(member(record, "load_average_start"));
-    if (!list_of_loads(member(record, "load_average_end")).empty())
+    if (!list_of_loads(json_member(record, "load_average_start")).empty())
+        load = "start " + list_of_loads(json_member(record, "load_average_start"));
+    if (!list_of_loads(json_member(record, "load_average_end")).empty())
         load += (load.empty() ? "" : ", ") + std::string("end ") +
-                list_of_loads(member(record, "load_average_end"));
+                list_of_loads(json_member(record, "load_average_end"));
     std::string status = json_text(record, "status", "?");
     if (!json_text(record, "verdict").empty()) status += ": " + json_text(record, "verdict");
     std::string command;
-    for (const Json& word : member(record, "command_line"))
+    for (const Json& word : json_member(record, "command_line"))
         if (word.is_string()) command += (command.empty() ? "" : " ") + word.get<std::string>();
     const Line lines[] = {
         {"read from", run.file + ":" + std::to_string(run.line)},
@@ -332,17 +325,17 @@ std::string context_text(const ReportRun& run, const std::string& series,
         {"status", status},
         {"host", json_text(record, "host")},
         {"node", json_text(record, "node")},
-        {"slurm job", slurm_text(member(record, "slurm"))},
+        {"slurm job", slurm_text(json_member(record, "slurm"))},
         {"processor", processor_text},
         {"allowed CPUs", allowed_text(record)},
-        {"hypervisor", hypervisor_text(member(record, "virtualisation"))},
-        {"system", json_text(member(record, "os"), "distribution")},
+        {"hypervisor", hypervisor_text(json_member(record, "virtualisation"))},
+        {"system", json_text(json_member(record, "os"), "distribution")},
         {"build", build_text},
         // A line of its own: on the build line it would pass 80 columns.
         {"kernel flags", json_text(build, "kernel_flags")},
         {"team", team},
         {"load", load},
-        {"settings", members_text(member(record, "settings"))},
+        {"settings", members_text(json_member(record, "settings"))},
         {"command line", command},
         {"log file", json_text(record, "log_file")},
         {"series", series},
@@ -353,7 +346,7 @@ std::string context_text(const ReportRun& run, const std::string& series,
         if (!line.value.empty()) out += context_line(line.name, shown(line.value));
     // A run read from a text log has the machine only as the log's lines,
     // printed as the log indents them.
-    const Json& system_lines = member(record, "system_lines");
+    const Json& system_lines = json_member(record, "system_lines");
     if (run.from_text && system_lines.is_array()) {
         for (const Json& line : system_lines)
             if (line.is_string()) out += shown(line.get<std::string>()) + "\n";

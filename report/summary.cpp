@@ -43,13 +43,6 @@ const char* const good_verdicts[] = {"Numeric results were as expected",
                                      "Numeric results were consistent with first",
                                      "All results the same", "End of test"};
 
-const Json& member(const Json& object, const char* key) {
-    static const Json none;
-    if (!object.is_object()) return none;
-    auto found = object.find(key);
-    return found == object.end() ? none : *found;
-}
-
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
@@ -143,16 +136,16 @@ std::vector<std::string> warnings_with(const Json& record, int figures) {
     std::vector<std::string> warnings;
     const std::string status = json_text(record, "status");
     if (status != "completed") warnings.push_back("not completed");
-    const Json& complete = member(record, "log_complete");
+    const Json& complete = json_member(record, "log_complete");
     if (complete.is_boolean() && !complete.get<bool>()) warnings.push_back("log incomplete");
     const std::string verdict = json_text(record, "verdict");
     if (status == "completed" && std::find(std::begin(good_verdicts), std::end(good_verdicts),
                                            verdict) == std::end(good_verdicts))
         warnings.push_back("see the verdict");
-    const std::string disturbance = json_text(member(record, "openmp"), "disturbance");
+    const std::string disturbance = json_text(json_member(record, "openmp"), "disturbance");
     if (!disturbance.empty()) warnings.push_back("disturbed: " + disturbance);
-    const Json& load = member(record, "load_average_start");
-    const double processors = json_number(member(record, "processor"), "available_cpus");
+    const Json& load = json_member(record, "load_average_start");
+    const double processors = json_number(json_member(record, "processor"), "available_cpus");
     if (load.is_array() && !load.empty() && load[0].is_number() && processors >= 1 &&
         load[0].get<double>() >= processors)
         warnings.push_back(figures
