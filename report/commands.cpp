@@ -274,23 +274,8 @@ std::string key_figure_text(const Json& record) {
 }
 
 bool same_run_time(const Json& record, std::string* program, long long* seconds) {
-    const std::string time = json_text(record, "start_time");
     *program = json_text(record, "program");
-    int year, month, day, hour, minute, second;
-    char tail = 0;
-    if (time.size() < 19 || program->empty()) return false;
-    // "YYYY-MM-DDTHH:MM:SS", every field its digits only.
-    for (size_t i = 0; i < 19; ++i) {
-        const bool digit = isdigit((unsigned char)time[i]) != 0;
-        if (digit != (i != 4 && i != 7 && i != 10 && i != 13 && i != 16)) return false;
-    }
-    if (sscanf(time.substr(0, 19).c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &year, &month, &day, &hour,
-               &minute, &second, &tail) != 6)
-        return false;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return false;
-    *seconds = ((days_from_civil(year, month, day) * 24 + hour) * 60 + minute) * 60 + second;
-    return true;
+    return !program->empty() && summary_local_time(json_text(record, "start_time"), seconds);
 }
 
 bool take_same_run(std::multiset<long long>* record_times, long long seconds) {

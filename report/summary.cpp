@@ -10,6 +10,9 @@
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
+namespace {
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 long long days_from_civil(long long year, int month, int day) {
     year -= month <= 2;
     const long long era = (year >= 0 ? year : year - 399) / 400;
@@ -19,8 +22,6 @@ long long days_from_civil(long long year, int month, int day) {
         year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
     return era * 146097 + day_of_era - 719468;
 }
-
-namespace {
 
 // Reads `count` digits at text[*at]; 0 when they are not there.
 int read_digits(const std::string& text, size_t* at, int count, int* value) {
@@ -316,7 +317,7 @@ std::string group_counts(const std::vector<const ReportRun*>& group,
 
 }  // namespace
 
-int summary_time(const std::string& text, long long* seconds) {
+int summary_local_time(const std::string& text, long long* seconds) {
     size_t at = 0;
     int year, month, day, hour, minute, second;
     if (!read_digits(text, &at, 4, &year) || !read_separator(text, &at, '-') ||
@@ -328,6 +329,14 @@ int summary_time(const std::string& text, long long* seconds) {
         return 0;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
         return 0;
+    *seconds = days_from_civil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second;
+    return 1;
+}
+
+int summary_time(const std::string& text, long long* seconds) {
+    long long local = 0;
+    if (!summary_local_time(text, &local)) return 0;
+    size_t at = summary_local_time_size;
     long long offset = 0;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         const int sign = text[at] == '-' ? -1 : 1;
@@ -341,8 +350,7 @@ int summary_time(const std::string& text, long long* seconds) {
         ++at;
     }
     if (at != text.size()) return 0;
-    *seconds =
-        days_from_civil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second - offset;
+    *seconds = local - offset;
     return 1;
 }
 

@@ -11,8 +11,11 @@
 // offset is UTC) as seconds since 1970-01-01 UTC. Returns 0 when the text
 // is not such a time.
 int summary_time(const std::string& text, long long* seconds);
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-long long days_from_civil(long long year, int month, int day);
+// The first summary_local_time_size characters of such a text,
+// "2026-12-25T23:09:36", as seconds since 1970-01-01 in its own zone,
+// whatever follows them. Returns 0 when they are not such a time.
+const size_t summary_local_time_size = 19;
+int summary_local_time(const std::string& text, long long* seconds);
 
 // The figures behind a run's headline: Livermore's overall geometric mean
 // (one value), the memory test's median MB/s in each of L1, L2, L3 and
