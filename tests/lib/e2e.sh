@@ -33,8 +33,17 @@ e2e_timed() {
     timeout -k 5 "$limit" "$@"
 }
 
-# A date as the programs print it, "Thu Dec 24 14:24:15 2026".
-E2E_DATE_RE='[A-Z][a-z]{2} [A-Z][a-z]{2} [ 123][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}'
+# A date as the programs print it, in the C library's fixed 24-character
+# form: glibc pads the day of the month with a blank ("Sun Jan  3 18:17:53
+# 2027"), the Windows C library with a zero ("Sun Jan 03 18:17:53 2027").
+# Each platform's logs keep their own form, so a check expects exactly the
+# form of the platform it runs (E2E_PLATFORM=windows under Wine).
+if [ "${E2E_PLATFORM:-linux}" = windows ]; then
+    E2E_DAY_RE='(0[1-9]|[12][0-9]|3[01])'
+else
+    E2E_DAY_RE='( [1-9]|[12][0-9]|3[01])'
+fi
+E2E_DATE_RE="[A-Z][a-z]{2} [A-Z][a-z]{2} $E2E_DAY_RE [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}"
 
 # e2e_mask: standard input with its dates and figures masked, the fixed text
 # of a log or a console to compare with another run's: every date one D,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -119,6 +120,43 @@ TEST(TextLogs, MemoryBlocksCompleteCancelledAndTruncated) {
             EXPECT_EQ(record["program"], "RamXfer");
             EXPECT_EQ(record["status"], c.status);
             EXPECT_EQ(record["figures"]["transfers"]["rows"].size(), c.rows * 9);
+        }
+    }
+}
+
+// `text` with every date of the fixtures replaced by `other`.
+std::string with_date(std::string text, const std::string& other) {
+    for (size_t at = text.find(date); at != std::string::npos;
+         at = text.find(date, at + other.size()))
+        text.replace(at, strlen(date), other);
+    return text;
+}
+
+TEST(TextLogs, DatesOfBothCLibraries) {
+    // glibc pads a day of 1 to 9 with a blank, the Windows C library with a
+    // zero: logs written on either system are read, in all three layouts.
+    struct Case {
+        const char* name;
+        const char* date;
+        const char* start_time;
+    };
+    const Case cases[] = {
+        {"glibc, day 3", "Sun Jan  3 18:17:53 2027", "2027-01-03T18:17:53"},
+        {"Windows, day 3", "Sun Jan 03 18:17:53 2027", "2027-01-03T18:17:53"},
+        {"either, day 24", "Thu Dec 24 14:24:15 2026", "2026-12-24T14:24:15"},
+    };
+    const std::string blocks[] = {
+        memory_block(memory_rows, memory_end().c_str()),
+        loops_block(" Numeric results were as expected\n\n", 1),
+        mflops_block(" Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"),
+    };
+    for (const Case& c : cases) {
+        for (const std::string& block : blocks) {
+            SCOPED_TRACE(std::string(c.name) + ": " + block.substr(0, 80));
+            ReportInput input = read(with_date(block, c.date));
+            ASSERT_EQ(input.runs.size(), 1u);
+            EXPECT_EQ(input.runs[0].record["start_time"], c.start_time);
+            for (const auto& p : input.problems) ADD_FAILURE() << p.message;
         }
     }
 }

@@ -21,6 +21,9 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 tests=$(dirname "$here")
 windows_bin=$1 linux_bin=$2 work=$3 compiler=$4 windows_short=$5 linux_short=$6
 export OMP_NUM_THREADS=2
+# The dates in the consoles and logs are the Windows C library's (the day
+# padded with a zero): the layout checks expect that form.
+export E2E_PLATFORM=windows
 mkdir -p "$work/bin" || exit 1
 for program in Loops LoopsOMP RamXfer RamXferOMP MflopsSSE32 MflopsOMP32 MflopsOMP64; do
     [ -f "$windows_bin/$program.exe" ] || { echo "no $windows_bin/$program.exe" >&2; exit 1; }
