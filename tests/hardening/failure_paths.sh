@@ -636,7 +636,10 @@ fi
 if want last_descriptor && [ -z "${SANITIZED:-}" ]; then
     new_case last_descriptor
     # Standard streams first: the shell needs spare descriptors to set them.
-    (cd "$case_dir" && exec </dev/null >"$case_dir/out" 2>&1 && ulimit -n 5 &&
+    # Then 3 and 4 are closed, whatever the shell that started the tests
+    # left open there (a `time -o` file, a pipe of a CI runner), so that
+    # under the limit of 5 both are the program's.
+    (cd "$case_dir" && exec </dev/null >"$case_dir/out" 2>&1 3>&- 4>&- && ulimit -n 5 &&
         exec timeout -k 5 "$limit" "$prog" "${args[@]}")
     rc=$?
     version_line() { grep -m 1 -e '^  Linux' -e ' Version [0-9]*\.[0-9]*, build' "$1"; }
@@ -645,7 +648,8 @@ if want last_descriptor && [ -z "${SANITIZED:-}" ]; then
         ! grep -q '^  Memory 0 MB' "$case_dir/$log"; then
         pass last_descriptor
     else
-        fail last_descriptor "exit $rc; version line '$(version_line "$case_dir/$log")'"
+        fail last_descriptor "exit $rc; version line '$(version_line "$case_dir/$log")';" \
+            "output: $(tail -c 300 "$case_dir/out")"
     fi
 fi
 
