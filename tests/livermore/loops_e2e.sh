@@ -2,18 +2,39 @@
 # The default run of a Livermore loops program in a temporary directory:
 # the log block, line by line, and the console's 72 result lines.
 #   loops_e2e.sh PROGRAM TITLE
+#   loops_e2e.sh --kept DIR TITLE   the run kept in DIR by tests/lib/kept_run.sh
 # (The log that cannot be opened is a failure-path case, tests/hardening.)
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
-program=$1
-title=$2
+kept="" program=""
+if [ "$1" = --kept ]; then
+    kept=$(cd "$2" && pwd -P) || exit 1
+    shift 2
+else
+    program=$1
+    shift
+fi
+title=$1
 e2e_workdir out.txt err.txt LLloops.txt
 fail() { e2e_die "$@"; }
 
-start=$(date +%s)
-e2e_timed 580 "$program" </dev/null >out.txt 2>err.txt
-status=$?
-echo "run took $(( $(date +%s) - start )) s"
+if [ -n "$kept" ]; then
+    # The kept run's files, and the folder it ran in, which its console names.
+    for file in out.txt err.txt status.txt path.txt; do
+        [ -f "$kept/$file" ] || fail "no $file in the kept run $kept"
+    done
+    cp "$kept"/out.txt "$kept"/err.txt . || exit 1
+    [ ! -f "$kept/LLloops.txt" ] || cp "$kept/LLloops.txt" . || exit 1
+    status=$(cat "$kept/status.txt")
+    run_path=$(cat "$kept/path.txt")
+    echo "the run kept in $run_path"
+else
+    start=$(date +%s)
+    e2e_timed 580 "$program" </dev/null >out.txt 2>err.txt
+    status=$?
+    run_path=$E2E_WORK
+    echo "run took $(( $(date +%s) - start )) s"
+fi
 [ $status -eq 0 ] || fail "exit status $status"
 [ -s err.txt ] && fail "stderr not empty"
 [ -f LLloops.txt ] || fail "no log"
@@ -99,5 +120,5 @@ printf '%s\n' "${overall[@]:0:6}" | cmp -s - <(printf '%s\n' '                Ov
     fail "overall ratings start with '${overall[6]}'"
 # The console ends with the log's outcome line and the log's full path.
 [ "${out[-2]}" = " Numeric results were as expected" ] || fail "verdict line '${out[-2]}'"
-[ "${out[-1]}" = " Results appended to $E2E_WORK/LLloops.txt" ] || fail "log path line '${out[-1]}'"
+[ "${out[-1]}" = " Results appended to $run_path/LLloops.txt" ] || fail "log path line '${out[-1]}'"
 e2e_finish "log block and 72 result lines"

@@ -4,20 +4,26 @@ the report's figures from the run record and from the text block agree at
 the log's precision, the verdicts and outcomes agree, and the record
 validates against the schema.
 
-   roundtrip.py SUITE_REPORT SCHEMA LOG_NAME RUNS MIN_FIGURES PROGRAM [ARGS...]
+   roundtrip.py [--kept DIR] SUITE_REPORT SCHEMA LOG_NAME RUNS MIN_FIGURES PROGRAM [ARGS...]
 
 With RUNS 2 the program runs twice into the same folder: the log then holds
 two blocks and results.jsonl two lines, and each run's figures must agree
-with its own block.
+with its own block. With --kept DIR (RUNS 1) the program is not run again:
+the run tests/lib/kept_run.sh made of it in DIR is read.
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
 import jsonschema
 
+kept = None
+if sys.argv[1:2] == ["--kept"]:
+    kept = sys.argv[2]
+    del sys.argv[1:3]
 report, schema_path, log_name, runs, min_figures, program, *args = sys.argv[1:]
 runs, min_figures = int(runs), int(min_figures)
 
@@ -41,7 +47,17 @@ with tempfile.TemporaryDirectory() as work:
     env = dict(os.environ)
     env.pop("DISPLAY", None)
     env.pop("WAYLAND_DISPLAY", None)
-    for _ in range(runs):
+    if kept is not None:
+        if runs != 1:
+            fail("a kept run is one run")
+        with open(os.path.join(kept, "status.txt"), encoding="utf-8") as f:
+            status = f.read().strip()
+        if status != "0":
+            fail(f"the run of {program} kept in {kept} ended with status {status}")
+        for name in (log_name, "results.jsonl"):
+            if os.path.isfile(os.path.join(kept, name)):
+                shutil.copyfile(os.path.join(kept, name), name)
+    for _ in range(runs if kept is None else 0):
         run = subprocess.run([program, *args], stdin=subprocess.DEVNULL, capture_output=True,
                              text=True, env=env, timeout=600)
         if run.returncode != 0:
