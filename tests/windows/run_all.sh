@@ -38,19 +38,27 @@ for i in $(seq 1 50); do
 done
 
 status=0
-step() {  # name, command...
-    local name=$1 start
+step() {  # name, command...: status 1 when the command fails
+    local name=$1 start rc=0
     shift
     start=$(date +%s)
     echo "== $name"
-    "$@" || { status=1; echo "== $name: FAILED"; }
+    "$@" || rc=$?
+    [ $rc -eq 0 ] || { status=1; echo "== $name: FAILED"; }
     echo "== $name: $(($(date +%s) - start)) s"
+    return $rc
 }
-step "unit tests under Wine" ctest --test-dir "$build" -j "$jobs" --output-on-failure
+# The end-to-end checks take the longest, and most of their time LoopsOMP
+# waits for Wine to start and join its parallel regions: they start first,
+# in the background, each of their lines marked "[e2e]", and the unit
+# tests and the window run meanwhile.
 step "end to end under Wine" bash "$root/tests/windows/wine_e2e.sh" "$build/bin" \
     "$SUITE_BUILD_DIR/bin" "$build/e2e" "$compiler" "$build/tests/windows/loops_omp_short_run.exe" \
-    "$SUITE_BUILD_DIR/tests/hardening/loops_omp_short_run"
+    "$SUITE_BUILD_DIR/tests/hardening/loops_omp_short_run" > >(sed -u 's/^/[e2e] /') 2>&1 &
+e2e=$!
+step "unit tests under Wine" ctest --test-dir "$build" -j "$jobs" --output-on-failure
 step "the window under Wine" bash "$root/tests/windows/wine_window.sh" \
     "$build/bin/RamXfer.exe" "$build/window-screenshots"
+wait "$e2e" || status=1
 echo "Windows build and tests: $(($(date +%s) - started)) s in all"
 exit $status

@@ -52,6 +52,7 @@ check() {
     local name=$1 start rc took
     shift
     start=$(date +%s)
+    echo "  started $name"
     "$@" >"$work/$name.log" 2>&1
     rc=$?
     took=$(($(date +%s) - start))
@@ -61,6 +62,7 @@ check() {
         { echo "  FAILED  $name ($took s), status $rc:"; tail -n 20 "$work/$name.log" | sed 's/^/      /'; } \
             >"$work/$name.result"
     fi
+    echo "  ended   $name ($took s, status $rc)"
 }
 
 # The same results as the Linux build: every Livermore result line's loop,
