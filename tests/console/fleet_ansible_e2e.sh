@@ -3,9 +3,11 @@
 # two names for this machine (ansible_connection=local) and one host that
 # cannot be reached: the two hosts' logs and records are gathered into one
 # folder each, the copies on the hosts are removed, the third host's folder
-# holds its error and the run says it failed; Ansible's output is kept in
-# ansible.log. Without ansible-playbook, fleet ansible says so. Skipped (77)
-# where Ansible is not installed.
+# holds its error and the run says it failed; Ansible's output, kept in
+# ansible.log, names each program per host as it starts and ends; a
+# program missing on a host is said and fails that host. Without
+# ansible-playbook, fleet ansible says so. Skipped (77) where Ansible is
+# not installed.
 #   fleet_ansible_e2e.sh SCRIPT BIN_DIR
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -67,11 +69,38 @@ for host in alpha beta; do
     done
     grep -q '^Logs in .*/suite-fleet\.[^/]*/results; ' "out/$host/console.txt" ||
         fail "the run was not in a fresh folder: $(grep '^Logs in' "out/$host/console.txt")"
+    # Ansible said as each program started and ended on this host, in the
+    # suite's order.
+    said=$(sed -nE "s/^ok: \[$host\] => \(item=([A-Za-z0-9]+ (started|ended))\)\$/\1/p" out/ansible.log |
+        paste -sd, -)
+    [ "$said" = "MflopsSSE32 started,MflopsSSE32 ended,RamXfer started,RamXfer ended" ] ||
+        fail "Ansible said of the programs: $said"
     recorded=$(python3 -c '
 import json, sys
 print(" ".join(json.loads(line)["program"] for line in open(sys.argv[1])))' "out/$host/results.jsonl")
     [ "$recorded" = "${programs[*]}" ] || fail "records of $recorded"
 done
+E2E_CASE=
+
+# A program missing on the host: scripts/run skips it and fails; Ansible
+# says so for that program, the host's folder keeps the console, the
+# records of the others and the error, and nothing is left on the host.
+mkdir bin-short
+ln -s "$built/MflopsSSE32" bin-short/MflopsSSE32
+SUITE_RUN_BIN=$work/bin-short e2e_timed 120 bash "$script" ansible hosts.ini --limit alpha --quick \
+    --out short -- "${programs[@]}" >short.txt 2>&1
+rc=$?
+E2E_CASE="a program missing"
+[ "$rc" -eq 1 ] || fail "status $rc"
+grep -qxF 'alpha: failed: scripts/run ended with status 1: non-zero return code' short.txt ||
+    fail "it says $(grep '^alpha:' short.txt)"
+grep -qE '^failed: \[alpha\] \(item=RamXfer started\) => .*"RamXfer is not among the programs copied to this host: skipped"' \
+    short/ansible.log || fail "Ansible did not say that RamXfer was skipped"
+grep -qxF 'ok: [alpha] => (item=MflopsSSE32 ended)' short/ansible.log || fail "MflopsSSE32's end not said"
+grep -qxF '== RamXfer: not built, skipped' short/alpha/console.txt 2>/dev/null || fail "no console kept"
+[ "$(ls short/alpha)" = "$(printf 'CPULog.txt\nconsole.txt\nerror.txt\nresults.jsonl')" ] ||
+    fail "the folder holds $(ls short/alpha | tr '\n' ' ')"
+[ -z "$(ls -A "$TMPDIR")" ] || fail "left on the host: $(ls -A "$TMPDIR")"
 E2E_CASE=
 
 # The same folder again is refused: the hosts' folders would be mixed.
