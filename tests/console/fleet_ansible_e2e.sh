@@ -4,10 +4,10 @@
 # cannot be reached: the two hosts' logs and records are gathered into one
 # folder each, the copies on the hosts are removed, the third host's folder
 # holds its error and the run says it failed; Ansible's output, kept in
-# ansible.log, names each program per host as it starts and ends; a
-# program missing on a host is said and fails that host. Without
-# ansible-playbook, fleet ansible says so. Skipped (77) where Ansible is
-# not installed.
+# ansible.log, names each program per host as it starts and ends, and each
+# host's console names the folders it is kept in; a program missing on a
+# host is said and fails that host. Without ansible-playbook, fleet ansible
+# says so. Skipped (77) where Ansible is not installed.
 #   fleet_ansible_e2e.sh SCRIPT BIN_DIR
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -67,8 +67,14 @@ for host in alpha beta; do
     for log in CPULog.txt XferMBPS.txt; do
         [ "$(grep -cE "$last_system_line" "out/$host/$log")" -eq 1 ] || fail "$log is not one whole block"
     done
-    grep -q '^Logs in .*/suite-fleet\.[^/]*/results; ' "out/$host/console.txt" ||
-        fail "the run was not in a fresh folder: $(grep '^Logs in' "out/$host/console.txt")"
+    # The console names the folders that hold the results and the programs
+    # here, not the host's temporary folder, which is gone.
+    grep -qxF "Logs and records in $work/out/$host:" "out/$host/console.txt" ||
+        fail "the console names $(grep '^Logs and records in' "out/$host/console.txt")"
+    grep -qF "Build: the programs in $work/bin, not rebuilt" "out/$host/console.txt" ||
+        fail "the console names $(grep '^Build:' "out/$host/console.txt")"
+    grep -q 'suite-fleet\.' "out/$host/console.txt" &&
+        fail "the console names a temporary folder: $(grep 'suite-fleet\.' "out/$host/console.txt" | head -1)"
     # Ansible said as each program started and ended on this host, in the
     # suite's order.
     said=$(sed -nE "s/^ok: \[$host\] => \(item=([A-Za-z0-9]+ (started|ended))\)\$/\1/p" out/ansible.log |
