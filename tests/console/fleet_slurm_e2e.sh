@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./scripts/fleet slurm against a real Slurm cluster of three fake nodes
-# started here (tests/lib/slurm_cluster.sh), stopped on every way out:
+# started here by scripts/slurm-try (tests/lib/slurm_cluster.sh), stopped
+# on every way out, and at the end with a job running, leaving nothing:
 # --quick --wait over the three nodes gives one folder per node, each with
 # one task's folder holding whole logs and one record per program run on
 # that node; a node that is down leaves its error in its folder while the
@@ -203,7 +204,27 @@ rc=$?
 grep -qF 'fleet: sinfo failed: slurm_load_partitions: Unable to contact slurm controller' fleet.txt ||
     fail "no controller: it says $(cat fleet.txt)"
 
+# scripts/slurm-try stop with a job running: the job first, then every
+# daemon; nothing of the cluster is left. Without its folder it names the
+# cluster running.
+try=$(dirname "$script")/slurm-try
+bash "$try" stop >stop.txt 2>&1
+rc=$?
+[ "$rc" -eq 2 ] || fail "stop without a folder: status $rc"
+grep -qxF "  $try stop $work/cluster" stop.txt || fail "stop without a folder says: $(cat stop.txt)"
+job=$(sbatch --parsable --wrap 'sleep 300' 2>&1)
+for ((waited = 0; waited < 100; waited++)); do
+    [ "$(squeue -h -j "$job" -o %T 2>/dev/null)" = RUNNING ] && break
+    sleep 0.1
+done
+[ "$(squeue -h -j "$job" -o %T 2>/dev/null)" = RUNNING ] || fail "the job $job did not start"
 started=$SECONDS
 slurm_cluster_stop
-echo "The cluster took $((SECONDS - started)) s to stop"
+echo "The cluster took $((SECONDS - started)) s to stop, a job running"
+left=()
+for pid in $(for name in munged slurmctld slurmd slurmstepd sleep; do pgrep -x "$name"; done); do
+    grep -qzxF "SLURM_CONF=$work/cluster/slurm.conf" "/proc/$pid/environ" 2>/dev/null &&
+        left+=("$pid $(cat "/proc/$pid/comm" 2>/dev/null)")
+done
+[ ${#left[@]} -eq 0 ] || fail "left running after stop: ${left[*]}"
 e2e_finish "scripts/fleet slurm on three nodes"
