@@ -6,8 +6,10 @@
 # holds its error and the run says it failed; Ansible's output, kept in
 # ansible.log, names each program per host as it starts and ends, and each
 # host's console names the folders it is kept in; a program missing on a
-# host is said and fails that host. Without ansible-playbook, fleet ansible
-# says so. Skipped (77) where Ansible is not installed.
+# host is said and fails that host; the OMP_* variables of a host's
+# fleet_environment reach its suite there, any other is refused. Without
+# ansible-playbook, fleet ansible says so. Skipped (77) where Ansible is
+# not installed.
 #   fleet_ansible_e2e.sh SCRIPT BIN_DIR
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -39,9 +41,10 @@ mkdir "$TMPDIR"
 port=$((40000 + RANDOM % 2000))
 cat >hosts.ini <<EOF
 [suite]
-alpha ansible_connection=local ansible_python_interpreter=/usr/bin/python3
+alpha ansible_connection=local ansible_python_interpreter=/usr/bin/python3 fleet_environment="{'OMP_DYNAMIC': 'false'}"
 beta ansible_connection=local ansible_python_interpreter=/usr/bin/python3
 gone ansible_host=127.0.0.1 ansible_port=$port ansible_connection=ssh ansible_ssh_common_args='-o ConnectTimeout=5 -o BatchMode=yes'
+odd ansible_connection=local ansible_python_interpreter=/usr/bin/python3 fleet_environment="{'LD_PRELOAD': '/tmp/x.so'}"
 EOF
 E2E_SHOW=("$work/fleet.txt")
 
@@ -51,12 +54,20 @@ SUITE_RUN_BIN=$work/bin e2e_timed 240 bash "$script" ansible hosts.ini --quick -
 rc=$?
 echo "scripts/fleet ansible --quick over two hosts took $((SECONDS - started)) s"
 [ "$rc" -eq 1 ] || fail "status $rc with a host unreachable, not 1"
-[ "$(ls out)" = "$(printf 'alpha\nansible-vars.json\nansible.log\nbeta\ngone')" ] ||
+[ "$(ls out)" = "$(printf 'alpha\nansible-vars.json\nansible.log\nbeta\ngone\nodd')" ] ||
     fail "the folder holds $(ls out | tr '\n' ' ')"
 grep -q '^PLAY RECAP' out/ansible.log || fail "ansible.log has no PLAY RECAP"
 grep -qE '^gone: failed: unreachable: ' fleet.txt || fail "the unreachable host is not named"
 grep -q '^unreachable: ' out/gone/error.txt 2>/dev/null || fail "gone/error.txt: $(cat out/gone/error.txt 2>&1)"
 [ -z "$(ls -A "$TMPDIR")" ] || fail "left on the hosts: $(ls -A "$TMPDIR")"
+# A host's fleet_environment: its OMP_* variables reach the suite there;
+# any other variable is refused, and that host fails.
+grep -qE '^Logs in .*; OpenMP programs run with (.* )?OMP_DYNAMIC=false( |$)' out/alpha/console.txt ||
+    fail "alpha's OMP_DYNAMIC did not reach its suite: $(grep '^Logs in' out/alpha/console.txt)"
+grep -q 'OMP_DYNAMIC' out/beta/console.txt && fail "alpha's OMP_DYNAMIC reached beta"
+grep -qxF "Check the host's fleet_environment: fleet_environment: OMP_* variables only, as a mapping (OMP_NUM_THREADS: 8)" \
+    out/odd/error.txt 2>/dev/null || fail "odd/error.txt: $(cat out/odd/error.txt 2>&1)"
+grep -qE '^odd: failed: ' fleet.txt || fail "the host with LD_PRELOAD is not said failed"
 
 last_system_line='^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$'
 for host in alpha beta; do
