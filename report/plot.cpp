@@ -125,6 +125,11 @@ Json statistic_record(const Json& record, const char* which) {
     return other;
 }
 
+// A count of MFLOPS words: "1 word", "1000 words".
+std::string words_text(double words) {
+    return format_text(words == 1 ? "%.17g word" : "%.17g words", words);
+}
+
 // The run's name in keys, titles and headings: one printable line short
 // enough for a key entry, whatever the record's texts hold.
 std::string run_title(const ReportInput& input, int index) {
@@ -514,9 +519,10 @@ std::map<std::string, double> mflops_rates(const Json& record, std::vector<std::
     std::map<std::string, double> rates;
     for (const Figure& f : run_figures(record)) {
         if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
+        const double words = json_number(f.key_columns, "words");
         const std::string label =
-            format_text("%.0f ops %.0f words", json_number(f.key_columns, "ops_per_word"),
-                        json_number(f.key_columns, "words"));
+            format_text("%.0f ops ", json_number(f.key_columns, "ops_per_word")) +
+            words_text(std::round(words));
         if (std::find(labels->begin(), labels->end(), label) == labels->end())
             labels->push_back(label);
         rates[label] = f.value;
@@ -653,8 +659,7 @@ std::string rates_html(const Json& record) {
         if (f.table == "tests" && f.measure == "mflops" && json_has_number(k, "ops_per_word") &&
             json_has_number(k, "words")) {
             const double ops = json_number(k, "ops_per_word"), words = json_number(k, "words");
-            add_cell(&tests, ops, format_text("%.17g", ops), words,
-                     format_text("%.17g words", words), f, spreads);
+            add_cell(&tests, ops, format_text("%.17g", ops), words, words_text(words), f, spreads);
             continue;
         }
         other_rows += 1;

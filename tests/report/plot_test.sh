@@ -17,6 +17,8 @@ fail() { e2e_die "$@"; }
 
 e2e_timed 60 env -u DISPLAY "$ramxfer" auto kb 64 msecs 10 </dev/null >/dev/null 2>&1 || fail "RamXfer run"
 e2e_timed 60 "$mflops" W 1000 R 10 </dev/null >/dev/null 2>&1 || fail "MflopsSSE32 run"
+# As ./scripts/run --quick runs it: sizes of 1, 10 and 100 words.
+e2e_timed 60 "$mflops" W 1 R 1 </dev/null >/dev/null 2>&1 || fail "MflopsSSE32 quick run"
 {
     printf ' %s\n\n' '********************************************************'
     printf ' Livermore Loops Benchmark Thu Dec 24 14:24:15 2026\n\n GCC 12.2.0 x86-64 SSE2\n\n'
@@ -72,6 +74,10 @@ for caption in 'MB/s per size, operation and type' 'MFLOPS per kernel (operation
     grep -qF "<caption>$caption</caption>" pics/report.html || fail "no table '$caption' on the page"
 done
 [ "$(grep -c '<tr><th>[0-9]*</th>' pics/report.html)" -ge 24 ] || fail "the rates are not one row per kernel or size"
+# The MFLOPS sizes of one word are "1 word", in the pictures and the tables.
+grep -qF '"2 ops 1 word"' pics/mflops.dat || fail "no \"2 ops 1 word\" in the MFLOPS picture"
+grep -qF '<th>1 word</th>' pics/report.html || fail "no column \"1 word\" on the page"
+grep -q '[^0-9]1 words' pics/*.dat pics/report.html && fail "\"1 words\" somewhere"
 mkdir pics2
 e2e_timed 120 "$report" plot 2 3 -d pics2 --html two.html results.jsonl LLloops.txt >/dev/null 2>err.txt ||
     { cat err.txt; fail "plot 2 3"; }
