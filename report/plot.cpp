@@ -270,18 +270,15 @@ std::string memory_data(const Json& record, int* rows_out, double* smallest = nu
     return data;
 }
 
-// A cache size as the processor states it: KiB or MiB when it is a whole
-// number of them (48 KiB, 1 MiB), KB of 1000 bytes otherwise.
-std::string cache_size_text(double bytes) {
-    if (bytes >= 1048576 && std::fmod(bytes, 1048576) == 0)
-        return format_text("%.0f MiB", bytes / 1048576);
-    if (bytes >= 1024 && std::fmod(bytes, 1024) == 0) return format_text("%.0f KiB", bytes / 1024);
-    return format_text("%.0f KB", bytes / 1000);
-}
+// A cache size in the unit of the axis and of the memory test's own
+// figures, KB of 1000 bytes (the page says so once): a 48 KiB cache is
+// 49.2 KB, 1 MiB is 1049 KB.
+std::string cache_size_text(double kb) { return format_text(kb < 100 ? "%.1f KB" : "%.0f KB", kb); }
 
-// Vertical marks at the data cache sizes: placed on the axis of KB of 1000
-// bytes, labelled in the cache's own unit.
-std::string cache_marks(const Json& record) {
+// Vertical marks at the data cache sizes, on the axis of KB of 1000 bytes,
+// for the sizes from `low` to `high` KB the axis shows (a mark beyond it
+// would be drawn in the margin).
+std::string cache_marks(const Json& record, double low, double high) {
     std::string marks;
     if (!record.contains("processor") || !record["processor"].is_object()) return marks;
     const Json& caches = record["processor"].value("caches", Json::array());
@@ -291,14 +288,14 @@ std::string cache_marks(const Json& record) {
         if (json_text(cache, "type") == "Instruction") continue;
         const double kb = json_number(cache, "size_bytes") / 1000.0;
         const double level = json_number(cache, "level");
-        if (!in_range(kb, 1e-3, 1e15) || !in_range(level, 1, 9)) continue;
+        if (!in_range(kb, low, high) || !in_range(level, 1, 9)) continue;
         // A real processor has a few levels; a record with thousands gets no more.
         if (++count > 8) break;
         marks += format_text(
             "set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n", kb, kb);
         marks +=
             "set label " +
-            gnuplot_quoted(format_text("L%d ", (int)level) + cache_size_text(kb * 1000), 0) +
+            gnuplot_quoted(format_text("L%d ", (int)level) + cache_size_text(kb), 0) +
             format_text(" at %.3f, graph 0.97 right offset -0.5,0 textcolor rgb '#606060'\n", kb);
     }
     return marks;
@@ -310,7 +307,7 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
     static const int dash[3] = {1, 2, 4};
     const std::string common =
         "set logscale x 2\nset xtics 4\nset format x '%.0f'\nset rmargin 8\nset grid\n"
-        "set xlabel 'KB used (both arrays, 1 KB = 1000 bytes)'\n"
+        "set xlabel 'KB used (both arrays)'\n"
         "set ylabel 'MB/s'\nset yrange [0:*]\nset key below\n";
     std::map<int, std::string> data;
     std::map<int, std::pair<double, double>> sizes;  // smallest and largest KB
@@ -344,10 +341,12 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
             largest = std::max(largest, sizes[run].second);
         }
         const int one_size = smallest == largest;
-        if (one_size) body += format_text("set xrange [%.17g:%.17g]\n", smallest / 2, largest * 2);
+        const double low = one_size ? smallest / 2 : smallest;
+        const double high = one_size ? largest * 2 : largest;
+        body += format_text("set xrange [%.17g:%.17g]\n", low, high);
         std::string title = panel.size() == 1 ? run_title(input, panel[0]) : "memory test runs";
         body += "set title " + gnuplot_quoted(title, 0) + " noenhanced\n";
-        body += cache_marks(input.runs[(size_t)panel[0] - 1].record);
+        body += cache_marks(input.runs[(size_t)panel[0] - 1].record, low, high);
         std::string plot = "plot ";
         for (size_t r = 0; r < panel.size(); ++r) {
             const std::string data_name = format_text("memory_run%d.dat", panel[r]);
@@ -698,6 +697,14 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const std:
         "text-align:right}caption{text-align:left;font-weight:bold;padding:4px 0}"
         "table{margin-bottom:1em}</style>\n</head><body>\n<h1>Benchmark suite report</h1>\n";
     page += "<h2>Runs</h2>\n<pre>" + html_escaped(list) + "</pre>\n";
+    int memory = 0;
+    for (int run : runs)
+        memory |=
+            program_family(json_text(input.runs[(size_t)run - 1].record, "program")) == "memory";
+    if (memory)
+        page +=
+            "<p>Sizes are in KB of 1000 bytes, as the memory test counts them (both arrays "
+            "together), the cache sizes too: a 48 KiB cache is marked 49.2 KB.</p>\n";
     for (const Picture& picture : pictures) {
         std::string svg;
         if (!read_file(files.work + "/" + picture.name + ".svg", &svg)) {

@@ -64,10 +64,20 @@ rm pics/memory_1.svg
 (cd pics && e2e_timed 60 gnuplot memory_1.gp) >rerun.txt 2>&1 || { cat rerun.txt; fail "rerun of memory_1.gp"; }
 [ -s pics/memory_1.svg ] || fail "the rerun script drew no memory_1.svg"
 [ "$(grep -c '<svg' pics/report.html)" -eq 3 ] || fail "the page does not embed the three SVGs"
-# The page: cache sizes in their binary units, a log axis for rates over
-# decades, one table per run in its program's layout, and a runs table by
-# the numbers of the headings when only some runs are drawn.
-grep -qE "set label 'L1 [0-9]+ KiB'" pics/memory_1.gp || fail "the L1 mark is not in KiB: $(grep "set label 'L1" pics/memory_1.gp)"
+# The page: one unit for sizes, KB of 1000 bytes, said once and the cache
+# marks converted to it; a log axis for rates over decades; one table per
+# run in its program's layout; a runs table by the numbers of the headings
+# when only some runs are drawn.
+l1=$(python3 -c '
+import json
+caches = json.loads(open("results.jsonl").readline())["processor"]["caches"]
+l1 = [c["size_bytes"] / 1000 for c in caches if c["level"] == 1 and c["type"] != "Instruction"][0]
+print(("%.1f KB" if l1 < 100 else "%.0f KB") % l1 if 4 <= l1 <= 64 else "")') || fail "no L1 size in the record"
+# (a machine whose L1 is beyond the run's 4 to 64 KB has no mark to check)
+[ -z "$l1" ] || grep -qF "set label 'L1 $l1'" pics/memory_1.gp || fail "the L1 mark is not $l1: $(grep "set label 'L1" pics/memory_1.gp)"
+grep -q 'KiB\|MiB' pics/*.gp && fail "a picture still says KiB or MiB: $(grep -h 'KiB\|MiB' pics/*.gp)"
+[ "$(grep -o 'KB of 1000 bytes' pics/report.html | wc -l)" -eq 1 ] || fail "the unit of KB is not said once on the page"
+grep -q '1000 bytes' pics/memory_1.gp && fail "the picture says the unit again"
 grep -q 'set logscale y' pics/loops_part1.gp || fail "Livermore rates over decades on a linear axis"
 for caption in 'MB/s per size, operation and type' 'MFLOPS per kernel (operations per word) and size' \
     'MFLOPS per kernel and part'; do
