@@ -407,9 +407,9 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
         auto found = bounds.find(label);
         return found == bounds.end() ? fallback : found->second;
     };
-    // (gnuplot takes the heading for a row of no figures in the error-bar
-    // style, so there it is a comment.)
-    std::string data = sets ? "# label" : "label";
+    // (gnuplot takes a heading for a row of no figures, an empty cluster
+    // before the first, so it is a comment.)
+    std::string data = "# label";
     for (int run : runs) data += format_text(sets ? " run%d low high" : " run%d", run);
     data += "\n";
     int any = 0;
