@@ -32,6 +32,8 @@ namespace {
 // A key entry longer than this makes gnuplot warn "difficulty fitting plot
 // titles into key" at 900 pixels wide (it counts bytes, not characters).
 const size_t title_bytes = 96;
+// A key entry beside the plot: about a third of the picture's width.
+const size_t key_bytes = 48;
 
 // Reads a file of the private folder.
 int read_file(const std::string& path, std::string* text) {
@@ -130,7 +132,7 @@ std::string words_text(double words) {
     return format_text(words == 1 ? "%.17g word" : "%.17g words", words);
 }
 
-// The run's name in keys, titles and headings: one printable line short
+// The run's name in titles and headings: one printable line short
 // enough for a key entry, whatever the record's texts hold.
 std::string run_title(const ReportInput& input, int index) {
     const Json& record = input.runs[(size_t)index - 1].record;
@@ -146,6 +148,20 @@ std::string run_title(const ReportInput& input, int index) {
     if (input.runs[(size_t)index - 1].from_text) title += " (text log)";
     if (count > 1) title += format_text(", median of %d runs", count);
     return gnuplot_line(title, title_bytes);
+}
+
+// The run's entry in a key beside the plot: its number, program and host,
+// short enough to leave the plot its width (the page's table of the runs
+// gives the rest by the same number).
+std::string key_title(const ReportInput& input, int index) {
+    const Json& record = input.runs[(size_t)index - 1].record;
+    const int count = set_count(record);
+    std::string title = format_text(count > 1 ? "set %d " : "run %d ", index) +
+                        gnuplot_line(json_text(record, "program"), 20);
+    const std::string host = gnuplot_line(json_text(record, "host"), 16);
+    if (!host.empty()) title += " " + host;
+    if (count > 1) title += format_text(", median of %d runs", count);
+    return gnuplot_line(title, key_bytes);
 }
 
 struct Picture {
@@ -301,14 +317,19 @@ std::string cache_marks(const Json& record, double low, double high) {
     return marks;
 }
 
+// The key stands beside the plot, at its top right, one entry a line, so
+// that each entry is next to the lines or bars it names rather than under
+// the axis label.
+const char key_beside[] = "set key outside right top vertical Left reverse samplen 2\n";
+
 int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
                 int overlay, std::vector<Picture>* pictures, std::string* error) {
     static const char* const colours[3] = {"#1f77b4", "#d62728", "#2ca02c"};
     static const int dash[3] = {1, 2, 4};
     const std::string common =
-        "set logscale x 2\nset xtics 4\nset format x '%.0f'\nset rmargin 8\nset grid\n"
-        "set xlabel 'KB used (both arrays)'\n"
-        "set ylabel 'MB/s'\nset yrange [0:*]\nset key below\n";
+        "set logscale x 2\nset xtics 4\nset format x '%.0f'\nset grid\n"
+        "set xlabel 'KB used (both arrays)'\nset ylabel 'MB/s'\nset yrange [0:*]\n" +
+        std::string(key_beside);
     std::map<int, std::string> data;
     std::map<int, std::pair<double, double>> sizes;  // smallest and largest KB
     for (int run : runs) {
@@ -367,7 +388,7 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
                         "%s using %s with %s lc rgb '%s' dt %d pt %d "
                         "title %s noenhanced, ",
                         gnuplot_quoted(data_name, 0).c_str(), columns.c_str(), style, colours[o],
-                        dash[t], (int)(r * 3 + t + 1), gnuplot_quoted(label, title_bytes).c_str());
+                        dash[t], (int)(r * 3 + t + 1), gnuplot_quoted(label, key_bytes).c_str());
                 }
         }
         plot.resize(plot.size() - 2);
@@ -444,7 +465,8 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
                        std::string(sets ? "set style histogram errorbars gap 1 lw 1\n"
                                         : "set style histogram clustered gap 1\n") +
                        "set style fill solid 0.85 border -1\nset boxwidth 0.9\nset grid ytics\n"
-                       "set ylabel 'MFLOPS'\nset key below\nset xtics nomirror noenhanced\n";
+                       "set ylabel 'MFLOPS'\nset xtics nomirror noenhanced\n" +
+                       key_beside;
     if (low > 0 && high / low > 100)
         body +=
             format_text("set logscale y 10\nset yrange [%.6g:*]\nset ylabel 'MFLOPS (log scale)'\n",
@@ -465,7 +487,7 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
         plot += format_text("%s using %s%s title %s noenhanced, ",
                             gnuplot_quoted(name + ".dat", 0).c_str(), columns.c_str(),
                             r == 0 ? ":xtic(1)" : "",
-                            gnuplot_quoted(run_title(input, runs[r]), title_bytes).c_str());
+                            gnuplot_quoted(key_title(input, runs[r]), key_bytes).c_str());
     }
     plot.resize(plot.size() - 2);
     body += plot + "\n";

@@ -88,6 +88,10 @@ done
 grep -qF '"2 ops 1 word"' pics/mflops.dat || fail "no \"2 ops 1 word\" in the MFLOPS picture"
 grep -qF '<th>1 word</th>' pics/report.html || fail "no column \"1 word\" on the page"
 grep -q '[^0-9]1 words' pics/*.dat pics/report.html && fail "\"1 words\" somewhere"
+# Each key beside what it labels, not under the axis label.
+for gp in pics/*.gp; do
+    grep -q '^set key outside right top vertical' "$gp" || fail "$gp: the key is not beside the plot"
+done
 mkdir pics2
 e2e_timed 120 "$report" plot 2 3 -d pics2 --html two.html results.jsonl LLloops.txt >/dev/null 2>err.txt ||
     { cat err.txt; fail "plot 2 3"; }
