@@ -7,6 +7,9 @@
 # build-windows/window-screenshots/). One wineserver serves every step and
 # is stopped at the end.
 set -u
+for arg in "$@"; do
+    case $arg in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;; esac
+done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/scripts/common.sh"
 build=${SUITE_WINDOWS_BUILD_DIR:-$root/build-windows}
