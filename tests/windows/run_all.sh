@@ -16,7 +16,7 @@ build=${SUITE_WINDOWS_BUILD_DIR:-$root/build-windows}
 export SUITE_WINDOWS_BUILD_DIR=$build
 started=$(date +%s)
 "$root/scripts/build-windows" "$@" || exit 1
-"$root/scripts/setup" --test || exit 1
+"$root/scripts/setup" --e2e || exit 1
 suite_build --preset default || exit 1
 compiler=$(sed -n 's/^-- Compiler text: //p' "$build/configure.log")
 jobs=$(nproc 2>/dev/null || echo 2)
