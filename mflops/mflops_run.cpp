@@ -187,10 +187,10 @@ std::string mflops_usage_text(const char* program, const char* log_name, const c
     text += "Usage: " + p + " [W WORDS] [R PASSES] [A NUMBER]\n";
     text += usage_info_line(p);
     text +=
-        "Measures single-precision MFLOPS of three kernels with 2, 8 and 32 operations\n"
-        "per word, each at three array sizes growing tenfold, and checks that every\n"
+        "Measures the MFLOPS of three scalar kernels with 2, 8 and 32 operations per\n"
+        "4-byte word, each at three array sizes growing tenfold, and checks that every\n"
         "word of each result is the same.\n";
-    text += std::string("Threads: ") + threads + ".\nArithmetic: " + arithmetic + ".\n\n";
+    text += std::string("Arithmetic: ") + arithmetic + ".\nThreads: " + threads + ".\n\n";
     text +=
         "  W WORDS    words of the first size (default 100000, at least 1)\n"
         "  R PASSES   passes at the first size (default 2500, at least 1); each later\n"

@@ -18,6 +18,7 @@
 #include "report/records.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
+#include "support/program_info.h"
 
 namespace {
 
@@ -343,6 +344,11 @@ int main(int argc, char** argv) {
         "results.jsonl and the four logs in the working directory, or where it has "
         "none of them, in results/."};
     app.require_subcommand(1);
+    // The version as every program of the suite prints it (CLI11 ends it
+    // with a newline of its own).
+    std::string version = version_info_text("suite-report");
+    version.pop_back();
+    app.set_version_flag("--version", version, "the suite's version and the compiler, and exit");
     std::vector<std::string> items;
 
     CLI::App* list = app.add_subcommand(
@@ -417,6 +423,11 @@ int main(int argc, char** argv) {
     fleet->add_option("--plot", fleet_plot_folder,
                       "also draw a picture per figure into this folder (made when missing)");
 
+    // --help lists every command with its options, CLI11's expanded help
+    // (the commands' own --help, set when each was added, stays as it is).
+    app.set_help_flag();
+    app.set_help_all_flag("-h,--help", "this text: every command with its options, and exit");
+    app.footer("suite-report COMMAND --help: that command alone.");
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
 
