@@ -83,6 +83,16 @@ with tempfile.TemporaryDirectory() as work:
     found = {e.validator for e in validator.iter_errors(damaged)}
     if not {"required", "enum", "type"} <= found:
         fail(f"the schema passes a damaged record (found only {found})")
+    # A rate that was not measured (its time read 0) is null in a record.
+    unmeasured = json.loads(lines[-1])
+    for table in unmeasured["figures"].values():
+        for row in table["rows"]:
+            for rate in ("mflops", "mbps"):
+                if rate in row:
+                    row[rate] = None
+    errors = [e.message for e in validator.iter_errors(unmeasured)]
+    if errors:
+        fail("the schema refuses a rate that was not measured (null):\n" + "\n".join(errors))
     # The options the measured kernel files are built with: one each
     # benchmark's CMakeLists.txt gives them.
     kernel_option = {"Loops": "-O3", "Mflops": "-fno-tree-vectorize",
