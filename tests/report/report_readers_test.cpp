@@ -148,7 +148,8 @@ TEST(TextLogs, DatesOfBothCLibraries) {
     const std::string blocks[] = {
         memory_block(memory_rows, memory_end().c_str()),
         loops_block(" Numeric results were as expected\n\n", 1),
-        mflops_block(" Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"),
+        mflops_block(
+            " Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"),
     };
     for (const Case& c : cases) {
         for (const std::string& block : blocks) {
@@ -295,6 +296,104 @@ TEST(TextLogs, MflopsRowsFailedTestsAndUnexpectedWords) {
     EXPECT_EQ(tests[2]["ran"], false);
     EXPECT_EQ(figure_value(record, "2 ops 1000 words", "mflops"), 4497.0);
     EXPECT_EQ(record["status"], "truncated");  // three tests, not nine
+}
+
+// A rate over a time that read 0 is printed "-": the test's row is there,
+// its rate not measured. A row whose rate cannot be read (the "inf" of
+// older builds) is reported and skipped, but the block is whole all the same.
+TEST(TextLogs, MflopsRowWithoutARateLeavesTheBlockWhole) {
+    const std::string good = "   0.000004     4497    0.999699   Yes\n";
+    struct Case {
+        const char* name;
+        const char* middle;  // the seconds, the rate and the first result of the 2-op rows
+        int problems;
+        bool rate_present;
+    };
+    const Case cases[] = {
+        {"measured", "   0.000004     4497    0.999699   Yes\n", 0, true},
+        {"not measured", "   0.000000        -    0.999699   Yes\n", 0, false},
+        {"not measured, words differ", "   0.000000        -    See later   No\n", 0, false},
+        {"inf of an older build", "   0.000000      inf    0.999699   Yes\n", 1, false},
+        {"a word", "   0.000000     fast    0.999699   Yes\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string rows;
+        for (int ops : {2, 8, 32}) {
+            for (int size = 0; size < 3; ++size) {
+                char start[64];
+                snprintf(start, sizeof(start), " Data in & out  %9d %5d %8d", 1000 * (size + 1),
+                         ops, 10);
+                rows += start + (ops == 2 && size == 0 ? std::string(c.middle) : good);
+            }
+            if (ops != 32) rows += "\n";
+        }
+        ReportInput input = read(mflops_block(rows.c_str()));
+        ASSERT_EQ(input.problems.size(), (size_t)c.problems);
+        if (c.problems > 0) {
+            EXPECT_EQ(input.problems[0].line, 10);
+            EXPECT_EQ(input.problems[0].message.rfind("not a number, skipped: ", 0), 0u);
+        }
+        ASSERT_EQ(input.runs.size(), 1u);
+        const Json& record = input.runs[0].record;
+        EXPECT_EQ(record["status"], "completed");
+        EXPECT_EQ(figure_value(record, "2 ops 1000 words", "mflops") >= 0, c.rate_present);
+        EXPECT_EQ(figure_value(record, "2 ops 2000 words", "mflops"), 4497.0);
+        // show prints the row as the log has it, "-" where the rate was not measured.
+        if (c.problems == 0) {
+            const std::string shown = show_text(input.runs[0], 1);
+            EXPECT_NE(
+                shown.find(std::string(" Data in & out       1000     2       10") + c.middle),
+                std::string::npos)
+                << shown;
+        }
+    }
+}
+
+// The same in the memory test's rows and the Livermore tables: "-" is a rate
+// not measured, absent from the run; a figure that is no number is reported,
+// and neither makes a whole block truncated.
+TEST(TextLogs, RatesNotMeasuredInMemoryAndLoopsBlocks) {
+    const std::string loops = loops_block(" Numeric results were as expected\n\n", 1);
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int problems;
+        const char* absent;   // a figure the run lacks, as key and measure
+        const char* present;  // one it still has
+    };
+    const Case cases[] = {
+        {"memory rate not measured",
+         memory_block("      4    38495      -  48767  50846  54423  49319  34045  30950  34789\n",
+                      memory_end().c_str()),
+         0, "4 KB scaled_add Sngl|mbps", "4 KB scaled_add Int|mbps"},
+        {"loops rate not measured", replaced(loops, " 968.4", "     -"), 0,
+         "part 1 kernel 5|mflops", "part 1 kernel 6|mflops"},
+        {"loops ratings not known",
+         replaced(loops, " 11026.0  2986.2  2342.0  1614.2   189.0",
+                  "       -       -       -       -       -"),
+         0, "overall|geometric", "part 1 kernel 5|mflops"},
+        {"loops half row of an older build's inf", replaced(loops, " 968.4", "   inf"), 1,
+         "part 1 kernel 5|mflops", "part 1 kernel 13|mflops"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input = read(c.text);
+        EXPECT_EQ(input.problems.size(), (size_t)c.problems);
+        ASSERT_EQ(input.runs.size(), 1u);
+        const Json& record = input.runs[0].record;
+        EXPECT_EQ(record["status"], "completed");
+        const std::string absent = c.absent, present = c.present;
+        EXPECT_EQ(figure_value(record, absent.substr(0, absent.find('|')),
+                               absent.substr(absent.find('|') + 1)),
+                  -1.0);
+        EXPECT_GE(figure_value(record, present.substr(0, present.find('|')),
+                               present.substr(present.find('|') + 1)),
+                  0.0);
+    }
 }
 
 TEST(TextLogs, OpenMpTeamLinesAndDisturbanceWarnings) {
@@ -661,12 +760,15 @@ TEST(Commands, ShowInTheProgramsLayout) {
            "figures":{"tests":{"rows":[
            {"words":100,"ops_per_word":2,"passes":1,"ran":true,"seconds":2.61e-7,
             "mflops":7.66,"first_result":0.999968945,"all_same":true},
+           {"words":1000,"ops_per_word":2,"passes":1,"ran":true,"seconds":0,
+            "mflops":null,"first_result":0.999968945,"all_same":true},
            {"words":102400,"ops_per_word":2,"passes":25,"ran":true,"seconds":0.0032,
             "mflops":1600.2,"first_result":0.5,"all_same":false},
            {"words":1000000000,"ops_per_word":32,"passes":1,"ran":false}]}})",
          "  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n"
          "                    Words  Word   Passes                         Results  Same\n\n"
          " Data in & out        100     2        1   0.000000        8    0.999969   Yes\n"
+         " Data in & out       1000     2        1   0.000000        -    0.999969   Yes\n"
          " Data in & out     102400     2       25   0.003200     1600    See later   No\n\n"
          " Data in & out  1000000000    32        1   Not run\n",
          "  team          3 threads of 4 asked, chosen by OMP_NUM_THREADS,\n"
