@@ -780,11 +780,13 @@ TEST(Commands, ShowInTheProgramsLayout) {
            "ratings":{"rows":[{"scope":"overall","maximum":19047.3,"average":4795.94,
            "geometric":3551.4,"harmonic":2695.5,"minimum":1023.9}]}})",
          " MFLOPS for 24 loops, part 1\n"
-         "  13063      -      -      -      -      -      -      -      -      -      -      -\n"
-         " 1574.7      -      -      -      -      -      -      -      -      -      -      -\n\n"
+         "   1- 8   13063      -      -      -      -      -      -      -\n"
+         "   9-16       -      -      -      - 1574.7      -      -      -\n"
+         "  17-24       -      -      -      -      -      -      -      -\n\n"
          " MFLOPS for 24 loops, part 3\n"
-         "      -      -      -      -      -      -      -      -      -      -      -      -\n"
-         "      -      -      -      -      -      -      -      -      -      -      -   10.0\n\n"
+         "   1- 8       -      -      -      -      -      -      -      -\n"
+         "   9-16       -      -      -      -      -      -      -      -\n"
+         "  17-24       -      -      -      -      -      -      -   10.0\n\n"
          " Ratings     Maximum Average Geomean Harmean Minimum\n"
          " overall     19047.3  4795.9  3551.4  2695.5  1023.9\n",
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
@@ -804,6 +806,8 @@ TEST(Commands, ShowInTheProgramsLayout) {
                                      c.lines +
                                      "  command line  RamXfer Auto\n  log file      XferMBPS.txt\n";
         EXPECT_EQ(show_text(input.runs[0], 1), expected) << c.program;
+        for (const std::string& line : text_lines(expected))
+            EXPECT_LE(text_width(line), 80u) << c.program << ": " << line;
     }
 }
 

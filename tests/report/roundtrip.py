@@ -163,11 +163,21 @@ with tempfile.TemporaryDirectory() as work:
         table = show_table(run)
         if record["program"].startswith("Loops"):
             # The log holds part 1's rates and the overall ratings; show
-            # puts the scope (12 columns) before the rating columns.
+            # puts the scope (12 columns) before the rating columns, and
+            # the rates in three rows of eight, each led by its kernels
+            # ("   1- 8 ", 8 columns), where the log has two of twelve: the
+            # rows' rates, put back in lines of twelve, are the log's lines.
             wanted = []
             for i, line in enumerate(table):
                 if line.endswith(", part 1"):
-                    wanted += [line[:-len(", part 1")], *table[i + 1:i + 3]]
+                    wanted.append(line[:-len(", part 1")])
+                    rows = table[i + 1:i + 4]
+                    leads = [row[:8] for row in rows]
+                    if leads != ["   1- 8 ", "   9-16 ", "  17-24 "]:
+                        fail(f"run {run}: show's rows of rates are not led by their kernels: "
+                             f"{leads!r}")
+                    rates = "".join(row[8:] for row in rows)
+                    wanted += [rates[:84], rates[84:]]
                 elif line.startswith((" Ratings ", " overall ")):
                     wanted.append(line[12:])
             if len(wanted) != 5:
