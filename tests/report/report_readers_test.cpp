@@ -1015,6 +1015,26 @@ TEST(TerminalText, ControlBytesBecomeEscapesPrintableUtf8Stays) {
     EXPECT_EQ(text_width("\xe2\x9c\x93x"), 2u);
 }
 
+// Prose wraps at blanks only, within the room counted in characters; a word
+// wider than the room stays whole.
+TEST(TerminalText, WrapAtBlanks) {
+    struct Case {
+        const char* text;
+        size_t room;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits", 10, {"fits"}},
+        {"", 10, {""}},
+        {"one two three", 7, {"one two", "three"}},
+        {"the base measured 1, 10 and 100 words", 20, {"the base measured 1,", "10 and 100 words"}},
+        {"  blanks   between  ", 8, {"blanks", "between"}},
+        {"a /a/path/wider/than/the/room b", 8, {"a", "/a/path/wider/than/the/room", "b"}},
+        {"\xc3\xbc\xc3\xbc \xc3\xbc\xc3\xbc", 5, {"\xc3\xbc\xc3\xbc \xc3\xbc\xc3\xbc"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrap_text(c.text, c.room), c.lines) << c.text;
+}
+
 TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
     const char* const hosts[] = {"evil\n!touch F\n#",
                                  "\nsystem(\"touch F\")",
