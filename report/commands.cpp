@@ -140,7 +140,8 @@ std::string load_text(const Json& record, const char* key) {
 std::string team_text(const Json& record) {
     const Json& openmp = json_member(record, "openmp");
     if (!json_has_number(openmp, "team_size")) return "";
-    std::string text = format_text("%.0f threads", json_number(openmp, "team_size"));
+    const double size = json_number(openmp, "team_size");
+    std::string text = format_text(size == 1 ? "%.0f thread" : "%.0f threads", size);
     const std::string disturbance = json_text(openmp, "disturbance");
     if (!disturbance.empty()) text += ", " + disturbance + " busy";
     return text;
@@ -199,9 +200,28 @@ const ContextLine compared_context[] = {
     {"host", [](const Json& r, const Json&) { return host_text(r); }},
 };
 
+// The columns of a context line: its name from column 2, the values from
+// column 16, the whole within 80; a text from a record is kept to 1000
+// characters, as show keeps it.
+const size_t context_value_column = 16;
+const size_t context_room = 80 - context_value_column;
+const size_t context_field_width = 1000;
+
+// `text` folded into the room from column `indent` (show's rule: after a
+// ", " where it can, else at a blank; a word wider than the room stays
+// whole), the first line after `lead`, which the indent already counts.
+std::string folded_lines(const std::string& lead, size_t indent, const std::string& text) {
+    const std::vector<std::string> lines = fold_text(text, 80 - indent);
+    std::string out = lead + lines[0] + "\n";
+    for (size_t i = 1; i < lines.size(); ++i) out += std::string(indent, ' ') + lines[i] + "\n";
+    return out;
+}
+
 // One line for each part of the context known in both runs and not the
 // same, base -> this run: what may explain the ratios below it. A setting
-// one run has and the other lacks shows as "-" on the other side.
+// one run has and the other lacks shows as "-" on the other side. A pair
+// too long for one line is folded: the base under itself, then "-> " and
+// this run's value on the lines after it.
 std::string context_differences(const Json& base, const Json& other) {
     std::string out;
     for (const ContextLine& line : compared_context) {
@@ -209,17 +229,16 @@ std::string context_differences(const Json& base, const Json& other) {
         const std::string b = line.read(other, base);
         if ((a.empty() && b.empty()) || a == b) continue;
         if (line.read != settings_text && (a.empty() || b.empty())) continue;
-        // Both within the 60 columns the line has for them: each gets 30,
-        // and what one leaves the other may use.
-        const std::string left = terminal_text(a.empty() ? "-" : a);
-        const std::string right = terminal_text(b.empty() ? "-" : b);
-        const size_t room = 60;
-        const size_t left_width =
-            std::max<size_t>(room / 2, room - std::min(room / 2, text_width(right)));
-        const std::string shown_left = cut_text(left, left_width);
-        const std::string shown_right = cut_text(right, room - text_width(shown_left));
-        out +=
-            format_text("  %-13s %s -> %s\n", line.name, shown_left.c_str(), shown_right.c_str());
+        const std::string left = cut_text(terminal_text(a.empty() ? "-" : a), context_field_width);
+        const std::string right = cut_text(terminal_text(b.empty() ? "-" : b), context_field_width);
+        const std::string lead = format_text("  %-13s ", line.name);
+        if (text_width(left) + 4 + text_width(right) <= context_room) {
+            out += lead + left + " -> " + right + "\n";
+            continue;
+        }
+        out += folded_lines(lead, context_value_column, left);
+        out += folded_lines(std::string(context_value_column, ' ') + "-> ",
+                            context_value_column + 3, right);
     }
     return out;
 }

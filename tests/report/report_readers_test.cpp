@@ -588,6 +588,15 @@ TEST(Compare, ContextThatDiffersComesFirst) {
         {"known in one run only", R"({"load_average_start":null,"openmp":null,"build":null})", ""},
         {"a hostile host", R"({"host":"\u001b]0;T\u0007"})",
          "  host          a X -> \\x1b]0;T\\x07 X\n"},
+        {"a team of one", R"({"openmp":{"team_size":1,"disturbance":null}})",
+         "  team          12 threads, other programs busy -> 1 thread\n"},
+        // Too long for one line: folded at blanks, never cut.
+        {"settings too long for a line",
+         R"({"settings":{"start_words":1000000,"start_passes":2500,"affinity":3,
+             "command_text":"AUTO KB 1048576 MSECS 100"}})",
+         "  settings      start_words=1 affinity=-1\n"
+         "                -> start_words=1000000 affinity=3 start_passes=2500\n"
+         "                   command_text=AUTO KB 1048576 MSECS 100\n"},
     };
     for (const Case& c : cases) {
         ReportInput input = compare_fixture();
