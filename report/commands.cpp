@@ -699,6 +699,96 @@ std::string spread_text(const SampleSummary& s) {
 
 std::string p_text(double p) { return p < 0.001 ? "<.001" : format_text("%.3f", p); }
 
+// "1, 10 and 100", "4 to 65536 (15 of them)": the distinct numbers of a key
+// column, in order.
+std::string numbers_text(const std::set<double>& values) {
+    std::vector<std::string> texts;
+    for (double value : values) texts.push_back(format_text("%.0f", value));
+    if (texts.size() > 4)
+        return texts.front() + " to " + texts.back() +
+               format_text(" (%d of them)", (int)texts.size());
+    std::string text;
+    for (size_t i = 0; i < texts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
+    return text;
+}
+
+// The sizes a side's figures were measured at, as the pairing by meaning
+// sees them: MFLOPS words, memory-test KB; "no figures" when it has none.
+std::string sizes_text(const std::vector<Figure>& figures) {
+    if (figures.empty()) return "no figures";
+    std::set<double> words, kb;
+    for (const Figure& f : figures) {
+        const Json& w = json_member(f.key_columns, "words");
+        const Json& k = json_member(f.key_columns, "kb_used");
+        if (w.is_number()) words.insert(w.get<double>());
+        if (k.is_number()) kb.insert(k.get<double>());
+    }
+    if (!words.empty()) return numbers_text(words) + " words";
+    if (!kb.empty()) return numbers_text(kb) + " KB";
+    return format_text("%d figures", (int)figures.size());
+}
+
+// The names of the settings whose values differ between the two records,
+// or that one of them lacks.
+std::vector<std::string> differing_settings(const Json& base, const Json& other) {
+    std::vector<std::string> names;
+    const Json& a = json_member(base, "settings");
+    const Json& b = json_member(other, "settings");
+    if (!a.is_object() || !b.is_object()) return names;
+    for (auto item = a.begin(); item != a.end(); ++item) {
+        auto found = b.find(item.key());
+        if (found == b.end() || *found != *item) names.push_back(item.key());
+    }
+    for (auto item = b.begin(); item != b.end(); ++item)
+        if (a.find(item.key()) == a.end()) names.push_back(item.key());
+    return names;
+}
+
+// A run of scripts/run --quick, by the settings it gives the programs
+// (W 1 R 1; Auto KB 1 msecs 1): its figures are at other sizes than a
+// run with the defaults.
+bool quick_run(const Json& record) {
+    const Json& settings = json_member(record, "settings");
+    const std::string family = program_family(json_text(record, "program"));
+    if (family == "mflops")
+        return json_number(settings, "start_words", 0) == 1 &&
+               json_number(settings, "start_passes", 0) == 1;
+    if (family == "memory")
+        return json_number(settings, "size_count", 0) == 1 &&
+               json_number(settings, "min_seconds", 0) == 0.001;
+    return false;
+}
+
+// Why two runs of one benchmark have no figure of the same meaning, and
+// what to compare instead: the lines under the heading, folded to 80.
+std::string no_pairs_text(const Json& base, const Json& other, const SetFigures& base_figures,
+                          const SetFigures& other_figures, Json* json) {
+    const bool both = !base_figures.figures.empty() && !other_figures.figures.empty();
+    std::string why = std::string(both ? "the base measured " : "the base has ") +
+                      sizes_text(base_figures.figures) + ", this run " +
+                      sizes_text(other_figures.figures);
+    const std::vector<std::string> names = differing_settings(base, other);
+    std::string settings;
+    for (const std::string& name : names) settings += (settings.empty() ? "" : ", ") + name;
+    if (!settings.empty()) why += " (the settings that differ: " + terminal_text(settings) + ")";
+    const bool quick_base = quick_run(base), quick_other = quick_run(other);
+    if (quick_base != quick_other)
+        why += std::string(quick_base ? "; the base" : "; this run") +
+               " is a scripts/run --quick run, the other is not";
+    (*json)["why"] = why;
+    (*json)["settings_differ"] = names;
+    std::string out;
+    for (const std::string& line : wrap_text("no figures of the same meaning: " + why + ".", 78))
+        out += "  " + line + "\n";
+    const std::string advice =
+        "Compare runs with the same settings instead: suite-report list shows the runs, and "
+        "show N a run's settings; two scripts/run calls give the same settings when both use "
+        "--quick or neither does.";
+    for (const std::string& line : wrap_text(advice, 78)) out += "  " + line + "\n";
+    return out;
+}
+
 // One base set against one other; the table (or JSON object) into *out.
 // Returns 0 when they cannot be compared.
 int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base_number,
@@ -745,6 +835,8 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
             "  its smallest p is %.3f; every figure is marked ? (5 runs a side suffice)\n",
             base_count, other_count, options.alpha, least_p);
     if (!note.empty()) (*json)["note"] = note;
+    // The heading goes again when no figure pairs up: the reason stands alone.
+    const size_t heading_at = out->size();
     if (single)
         *out += format_text("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
     else
@@ -827,9 +919,15 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         ++matched;
     }
     (*json)["figures"] = rows;
-    if (matched == 0) {
-        *out += "  no figures of the same meaning\n";
+    if (rows.empty()) {
+        out->erase(heading_at);
+        *out += no_pairs_text(base_run.record, other_run.record, base_figures, other_figures, json);
         (*json)["error"] = "no figures of the same meaning";
+        return 0;
+    }
+    if (matched == 0) {
+        *out += "  no ratio: every figure of the same meaning is 0 in one of the runs\n";
+        (*json)["error"] = "no ratio";
         return 0;
     }
     Json means = Json::array();

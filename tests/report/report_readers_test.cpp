@@ -12,6 +12,7 @@
 #include "report/figures.h"
 #include "report/records.h"
 #include "report/terminal_text.h"
+#include "support/format_text.h"
 
 namespace {
 
@@ -1246,6 +1247,85 @@ TEST(HostileLogs, MarkLongLinesAndLongBlocks) {
     EXPECT_EQ(noise.problems[100].message, "50 more problems not listed");
 }
 
+// A record written over several lines of a test, as the one line it is.
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+// Two runs of one benchmark without a figure of the same meaning: compare
+// says why (the sizes each measured, the settings that differ, a --quick
+// run against a full one) and what to compare instead, within 80 columns,
+// and fails.
+TEST(Compare, NoFiguresOfTheSameMeaningSaysWhy) {
+    const std::string mflops = R"({"schema_version":1,"program":"MflopsSSE32",
+        "start_time":"2026-12-24T14:24:15+00:00","status":"completed","verdict":"V",)";
+    auto mflops_run = [&](int words, int passes) {
+        std::string tests;
+        for (int size = 0, w = words; size < 3; ++size, w *= 10)
+            tests += format_text(R"(%s{"words":%d,"ops_per_word":2,"passes":1,"ran":true,
+                                    "seconds":0.1,"mflops":100})",
+                                 size ? "," : "", w);
+        return mflops +
+               format_text(R"("settings":{"start_words":%d,"start_passes":%d,"affinity":-1},)",
+                           words, passes) +
+               R"("figures":{"tests":{"rows":[)" + tests + "]}}}";
+    };
+    const std::string memory = R"({"schema_version":1,"program":"RamXfer",
+        "start_time":"2026-12-24T14:24:15+00:00","status":"completed","verdict":"V",)";
+    auto memory_run = [&](int kb, int sizes, const char* rows) {
+        return memory +
+               format_text(R"("settings":{"min_seconds":0.001,"size_count":%d,"max_kb":%d},)",
+                           sizes, kb) +
+               R"("figures":{"transfers":{"rows":[)" + rows + "]}}}";
+    };
+    struct Case {
+        const char* name;
+        std::string base, other;
+        const char* why;  // what the reason says, its lines joined
+    };
+    const Case cases[] = {
+        {"a --quick run against a full one", mflops_run(1, 1), mflops_run(100000, 2500),
+         "the base measured 1, 10 and 100 words, this run 100000, 1000000 and 10000000 words "
+         "(the settings that differ: start_words, start_passes); the base is a scripts/run "
+         "--quick run, the other is not."},
+        {"two other sizes", mflops_run(1000, 10), mflops_run(2000, 10),
+         "the base measured 1000, 10000 and 100000 words, this run 2000, 20000 and 200000 words "
+         "(the settings that differ: start_words)."},
+        {"a run without figures", memory_run(4, 1, ""),
+         memory_run(64, 5, R"({"kb_used":8,"operation":"copy","type":"Int","mbps":1000})"),
+         "the base has no figures, this run 8 KB (the settings that differ: size_count, "
+         "max_kb); the base is a scripts/run --quick run, the other is not."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input =
+            read(one_line(c.base) + "\n" + one_line(c.other) + "\n", "results.jsonl");
+        ASSERT_EQ(input.runs.size(), 2u) << problem_text(input);
+        std::string text;
+        EXPECT_EQ(compare_text(input, 1, {2}, &text), 0);
+        for (const std::string& line : text_lines(text)) EXPECT_LE(text_width(line), 80u) << line;
+        // The reason's lines, joined again.
+        std::string joined;
+        for (const std::string& line : text_lines(text))
+            if (line.rfind("  ", 0) == 0 && line.rfind("   ", 0) != 0 &&
+                line.find(" -> ") == std::string::npos)
+                joined += (joined.empty() ? "" : " ") + line.substr(2);
+        const std::string lead = "no figures of the same meaning: ";
+        ASSERT_NE(joined.find(lead), std::string::npos) << text;
+        EXPECT_EQ(joined.substr(joined.find(lead) + lead.size(), strlen(c.why)), c.why) << text;
+        EXPECT_NE(joined.find("Compare runs with the same settings instead: suite-report list"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("  figure "), std::string::npos) << text;  // no table heading
+        const Json json = Json::parse(
+            (compare_sets(input, {1}, {{2}}, {0.05, 1}, &text), text))["comparisons"][0];
+        EXPECT_EQ(json["error"], "no figures of the same meaning");
+        EXPECT_EQ(json["why"].get<std::string>() + ".", c.why);
+    }
+}
+
 TEST(Compare, BaseOfZeroGivesADashWithinEightyColumns) {
     ReportInput input = compare_fixture();
     for (Json& row : input.runs[0].record["figures"]["transfers"]["rows"]) row["mbps"] = 0;
@@ -1257,8 +1337,12 @@ TEST(Compare, BaseOfZeroGivesADashWithinEightyColumns) {
     input.runs[1].record["figures"]["transfers"].erase("digits");
     input.runs[1].record["figures"]["transfers"]["rows"][0]["mbps"] = 1e300;
     std::string text;
-    compare_text(input, 1, {2}, &text);
+    // Every base figure is 0: no ratio at all, said as such; status 1.
+    EXPECT_EQ(compare_text(input, 1, {2}, &text), 0);
     EXPECT_NE(text.find(" -\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  no ratio: every figure of the same meaning is 0 in one of the runs\n"),
+              std::string::npos)
+        << text;
     for (const std::string& line : text_lines(text)) EXPECT_LE(line.size(), 80u) << line;
     std::string reversed;
     compare_text(input, 2, {1}, &reversed);
