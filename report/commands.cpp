@@ -665,9 +665,22 @@ std::string side_heading(const ReportInput& input, const RunSet& set, int number
     std::string text = format_text("%s %d %s %s %s", set.runs.size() > 1 ? "set" : "run", number,
                                    cut(json_text(run.record, "program"), 11).c_str(),
                                    cut(short_date(run.record), 16).c_str(),
-                                   cut(host_and_processor(run.record), 40).c_str());
+                                   cut(host_and_processor(run.record), 1000).c_str());
     if (set.runs.size() > 1) text += format_text(", %d runs", (int)set.runs.size());
     return text;
+}
+
+// A heading line of compare, "Base: run 1 ..." or "Run 2 ...": a host and
+// processor too long for 80 columns go on to the next line, indented.
+std::string heading_lines(const std::string& text) {
+    if (text_width(text) <= 80) return text + "\n";
+    const std::vector<std::string> lines = wrap_text(text, 80);
+    std::string rest;
+    for (size_t i = 1; i < lines.size(); ++i) rest += (i > 1 ? " " : "") + lines[i];
+    std::string out = lines[0] + "\n";
+    if (!rest.empty())
+        for (const std::string& line : wrap_text(rest, 78)) out += "  " + line + "\n";
+    return out;
 }
 
 Json side_json(const ReportInput& input, const RunSet& set, int number) {
@@ -803,7 +816,7 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
     (*json)["other"] = side_json(input, other_set, other_number);
     std::string heading = side_heading(input, other_set, other_number);
     heading[0] = (char)toupper((unsigned char)heading[0]);
-    *out += "\n" + heading + "\n";
+    *out += "\n" + heading_lines(heading);
     if (program_family(json_text(other_run.record, "program")) !=
         program_family(json_text(base_run.record, "program"))) {
         *out += "  another benchmark: nothing to compare\n";
@@ -995,8 +1008,9 @@ int compare_sets(const ReportInput& input, const std::vector<int>& base,
             }
             if (partners.empty()) continue;
             if (b != last_base) {
-                out += (last_base ? "\n" : "") + std::string("Base: ") +
-                       side_heading(input, grouping.sets[(size_t)b - 1], b) + "\n";
+                out +=
+                    (last_base ? "\n" : "") +
+                    heading_lines("Base: " + side_heading(input, grouping.sets[(size_t)b - 1], b));
                 last_base = b;
             }
             for (int o : partners) {

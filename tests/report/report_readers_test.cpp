@@ -1247,6 +1247,35 @@ TEST(HostileLogs, MarkLongLinesAndLongBlocks) {
     EXPECT_EQ(noise.problems[100].message, "50 more problems not listed");
 }
 
+// The headings name each run's host and processor whole: a long pair goes
+// on to the next line, indented, never cut with a ~.
+TEST(Compare, HeadingsKeepTheHostAndProcessorWhole) {
+    struct Case {
+        const char* host;
+        const char* model;
+        const char* heading;  // the other run's heading lines
+    };
+    const Case cases[] = {
+        {"box", "AMD EPYC 9R45", "Run 2 RamXfer 2026-12-24 14:24 box AMD EPYC 9R45\n"},
+        {"compute-node-0042.cluster.example.org", "Intel(R) Xeon(R) Platinum 8375C CPU @ 2.90GHz",
+         "Run 2 RamXfer 2026-12-24 14:24 compute-node-0042.cluster.example.org Intel(R)\n"
+         "  Xeon(R) Platinum 8375C CPU @ 2.90GHz\n"},
+    };
+    for (const Case& c : cases) {
+        ReportInput input = compare_fixture();
+        for (ReportRun& run : input.runs) {
+            run.record["host"] = c.host;
+            run.record["processor"]["model_name"] = c.model;
+        }
+        std::string text;
+        ASSERT_EQ(compare_text(input, 1, {2}, &text), 1) << c.host;
+        EXPECT_NE(text.find(std::string("\n") + c.heading + "  figure "), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find('~'), std::string::npos) << text;
+        for (const std::string& line : text_lines(text)) EXPECT_LE(text_width(line), 80u) << line;
+    }
+}
+
 // A record written over several lines of a test, as the one line it is.
 std::string one_line(std::string text) {
     for (char& c : text)
