@@ -405,18 +405,110 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
     return table;
 }
 
+namespace {
+
+// Every line of the fleet's text fits 80 columns: a terminal's width, and
+// what show and compare keep to.
+const size_t fleet_line_width = 80;
+// The node column holds names up to this wide; a longer name stands whole
+// on a line of its own above its row, so that no two names look alike.
+const size_t fleet_name_column = 24;
+
+// Prose in lines of 80 columns, each after `indent` blanks.
+std::string wrapped(const std::string& text, size_t indent) {
+    std::string out;
+    for (const std::string& line : wrap_text(text, fleet_line_width - indent))
+        out += std::string(indent, ' ') + line + "\n";
+    return out;
+}
+
+// A list item ("name: a, b, c") in lines of 80 columns: broken after a ", "
+// where it can, its further lines under its text.
+std::string folded(const std::string& text, size_t indent) {
+    std::string out;
+    const std::vector<std::string> lines = fold_text(text, fleet_line_width - indent - 2);
+    for (size_t i = 0; i < lines.size(); ++i)
+        out += std::string(indent + (i > 0 ? 2 : 0), ' ') + lines[i] + "\n";
+    return out;
+}
+
+// The table's cells laid out in blocks of columns that fit 80: each block
+// repeats the node and runs columns and holds as many figure columns as fit,
+// a program's columns together where they fit in one block.
+std::string table_blocks(const std::vector<std::vector<std::string>>& rows,
+                         const std::vector<FleetColumn>& columns) {
+    const size_t count = rows.empty() ? 0 : rows[0].size();
+    std::vector<size_t> widths(count, 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], text_width(row[c]));
+    widths[0] = std::min(widths[0], fleet_name_column);
+    const size_t lead = widths[0] + 2 + widths[1];
+    // The figure columns of each block, by program and way first.
+    std::vector<std::vector<size_t>> blocks(1);
+    size_t used = lead;
+    for (size_t c = 2; c < count;) {
+        size_t end = c + 1;
+        while (end < count && columns[end - 2].program == columns[c - 2].program &&
+               columns[end - 2].variant == columns[c - 2].variant)
+            ++end;
+        size_t unit = 0;
+        for (size_t k = c; k < end; ++k) unit += 2 + widths[k];
+        if (used + unit > fleet_line_width && !blocks.back().empty() &&
+            lead + unit <= fleet_line_width) {
+            blocks.emplace_back();
+            used = lead;
+        }
+        for (size_t k = c; k < end; ++k) {
+            if (used + 2 + widths[k] > fleet_line_width && !blocks.back().empty()) {
+                blocks.emplace_back();
+                used = lead;
+            }
+            blocks.back().push_back(k);
+            used += 2 + widths[k];
+        }
+        c = end;
+    }
+    std::string out;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (b > 0) out += "\n";
+        for (const auto& row : rows) {
+            std::string line;
+            // A name wider than its column: whole, on the line above.
+            if (text_width(row[0]) > widths[0]) {
+                out += row[0] + "\n";
+                line = std::string(widths[0], ' ');
+            } else {
+                line = fit_text(row[0], widths[0]);
+            }
+            line += "  " + std::string(widths[1] - text_width(row[1]), ' ') + row[1];
+            // Every number stands right.
+            for (size_t c : blocks[b])
+                line += "  " + std::string(widths[c] - text_width(row[c]), ' ') + row[c];
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string fleet_text(const FleetTable& table, const FleetData& data) {
     const size_t columns = table.columns.size();
-    std::string out = format_text(
-        "Fleet of %d nodes, %d records: each figure as a ratio to the fleet's median of its "
-        "column",
-        (int)table.nodes.size(), data.records);
+    std::string out =
+        wrapped(format_text("Fleet of %d nodes, %d records; each figure is a ratio to its "
+                            "column's median.",
+                            (int)table.nodes.size(), data.records),
+                0);
     int repeated = 0;
     for (const auto& row : table.cells)
         for (const FleetCell& cell : row) repeated |= cell.count > 1;
-    out += repeated ? ";\na node's figure is the median of its runs where it ran more than once,\n"
-                      "± their spread (the median absolute deviation over the median)\n\n"
-                    : "\n\n";
+    if (repeated)
+        out += wrapped(
+            "Where a node ran more than once, its figure is the median of its runs, ± their "
+            "spread (the median absolute deviation over the median).",
+            0);
+    out += "\n";
     // Rows of cells: two heading lines, a line per node, the medians, the units.
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> program_row = {"node", "runs"};
@@ -429,7 +521,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     rows.push_back(program_row);
     rows.push_back(figure_row);
     for (size_t n = 0; n < table.nodes.size(); ++n) {
-        std::vector<std::string> row = {shown(table.nodes[n]->name, 32),
+        std::vector<std::string> row = {terminal_text(table.nodes[n]->name),
                                         format_text("%d", table.nodes[n]->runs)};
         for (size_t c = 0; c < columns; ++c) row.push_back(cell_text(table.cells[n][c]));
         rows.push_back(row);
@@ -443,22 +535,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     }
     rows.push_back(median_row);
     rows.push_back(unit_row);
-    std::vector<size_t> widths(columns + 2, 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], text_width(row[c]));
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) {
-            // The node's name stands left, every number right.
-            if (c == 0)
-                line += fit_text(row[c], widths[c]);
-            else
-                line += std::string(widths[c] - text_width(row[c]), ' ') + row[c];
-            line += "  ";
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
-    }
+    out += table_blocks(rows, table.columns);
     // The ways a program ran, where it ran more than one.
     std::string legend;
     for (const FleetColumn& column : table.columns) {
@@ -466,8 +543,9 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         std::string way = "settings " + (column.settings.empty() ? "-" : column.settings) +
                           "; build " + (column.build.empty() ? "-" : column.build);
         if (column.words > 0) way += format_text("; %.0f words", column.words);
-        legend += "  " + shown(column.program, 24) + format_text("[%d]: ", column.variant) +
-                  shown(way, 160) + "\n";
+        legend += folded(
+            shown(column.program, 24) + format_text("[%d]: ", column.variant) + shown(way, 1000),
+            2);
     }
     if (!legend.empty()) out += "\nPrograms run more than one way, a column each:\n" + legend;
     std::string below, missing;
@@ -486,9 +564,9 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             if (cell.count == 0 && 2 * (size_t)table.node_counts[c] > table.nodes.size())
                 lacks += (lacks.empty() ? "" : ", ") + shown(fleet_column_name(column), 40);
         }
-        const std::string name = shown(table.nodes[n]->name, 64);
-        if (!figures.empty()) below += "  " + name + ": " + figures + "\n";
-        if (!lacks.empty()) missing += "  " + name + ": " + lacks + "\n";
+        const std::string name = terminal_text(table.nodes[n]->name);
+        if (!figures.empty()) below += folded(name + ": " + figures, 2);
+        if (!lacks.empty()) missing += folded(name + ": " + lacks, 2);
     }
     if (below.empty())
         out += format_text("\nNo node is below %.2f of the fleet's median.\n", table.threshold);
@@ -507,7 +585,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     }
     if (!data.notes.empty() || data.left_out > named_left_out) {
         out += "Not used:\n";
-        for (const std::string& note : data.notes) out += "  " + note + "\n";
+        for (const std::string& note : data.notes) out += folded(note, 2);
         if (data.left_out > named_left_out)
             out += format_text("  %d more records left out\n", data.left_out - named_left_out);
     }

@@ -5,7 +5,7 @@
 # nothing in the folder itself, and ends with the table of the seven runs.
 # Then the suite twice with --repeat 2, in turns, its records of one series
 # numbered 1 and 2 and checked against the schema, one program with
-# --out and with --repeat, and the counts --repeat refuses.
+# --out and with --repeat, the counts --repeat refuses, and --help.
 # Loops and LoopsOMP are given as builds with a short default run: the
 # script's part is the same, and their full runs are tested elsewhere.
 #   run_quick_e2e.sh SCRIPT BIN_DIR LOOPS_SHORT LOOPS_OMP_SHORT
@@ -239,5 +239,13 @@ rc=$?
 grep -q '^--only Nope: not a program of the suite: MflopsOMP32 ' unknown.txt ||
     fail "--only Nope says: $(cat unknown.txt)"
 [ ! -e unknown ] || fail "--only Nope created its folder"
+
+# --help: the script's whole heading, down to its last line, with what a
+# comparison of repeated runs needs.
+bash "$script" --help >help.txt 2>&1 || fail "--help: status $?"
+[[ $(tail -1 help.txt) == "installing or building anything (the test of this script uses it)." ]] ||
+    fail "--help ends with '$(tail -1 help.txt)'"
+grep -q "^A comparison needs 5 runs a side (--repeat 5) to show a difference at the$" help.txt ||
+    fail "--help does not say what a comparison needs: $(cat help.txt)"
 
 e2e_finish "./scripts/run --quick, --repeat, --out and --only"

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "report/fleet.h"
+#include "report/terminal_text.h"
 
 namespace {
 
@@ -222,6 +224,93 @@ TEST(FleetTable, NodeOrderEvenMedianAndThreshold) {
         fleet_add(&odd, loops_record(node.first, node.second), "");
     EXPECT_FALSE(fleet_table(odd, 0.9).cells[0][0].below);  // exactly 0.9
     EXPECT_TRUE(fleet_table(odd, 0.9000001).cells[0][0].below);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The whole suite on every node: thirteen columns, far more than 80
+// columns side by side. The table folds into blocks that each repeat the
+// node column, every line within 80 columns; a program's columns stay in
+// one block; names too long for the node column stand whole on a line of
+// their own, so two that share their start are still told apart.
+TEST(FleetTable, TheWholeSuiteFoldsWithinEightyColumns) {
+    std::vector<Json> records;
+    for (const auto& entry : fs::recursive_directory_iterator(fixture("three_nodes"))) {
+        if (entry.path().filename() != "results.jsonl") continue;
+        ReportInput input;
+        std::string why;
+        ASSERT_EQ(read_report_file(entry.path().string(), &input, &why), 1) << why;
+        for (const ReportRun& run : input.runs) records.push_back(run.record);
+    }
+    const char* const twins[] = {"a-long-node-name-of-the-fleet-01",
+                                 "a-long-node-name-of-the-fleet-02"};
+    FleetData data;
+    fleet_begin(&data);
+    for (const Json& original : records) {
+        const std::string program = original["program"];
+        const std::vector<std::string> programs =
+            program == "Loops" ? std::vector<std::string>{"Loops", "LoopsOMP"}
+            : program == "RamXfer"
+                ? std::vector<std::string>{"RamXfer", "RamXferOMP"}
+                : std::vector<std::string>{"MflopsSSE32", "MflopsOMP32", "MflopsOMP64"};
+        for (const std::string& name : programs) {
+            Json record = original;
+            record["program"] = name;
+            fleet_add(&data, record, "");
+            if (original["node"] != "node-b") continue;
+            for (const char* twin : twins) {
+                record["node"] = twin;
+                fleet_add(&data, record, "");
+            }
+        }
+    }
+    const FleetTable table = fleet_table(data, 0.9);
+    ASSERT_EQ(table.columns.size(), 13u);
+    const std::string text = fleet_text(table, data);
+    const std::vector<std::string> lines = lines_of(text);
+    for (const std::string& line : lines) EXPECT_LE(text_width(line), 80u) << line;
+    // Every column heads one block, a program's columns in the same one.
+    std::vector<std::string> headings;
+    for (const std::string& line : lines)
+        if (line.rfind("node ", 0) == 0) headings.push_back(line);
+    ASSERT_GE(headings.size(), 3u) << text;
+    std::string all;
+    for (const std::string& heading : headings) all += heading.substr(4);
+    for (const char* program : {"Loops", "LoopsOMP", "RamXfer", "RamXferOMP", "MflopsSSE32",
+                                "MflopsOMP32", "MflopsOMP64"}) {
+        const std::string word = std::string(" ") + program + " ";
+        int blocks = 0;
+        for (const std::string& heading : headings)
+            blocks += (heading + " ").find(word) != std::string::npos;
+        EXPECT_EQ(blocks, 1) << program << "\n" << text;
+    }
+    EXPECT_EQ(std::count(all.begin(), all.end(), 'R'), 8);  // RamXfer, RamXferOMP: 4 bands each
+    // Each block has a row for every node, each long name whole above it.
+    for (const char* node : {"node-a ", "node-b ", "node-c "})
+        EXPECT_EQ((size_t)std::count_if(
+                      lines.begin(), lines.end(),
+                      [&](const std::string& line) { return line.rfind(node, 0) == 0; }),
+                  headings.size())
+            << node;
+    for (const char* twin : twins)
+        EXPECT_EQ((size_t)std::count(lines.begin(), lines.end(), std::string(twin)),
+                  headings.size())
+            << twin << "\n"
+            << text;
+    // node-c's memory figure, below the threshold, in RamXfer's and
+    // RamXferOMP's blocks, and named once per program below the table.
+    EXPECT_NE(text.find("  node-c: RamXfer memory 0.800 (8000.0 MB/s, median 10000.0),\n"
+                        "    RamXferOMP memory 0.800 (8000.0 MB/s, median 10000.0)\n"),
+              std::string::npos)
+        << text;
 }
 
 // The walk: an empty folder gives no nodes (the command says so), a

@@ -147,6 +147,7 @@ TEST(Sets, ShowPrintsMedianMinimumMaximumAndSpread) {
     EXPECT_NE(text.find("  series        A\n"), std::string::npos);
     EXPECT_NE(text.find("  runs          run 1 (1), run 2 (2), run 3 (3), run 4 (4), run 5 (5)\n"),
               std::string::npos);
+    for (const std::string& line : lines_of(text)) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(Sets, CsvAndJsonCarryEveryRunAndTheStatistics) {
