@@ -148,7 +148,8 @@ TEST(TextLogs, DatesOfBothCLibraries) {
     const std::string blocks[] = {
         memory_block(memory_rows, memory_end().c_str()),
         loops_block(" Numeric results were as expected\n\n", 1),
-        mflops_block(" Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"),
+        mflops_block(
+            " Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"),
     };
     for (const Case& c : cases) {
         for (const std::string& block : blocks) {
