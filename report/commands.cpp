@@ -241,38 +241,6 @@ std::string csv_field(const std::string& raw) {
     return out + "\"";
 }
 
-int key_figure(const Json& record, double* value, int* decimals, const char** unit) {
-    const std::vector<Figure> figures = run_figures(record);
-    const std::string family = program_family(json_text(record, "program"));
-    if (family == "loops") {
-        for (const Figure& f : figures)
-            if (f.table == "ratings" && f.key == "overall" && f.measure == "geometric") {
-                *value = f.value;
-                *decimals = 1;
-                *unit = "MFLOPS";
-                return 1;
-            }
-        return 0;
-    }
-    const char* measure = family == "memory" ? "mbps" : "mflops";
-    double best = -1.0;
-    for (const Figure& f : figures)
-        if (f.measure == measure && f.value > best) best = f.value;
-    if (best < 0) return 0;
-    *value = best;
-    *decimals = 0;
-    *unit = family == "memory" ? "MB/s" : "MFLOPS";
-    return 1;
-}
-
-std::string key_figure_text(const Json& record) {
-    double value = 0;
-    int decimals = 0;
-    const char* unit = "";
-    if (!key_figure(record, &value, &decimals, &unit)) return "";
-    return format_text("%.*f %s", decimals, value, unit);
-}
-
 bool same_run_time(const Json& record, std::string* program, long long* seconds) {
     *program = json_text(record, "program");
     return !program->empty() && summary_local_time(json_text(record, "start_time"), seconds);
@@ -285,60 +253,69 @@ bool take_same_run(std::multiset<long long>* record_times, long long seconds) {
     return true;
 }
 
-// The program column holds the longest name of the suite's programs and the
-// star of a text log ("MflopsOMP32*"); a longer name is cut.
+// The list's columns. The program's holds the longest name of the suite's
+// programs and the star of a text log ("MflopsOMP32*"); the headline's the
+// figure of the Livermore and MFLOPS programs ("11128 MFLOPS"). A longer
+// text is cut, a longer headline goes on the line below.
 const size_t list_program_width = 12;
+const size_t list_machine_width = 14;
+const size_t list_headline_width = 12;
+const size_t list_width = 80;
+// The line below a row starts this far in.
+const size_t list_indent = 4;
 
 std::string list_heading() {
-    return format_text("%3s %-16s %-*s %-14s %-13s %s\n", "#", "date", (int)list_program_width,
-                       "program", "host/processor", "key figure", "verdict");
+    return format_text("%3s %-16s %-*s %-*s %-*s %s\n", "#", "date", (int)list_program_width,
+                       "program", (int)list_machine_width, "host/processor",
+                       (int)list_headline_width, "headline", "verdict");
 }
 
 namespace {
 
-std::string line_of(const ReportRun& run, int index, const std::string& key,
+// The line of a run or set: the headline `figure` in its column, or when
+// wider, "UNIT below" there and the figure on the line below.
+std::string line_of(const ReportRun& run, int index, const RunHeadline& headline,
                     const std::string& verdict) {
     const Json& record = run.record;
     std::string program = json_text(record, "program", "?");
     if (run.from_text) program += "*";
     program = cut(program, list_program_width);
-    std::string line =
-        format_text("%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
-                    fit_text(program, list_program_width).c_str(),
-                    fit_text(cut(host_and_processor(record), 14), 14).c_str(),
-                    fit_text(cut(key, 13), 13).c_str(), cut(verdict, 79).c_str());
-    return cut_text(line, 79) + "\n";
+    const std::string figure = headline_text(headline);
+    const int below = text_width(figure) > list_headline_width;
+    const std::string cell = below ? std::string(headline_unit(headline)) + " below" : figure;
+    std::string line = format_text(
+        "%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
+        fit_text(program, list_program_width).c_str(),
+        fit_text(cut(host_and_processor(record), list_machine_width), list_machine_width).c_str(),
+        fit_text(cell, list_headline_width).c_str(), cut(verdict, list_width).c_str());
+    line = cut_text(line, list_width);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line += "\n";
+    if (below)
+        line += std::string(list_indent, ' ') + cut_text(figure, list_width - list_indent) + "\n";
+    return line;
 }
 
 }  // namespace
 
 std::string list_line(const ReportRun& run, int index) {
-    return line_of(run, index, key_figure_text(run.record), verdict_text(run.record));
+    return line_of(run, index, run_headline(run.record), verdict_text(run.record));
 }
 
 void set_line_begin(SetLine* line) {
     line->first = ReportRun{Json(), "", 0, 0};
-    line->keys.clear();
-    line->decimals = 0;
-    line->unit = "";
+    headline_median_begin(&line->headline);
     line->count = 0;
     line->verdict = "";
     line->verdicts_differ = 0;
 }
 
 void set_line_add(SetLine* line, const ReportRun& run) {
-    double value = 0;
-    int decimals = 0;
-    const char* unit = "";
-    if (key_figure(run.record, &value, &decimals, &unit) && std::isfinite(value)) {
-        line->keys.push_back(value);
-        line->decimals = decimals;
-        line->unit = unit;
-    }
+    headline_median_add(&line->headline, run_headline(run.record));
     const std::string verdict = verdict_text(run.record);
     if (line->count++ == 0) {
         line->verdict = verdict;
-        // What the line needs of the record; its figures are in `keys`.
+        // What the line needs of the record; its figures are gathered above.
         const Json& record = run.record;
         line->first = {Json::object(), run.file, run.line, run.from_text};
         for (const char* key : {"program", "start_time", "host"})
@@ -350,16 +327,15 @@ void set_line_add(SetLine* line, const ReportRun& run) {
     }
 }
 
+RunHeadline set_line_headline(const SetLine& line) { return headline_median_of(line.headline); }
+
 std::string set_line_text(const SetLine& line, int number) {
-    double median = 0;
-    const std::string key = sample_median(line.keys, &median)
-                                ? format_text("%.*f %s", line.decimals, median, line.unit.c_str())
-                                : "";
-    if (line.count <= 1) return line_of(line.first, number, key, line.verdict);
     const std::string verdict =
-        format_text("%d\u00d7 ", line.count) +
-        (line.verdicts_differ ? std::string("verdicts differ") : line.verdict);
-    return line_of(line.first, number, key, verdict);
+        line.count <= 1
+            ? line.verdict
+            : format_text("%d\u00d7 ", line.count) +
+                  (line.verdicts_differ ? std::string("verdicts differ") : line.verdict);
+    return line_of(line.first, number, set_line_headline(line), verdict);
 }
 
 const char list_footer[] = "(* read from a text log)\n";

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/figures.h"
+#include "report/headline.h"
 #include "report/records.h"
 #include "report/sets.h"
 
@@ -15,21 +16,21 @@
 // escapes (terminal_text.h), json excepted, whose strings JSON escapes.
 
 // One line per set of runs (sets.h; a run without a series is a set of its
-// own, listed as ever): its number, date, program, host / processor, key
-// figure, verdict; for a set of K > 1 runs the date and host of its first
-// run, the median key figure and "K\u00d7 " before the verdict they share
-// ("verdicts differ" where they do not). The footer that explains the star
-// only when a run has one.
+// own, listed as ever): its number, date, program, host / processor,
+// headline figure (headline.h), verdict; for a set of K > 1 runs the date
+// and host of its first run, the median headline and "K\u00d7 " before the
+// verdict they share ("verdicts differ" where they do not). A headline
+// wider than its column (the memory test's four bands) is on a line of its
+// own below, its column saying "MB/s below". Every line fits 80 columns.
+// The footer that explains the star only when a run has one.
 std::string list_text(const ReportInput& input);
 // The same in parts, for a command that prints each run as it is read.
 std::string list_heading();
 std::string list_line(const ReportRun& run, int index);
 // A set's line gathered a run at a time, holding only what the line shows.
 struct SetLine {
-    ReportRun first;           // the fields of its first run's record the line shows
-    std::vector<double> keys;  // each run's key figure
-    int decimals;
-    std::string unit;
+    ReportRun first;          // the fields of its first run's record the line shows
+    HeadlineMedian headline;  // its runs' headline figures
     int count;
     std::string verdict;
     int verdicts_differ;
@@ -37,6 +38,9 @@ struct SetLine {
 void set_line_begin(SetLine* line);
 void set_line_add(SetLine* line, const ReportRun& run);
 std::string set_line_text(const SetLine& line, int number);
+// The set's headline: the median of its runs', as the page shows it beside
+// the set's figures.
+RunHeadline set_line_headline(const SetLine& line);
 extern const char list_footer[];
 // What makes a text-log block and a record the same run: the program and
 // the start time (a record's time carries its zone offset, a log's date is
@@ -49,9 +53,6 @@ extern const char list_footer[];
 // earliest within a second before to two seconds after, false when none.
 bool same_run_time(const Json& record, std::string* program, long long* seconds);
 bool take_same_run(std::multiset<long long>* record_times, long long seconds);
-// The key figure of a run: the overall geometric mean (Loops), the peak
-// MB/s (memory test), the peak MFLOPS (MFLOPS), "" when it has none.
-std::string key_figure_text(const Json& record);
 
 // One run as its program shows it: the figures in the rows and columns of
 // the program's log at the log's precision, then its context as aligned

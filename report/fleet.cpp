@@ -8,8 +8,8 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/headline.h"
 #include "report/statistics.h"
-#include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -140,12 +140,8 @@ int figure_rank(const std::string& figure) {
     return -1;
 }
 
-// A figure as the tables print it: one decimal below 100000.
-std::string figure_value_text(double value) {
-    if (std::fabs(value) < 99999.95) return format_text("%.1f", value);
-    if (std::fabs(value) < 1e15) return format_text("%.0f", value);
-    return format_text("%.3e", value);
-}
+// A figure as every table prints a headline value (headline.h).
+std::string figure_value_text(double value) { return headline_value_text(value); }
 
 std::string ratio_value_text(double ratio) {
     if (!std::isfinite(ratio)) return "-";
@@ -275,7 +271,7 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
                            ": not a program of the suite");
         return;
     }
-    const SummaryHeadline headline = summary_headline_figures(record);
+    const RunHeadline headline = run_headline(record);
     if (headline.family.empty()) {
         left_out(data, terminal_text(name) + " " + terminal_text(program) + ": no headline figure");
         return;
@@ -287,22 +283,12 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
     }
     FleetNode* node = &data->nodes[found->second];
     ++node->runs;
-    FleetColumn column = {program, "", "", settings_of(record), build_of(record), 0, 0};
-    if (headline.family == "loops") {
-        column.figure = "geometric mean";
-        column.unit = "MFLOPS";
-        add_value(data, node, column, headline.values[0]);
-    } else if (headline.family == "memory") {
-        column.unit = "MB/s";
-        for (size_t band = 0; band < 4 && band < headline.values.size(); ++band) {
-            column.figure = memory_bands[band];
-            add_value(data, node, column, headline.values[band]);
-        }
-    } else {
-        column.figure = "32 ops";
-        column.unit = "MFLOPS";
-        column.words = headline.words;
-        add_value(data, node, column, headline.values[0]);
+    FleetColumn column = {
+        program,        "", headline_unit(headline), settings_of(record), build_of(record),
+        headline.words, 0};
+    for (size_t i = 0; i < headline.values.size() && i < headline.labels.size(); ++i) {
+        column.figure = headline.labels[i];
+        add_value(data, node, column, headline.values[i]);
     }
 }
 

@@ -25,9 +25,9 @@ const size_t fleet_max_node_name = 255;
 // The file read in every folder of the walk.
 extern const char fleet_record_file[];
 
-// One column: one headline figure of one program run one way. Runs of
-// another program, other settings, another build or (MFLOPS) another
-// largest size are another column.
+// One column: one headline figure (headline.h) of one program run one
+// way. Runs of another program, other settings, another build or (MFLOPS)
+// another largest size are another column.
 struct FleetColumn {
     std::string program;
     std::string figure;    // "geometric mean", "L1", "L2", "L3", "memory", "32 ops"

@@ -674,6 +674,14 @@ std::string rates_html(const Json& record) {
            table_html(other, "Other rates" + whose);
 }
 
+// The headline figure of a set (its runs' median, as list gives it) for
+// the heading of its rates: "<p>Headline: 11128 MFLOPS, 32 ops 10000000
+// words</p>"; "" when it has none.
+std::string set_headline_html(const SetLine& line) {
+    const std::string headline = headline_long_text(set_line_headline(line));
+    return headline.empty() ? "" : "<p>" + html_escaped("Headline: " + headline) + "</p>\n";
+}
+
 std::string svg_body(const std::string& svg) {
     // Inline SVG needs no XML prolog or document type.
     const size_t start = svg.find("<svg");
@@ -683,8 +691,8 @@ std::string svg_body(const std::string& svg) {
 // The page, with the SVGs read from the private folder (where nobody can
 // have changed them since gnuplot wrote them).
 int html_page(const ReportInput& input, const std::vector<int>& runs, const std::string& list,
-              const PlotFiles& files, const std::vector<Picture>& pictures, std::string* page_out,
-              std::string* error) {
+              const std::map<int, std::string>& headlines, const PlotFiles& files,
+              const std::vector<Picture>& pictures, std::string* page_out, std::string* error) {
     std::string page =
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>Benchmark suite report"
         "</title>\n<style>body{font-family:sans-serif;margin:1em 2em;background:#fff}"
@@ -703,9 +711,12 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const std:
                 svg_body(svg) + "</div>\n";
     }
     page += "<h2>Rates</h2>\n";
-    for (int run : runs)
-        page += "<h3>" + html_escaped(run_title(input, run)) + "</h3>\n" +
-                rates_html(input.runs[(size_t)run - 1].record);
+    for (int run : runs) {
+        page += "<h3>" + html_escaped(run_title(input, run)) + "</h3>\n";
+        auto headline = headlines.find(run);
+        if (headline != headlines.end()) page += headline->second;
+        page += rates_html(input.runs[(size_t)run - 1].record);
+    }
     page += "</body></html>\n";
     *page_out = page;
     return 1;
@@ -733,6 +744,9 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
     ReportInput input;
     std::string list = list_heading();
     int from_text = 0;
+    // Each set's headline figure, as list gives it, for the heading of its
+    // rates.
+    std::map<int, std::string> headlines;
     for (size_t i = 0; i < grouping.sets.size(); ++i) {
         const RunSet& set = grouping.sets[i];
         const int number = (int)i + 1;
@@ -755,6 +769,7 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
             for (int run : set.runs) set_line_add(&line, read.runs[(size_t)run - 1]);
             list += set_line_text(line, number);
             from_text |= drawn.from_text;
+            headlines[number] = set_headline_html(line);
         }
         input.runs.push_back(std::move(drawn));
     }
@@ -803,7 +818,8 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
     if (ok && !by_family["mflops"].empty())
         ok = plot_mflops(input, by_family["mflops"], &files, &pictures, &error);
     std::string page;
-    if (ok && !html_file.empty()) ok = html_page(input, runs, list, files, pictures, &page, &error);
+    if (ok && !html_file.empty())
+        ok = html_page(input, runs, list, headlines, files, pictures, &page, &error);
     // What was made goes into place also after a failure: the script and
     // gnuplot's messages of a picture that failed are there to be read.
     if (!put_files_in_place(&files, &error)) ok = 0;

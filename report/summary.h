@@ -17,20 +17,10 @@ int summary_time(const std::string& text, long long* seconds);
 const size_t summary_local_time_size = 19;
 int summary_local_time(const std::string& text, long long* seconds);
 
-// The figures behind a run's headline: Livermore's overall geometric mean
-// (one value), the memory test's median MB/s in each of L1, L2, L3 and
-// memory (four values, NaN for a band without sizes), the MFLOPS of the
-// 32-operation test at its largest size `words` (one value).
-struct SummaryHeadline {
-    std::string family;  // program_family; "" when the run has no headline
-    std::vector<double> values;
-    double words;
-};
-SummaryHeadline summary_headline_figures(const Json& record);
-
-// The headline figure of a run: Livermore's overall geometric mean, the
-// memory test's median MB/s in each of L1, L2, L3 and memory, the MFLOPS of
-// the 32-operation test at its largest size; "" when the run has none.
+// The headline figure of a run with what it is (headline_long_text of
+// headline.h, the one definition list, fleet and the page use too): "1235
+// MFLOPS overall geometric mean", "L1 200.0 L2 - L3 50.2 memory - MB/s",
+// "4000 MFLOPS, 32 ops 100000 words"; "" when the run has none.
 std::string summary_headline(const Json& record);
 
 // What a reader of the table should know about a run: not completed, log

@@ -108,7 +108,7 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
     EXPECT_FALSE(table.cells[1][0].spread_known);
     const std::string text = fleet_text(table, read.data);
     EXPECT_NE(text.find("Below 0.90 of the fleet's median:\n  node-c: RamXfer memory 0.800 "
-                        "(8000.0 MB/s, median 10000.0)\n"),
+                        "(8000 MB/s, median 10000)\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("node-a:"), std::string::npos) << text;

@@ -86,6 +86,17 @@ std::string with_crlf(const std::string& text) {
     return out;
 }
 
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 double figure_value(const Json& record, const std::string& key, const std::string& measure) {
     for (const Figure& f : run_figures(record))
         if (f.key == key && f.measure == measure) return f.value;
@@ -524,21 +535,6 @@ TEST(Compare, SizeBands) {
     EXPECT_EQ(figure_group(f, Json::object()), "all");  // no cache sizes known
 }
 
-}  // namespace
-
-namespace {
-
-std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
     ReportInput input =
         read(memory_block(memory_rows, memory_end().c_str()) + memory_block(memory_rows, "\n\n\n") +
@@ -547,9 +543,11 @@ TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
     ASSERT_EQ(lines.size(), 5u);  // heading, three runs, the footnote
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(lines[1].find("  1 2026-12-24 14:24 RamXfer*"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("54423 MB/s"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("54423 MB/s    [cancelled]"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("2342.0 MFLOPS as expected"), std::string::npos) << lines[3];
+    // A log does not say the cache sizes: the headline is the median of
+    // all sizes (40128 and 41361 the middle two of 18), not the peak 54423.
+    EXPECT_NE(lines[1].find("40744 MB/s   End of test"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("40744 MB/s   [cancelled]"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("2342 MFLOPS  as expected"), std::string::npos) << lines[3];
 }
 
 // A text-log block is the run of the record whose start is within a second

@@ -3,8 +3,12 @@
 // and its lines within 80 columns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "report/commands.h"
+#include "report/fleet.h"
+#include "report/headline.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -48,34 +52,134 @@ const char* const caches =
 
 Json record(const std::string& body) { return Json::parse("{" + body + "}"); }
 
-TEST(Summary, HeadlinePerBenchmark) {
-    struct Case {
-        const char* what;
-        std::string body;
-        std::string headline;
-    } const cases[] = {
-        {"Livermore: the overall geometric mean, not a part's",
-         R"("program": "LoopsOMP", "figures": {"ratings": {"rows": [
-            {"scope": "part 1", "geometric": 9.0}, {"scope": "overall", "geometric": 1234.56}]}})",
-         "1235 MFLOPS overall geometric mean"},
-        {"memory test: the median of each band, a band without sizes as -",
-         std::string(R"("program": "RamXfer", )") + caches +
-             R"(, "figures": {"transfers": {"rows": [
+// One headline per run, from headline.h: its value(s) and texts for a record
+// of each program, and list, the closing table and fleet printing that
+// same figure. The largest cell of each run is above its headline, which
+// the headline must not be.
+TEST(Headline, OneFigureInEveryTable) {
+    const std::string loops_ratings =
+        R"("figures": {"ratings": {"rows": [{"scope": "part 1", "maximum": 9000,
+            "geometric": 9.0}, {"scope": "overall", "maximum": 8000, "geometric": 1234.56}]}})";
+    const std::string memory_rows = R"("figures": {"transfers": {"rows": [
             {"kb_used": 4, "operation": "copy", "type": "Int", "mbps": 100},
             {"kb_used": 8, "operation": "copy", "type": "Int", "mbps": 300},
             {"kb_used": 16, "operation": "add", "type": "Int", "mbps": 200},
-            {"kb_used": 4000, "operation": "add", "type": "Int", "mbps": 50.25}]}})",
-         "L1 200.0 L2 - L3 50.2 memory - MB/s"},
-        {"MFLOPS: the 32-operation test at its largest size",
-         R"("program": "MflopsOMP64", "figures": {"tests": {"rows": [
+            {"kb_used": 4000, "operation": "add", "type": "Int", "mbps": 50.25},
+            {"kb_used": 100000, "operation": "add", "type": "Dble", "mbps": 20},
+            {"kb_used": 200000, "operation": "copy", "type": "Dble", "mbps": 30}]}})";
+    const std::string mflops_tests = R"("figures": {"tests": {"rows": [
             {"ops_per_word": 32, "words": 1000, "mflops": 5000},
             {"ops_per_word": 32, "words": 100000, "mflops": 4000},
-            {"ops_per_word": 2, "words": 1000000, "mflops": 900}]}})",
-         "4000 MFLOPS, 32 ops 100000 words"},
-        {"a run without figures", R"("program": "Loops")", ""},
-        {"another program", R"("program": "Other", "figures": {})", ""},
+            {"ops_per_word": 2, "words": 100000, "mflops": 6000},
+            {"ops_per_word": 32, "words": 1000000, "ran": false}]}})";
+    struct Case {
+        const char* program;
+        std::string figures;
+        int with_caches;
+        std::vector<double> values;  // NaN: a band without sizes
+        std::string text;
+        std::string long_text;
+    } const cases[] = {
+        // Livermore: the overall geometric mean, not a part's, not the maximum.
+        {"Loops", loops_ratings, 1, {1234.56}, "1235 MFLOPS", "1235 MFLOPS overall geometric mean"},
+        {"LoopsOMP",
+         loops_ratings,
+         1,
+         {1234.56},
+         "1235 MFLOPS",
+         "1235 MFLOPS overall geometric mean"},
+        // Memory test: the median of each band (L1: 100, 300, 200; L3: 50.25;
+        // memory: 20 and 30), a band without sizes as -.
+        {"RamXfer",
+         memory_rows,
+         1,
+         {200, NAN, 50.25, 25},
+         "L1 200.0 L2 - L3 50.2 memory 25.0 MB/s",
+         "L1 200.0 L2 - L3 50.2 memory 25.0 MB/s"},
+        {"RamXferOMP",
+         memory_rows,
+         1,
+         {200, NAN, 50.25, 25},
+         "L1 200.0 L2 - L3 50.2 memory 25.0 MB/s",
+         "L1 200.0 L2 - L3 50.2 memory 25.0 MB/s"},
+        // Without cache sizes: the median of all six sizes.
+        {"RamXfer", memory_rows, 0, {75.125}, "75.1 MB/s", "75.1 MB/s, median of all sizes"},
+        // MFLOPS: the 32-operation test at the largest size that ran, not
+        // the fastest cell.
+        {"MflopsSSE32", mflops_tests, 1, {4000}, "4000 MFLOPS", "4000 MFLOPS, 32 ops 100000 words"},
+        {"MflopsOMP32", mflops_tests, 1, {4000}, "4000 MFLOPS", "4000 MFLOPS, 32 ops 100000 words"},
+        {"MflopsOMP64", mflops_tests, 1, {4000}, "4000 MFLOPS", "4000 MFLOPS, 32 ops 100000 words"},
     };
-    for (const Case& c : cases) EXPECT_EQ(summary_headline(record(c.body)), c.headline) << c.what;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.with_caches ? "" : " without caches"));
+        const Json run = record(std::string(R"("program": ")") + c.program +
+                                R"(", "status": "completed", "verdict": "End of test",)"
+                                R"( "start_time": "2026-12-26T01:00:00+00:00",)"
+                                R"( "end_time": "2026-12-26T01:00:09+00:00", "host": "box", )" +
+                                (c.with_caches ? caches : R"("processor": {"available_cpus": 4})") +
+                                ", " + c.figures);
+        const RunHeadline headline = run_headline(run);
+        ASSERT_EQ(headline.values.size(), c.values.size());
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            if (std::isnan(c.values[i])) {
+                EXPECT_TRUE(std::isnan(headline.values[i])) << i;
+            } else {
+                EXPECT_DOUBLE_EQ(headline.values[i], c.values[i]) << i;
+            }
+        }
+        EXPECT_EQ(headline_text(headline), c.text);
+        EXPECT_EQ(headline_long_text(headline), c.long_text);
+        ReportInput input;
+        input.runs.push_back({run, "results.jsonl", 1, 0});
+        const std::string list = list_text(input);
+        EXPECT_NE(list.find(c.text), std::string::npos) << list;
+        std::string summary;
+        ASSERT_EQ(summary_text(input, 0, "", &summary), 1);
+        EXPECT_NE(summary.find(c.long_text), std::string::npos) << summary;
+        // A fleet of one node: the fleet's median of each column is the
+        // node's figure, printed as the others print it.
+        FleetData data;
+        fleet_begin(&data);
+        fleet_add(&data, run, "box");
+        const FleetTable table = fleet_table(data, 0.9);
+        std::string medians = "fleet median";
+        for (double value : c.values)
+            if (!std::isnan(value)) medians += "  " + headline_value_text(value);
+        std::string fleet = fleet_text(table, data);
+        // The median row without the alignment's blanks.
+        const size_t at = fleet.find("fleet median");
+        ASSERT_NE(at, std::string::npos) << fleet;
+        std::string row = fleet.substr(at, fleet.find('\n', at) - at);
+        for (size_t blanks; (blanks = row.find("   ")) != std::string::npos;) row.erase(blanks, 1);
+        EXPECT_EQ(row, medians) << fleet;
+    }
+    // No headline: a run without figures, a program not of the suite.
+    EXPECT_EQ(summary_headline(record(R"("program": "Loops")")), "");
+    EXPECT_EQ(summary_headline(record(R"("program": "Other", "figures": {})")), "");
+}
+
+// The headline of repeated runs: per figure the median of the runs that
+// have it, of the runs measured as the first was.
+TEST(Headline, MedianOfComparableRuns) {
+    const RunHeadline a = {"memory", {"L1", "L2", "L3", "memory"}, {100, NAN, 30, 10}, 0};
+    const RunHeadline b = {"memory", {"L1", "L2", "L3", "memory"}, {300, 50, 10, NAN}, 0};
+    const RunHeadline c = {"memory", {"L1", "L2", "L3", "memory"}, {200, 70, 20, 30}, 0};
+    const RunHeadline other_size = {"mflops", {"32 ops"}, {1}, 1000};
+    const RunHeadline none = {"", {}, {}, 0};
+    const RunHeadline median = headline_median({none, a, b, other_size, c});
+    EXPECT_EQ(headline_text(median), "L1 200.0 L2 60.0 L3 20.0 memory 20.0 MB/s");
+    EXPECT_EQ(headline_text(headline_median({none})), "");
+    const RunHeadline small = {"mflops", {"32 ops"}, {1000}, 1000};
+    const RunHeadline large = {"mflops", {"32 ops"}, {3000}, 100000};
+    EXPECT_EQ(headline_long_text(headline_median({large, small, large})),
+              "3000 MFLOPS, 32 ops 100000 words");
+    struct Value {
+        double value;
+        const char* text;
+    } const values[] = {{0, "0.0"},         {999.94, "999.9"},        {999.95, "1000"},
+                        {11128.4, "11128"}, {99999999.4, "99999999"}, {1.5e12, "1.50e+12"},
+                        {NAN, "-"}};
+    for (const Value& v : values) EXPECT_EQ(headline_value_text(v.value), v.text) << v.value;
 }
 
 TEST(Summary, Warnings) {

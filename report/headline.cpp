@@ -1,0 +1,172 @@
+#include "report/headline.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "report/commands.h"
+#include "report/figures.h"
+#include "report/statistics.h"
+#include "support/format_text.h"
+
+namespace {
+
+// The values' names, which a headline points to.
+const char* const memory_bands[] = {"L1", "L2", "L3", "memory"};
+const char geometric_mean[] = "geometric mean";
+const char thirty_two_ops[] = "32 ops";
+// The memory test's one value when the run does not say its cache sizes.
+const char all_sizes[] = "all sizes";
+
+double median_or_nan(const std::vector<double>& values) {
+    double median = NAN;
+    if (values.empty() || !sample_median(values, &median)) return NAN;
+    return median;
+}
+
+}  // namespace
+
+// Why these figures: each is the one of its benchmark that compares best
+// between runs and machines, and one that every complete run has.
+// - Livermore: the overall geometric mean is the rating the program itself
+//   prints over all its kernels; no one kernel stands for the others, and
+//   the geometric mean is not carried by the fastest few as the maximum and
+//   the average are.
+// - Memory test: MB/s depends first on where the arrays fit, and the sizes
+//   a run covers (Auto, KB) and the caches differ between machines. The
+//   median of each band of the run's own caches compares like with like
+//   (a machine's L2 with another's L2), the median is not moved by the
+//   sizes at a band's edge, and a band a run did not reach stays empty
+//   rather than being filled from another band. The largest cell (L1 on
+//   most machines) says nothing of the memory.
+// - MFLOPS: the 32-operation test does 32 operations per word it loads, so
+//   it measures the arithmetic rather than the memory (the 2-operation test
+//   at 40 MB measures the memory, which the memory test covers); at the
+//   largest size it runs the fewest passes, so the OpenMP builds' fork and
+//   join per pass weighs least. A median over the nine cells would mix
+//   the memory-bound ones in, and which sizes are in cache differs between
+//   machines.
+RunHeadline run_headline(const Json& record) {
+    const RunHeadline none = {"", {}, {}, 0};
+    const std::string family = program_family(json_text(record, "program"));
+    const std::vector<Figure> figures = run_figures(record);
+    if (family == "loops") {
+        for (const Figure& f : figures)
+            if (f.table == "ratings" && f.measure == "geometric" && std::isfinite(f.value) &&
+                json_text(f.key_columns, "scope") == "overall")
+                return {family, {geometric_mean}, {f.value}, 0};
+        return none;
+    }
+    if (family == "memory") {
+        std::map<std::string, std::vector<double>> by_band;
+        for (const Figure& f : figures)
+            if (f.table == "transfers" && f.measure == "mbps" && std::isfinite(f.value))
+                by_band[figure_group(f, record)].push_back(f.value);
+        if (by_band.empty()) return none;
+        // figure_group gives "all" to every size when the caches are not known.
+        if (by_band.count("all")) return {family, {all_sizes}, {median_or_nan(by_band["all"])}, 0};
+        RunHeadline headline = {family, {}, {}, 0};
+        for (const char* band : memory_bands) {
+            auto found = by_band.find(band);
+            headline.labels.push_back(band);
+            headline.values.push_back(found == by_band.end() ? NAN : median_or_nan(found->second));
+        }
+        return headline;
+    }
+    if (family == "mflops") {
+        double words = -1, rate = 0;
+        for (const Figure& f : figures) {
+            if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
+            if (json_number(f.key_columns, "ops_per_word") != 32) continue;
+            const double w = json_number(f.key_columns, "words");
+            if (w > words) {
+                words = w;
+                rate = f.value;
+            }
+        }
+        if (words < 0) return none;
+        return {family, {thirty_two_ops}, {rate}, words};
+    }
+    return none;
+}
+
+const char* headline_unit(const RunHeadline& headline) {
+    if (headline.family == "memory") return "MB/s";
+    if (headline.family == "loops" || headline.family == "mflops") return "MFLOPS";
+    return "";
+}
+
+std::string headline_value_text(double value) {
+    if (std::isnan(value)) return "-";
+    if (value >= 0 && value < 999.95) return format_text("%.1f", value);
+    if (value >= 0 && value < 99999999.5) return format_text("%.0f", value);
+    return format_text("%.2e", value);
+}
+
+std::string headline_text(const RunHeadline& headline) {
+    if (headline.family.empty() || headline.values.empty()) return "";
+    if (headline.values.size() == 1)
+        return headline_value_text(headline.values[0]) + " " + headline_unit(headline);
+    std::string text;
+    for (size_t i = 0; i < headline.values.size() && i < headline.labels.size(); ++i)
+        text += std::string(headline.labels[i]) + " " + headline_value_text(headline.values[i]) + " ";
+    return text + headline_unit(headline);
+}
+
+std::string headline_long_text(const RunHeadline& headline) {
+    const std::string text = headline_text(headline);
+    if (text.empty()) return text;
+    if (headline.family == "loops") return text + " overall geometric mean";
+    if (headline.family == "mflops") return text + format_text(", 32 ops %.0f words", headline.words);
+    if (headline.values.size() == 1) return text + ", median of all sizes";
+    return text;
+}
+
+int headline_comparable(const RunHeadline& a, const RunHeadline& b) {
+    if (a.family.empty() || a.family != b.family || a.labels.size() != b.labels.size() ||
+        a.words != b.words)
+        return 0;
+    for (size_t i = 0; i < a.labels.size(); ++i)
+        if (strcmp(a.labels[i], b.labels[i]) != 0) return 0;
+    return 1;
+}
+
+void headline_median_begin(HeadlineMedian* median) {
+    median->kind = {"", {}, {}, 0};
+    median->count = 0;
+    median->values.clear();
+}
+
+void headline_median_add(HeadlineMedian* median, const RunHeadline& headline) {
+    if (headline.family.empty()) return;
+    if (median->kind.family.empty()) {
+        median->kind = headline;
+        median->count = headline.values.size();
+    }
+    if (!headline_comparable(median->kind, headline) || headline.values.size() != median->count)
+        return;
+    median->values.insert(median->values.end(), headline.values.begin(), headline.values.end());
+    median->kind.values.clear();
+    median->kind.values.shrink_to_fit();
+}
+
+RunHeadline headline_median_of(const HeadlineMedian& median) {
+    RunHeadline headline = median.kind;
+    headline.values.assign(median.count, NAN);
+    for (size_t i = 0; i < median.count; ++i) {
+        std::vector<double> values;
+        for (size_t at = i; at < median.values.size(); at += median.count)
+            if (!std::isnan(median.values[at])) values.push_back(median.values[at]);
+        headline.values[i] = median_or_nan(values);
+    }
+    return headline;
+}
+
+RunHeadline headline_median(const std::vector<RunHeadline>& headlines) {
+    HeadlineMedian median;
+    headline_median_begin(&median);
+    for (const RunHeadline& headline : headlines) headline_median_add(&median, headline);
+    return headline_median_of(median);
+}
