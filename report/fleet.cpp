@@ -83,7 +83,8 @@ std::string node_of(const Json& record, const std::string& folder, std::string* 
     return folder.empty() ? "?" : folder;
 }
 
-void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, double value) {
+// `cut`: the run's team was cut below its processors.
+void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, double value, int cut) {
     if (!std::isfinite(value)) return;
     const std::string key = column.program + "\x1f" + column.figure + "\x1f" + column.settings +
                             "\x1f" + column.build + "\x1f" + format_text("%.17g", column.words);
@@ -93,6 +94,7 @@ void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, doub
         data->columns.push_back(column);
     }
     node->values[found->second].push_back(value);
+    if (cut) ++node->cut_runs[found->second];
 }
 
 void left_out(FleetData* data, const std::string& text) {
@@ -154,6 +156,7 @@ std::string cell_text(const FleetCell& cell) {
     if (cell.count == 0) return "-";
     std::string text = ratio_value_text(cell.ratio);
     if (cell.spread_known) text += format_text(" ±%.0f%%", cell.spread * 100);
+    if (cell.team_cut) text += team_cut_mark;
     if (cell.below) text += "<";
     return text;
 }
@@ -279,16 +282,21 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
     auto found = data->node_at.find(name);
     if (found == data->node_at.end()) {
         found = data->node_at.emplace(name, data->nodes.size()).first;
-        data->nodes.push_back({name, named_by, 0, {}});
+        data->nodes.push_back({name, named_by, 0, {}, {}, {}, {}, 0});
     }
     FleetNode* node = &data->nodes[found->second];
     ++node->runs;
+    const RunTeam team = run_team(record);
+    if (team.size > 0) node->teams.push_back(team);
+    const std::string cut = team_cut_text(team);
+    if (!cut.empty() && ++node->cut_count <= named_left_out)
+        node->cuts.push_back(terminal_text(program) + " " + cut);
     FleetColumn column = {
         program,        "", headline_unit(headline), settings_of(record), build_of(record),
         headline.words, 0};
     for (size_t i = 0; i < headline.values.size() && i < headline.labels.size(); ++i) {
         column.figure = headline.labels[i];
-        add_value(data, node, column, headline.values[i]);
+        add_value(data, node, column, headline.values[i], !cut.empty());
     }
 }
 
@@ -367,11 +375,13 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
         std::vector<double> values;
         for (size_t n = 0; n < table.nodes.size(); ++n) {
             FleetCell& cell = table.cells[n][c];
-            cell = {0, NAN, 0, 0, NAN, 0};
+            cell = {0, NAN, 0, 0, NAN, 0, 0};
             auto found = table.nodes[n]->values.find(order[c]);
             if (found == table.nodes[n]->values.end() || found->second.empty()) continue;
             cell.count = (int)found->second.size();
             cell.value = median_of(found->second);
+            auto cut = table.nodes[n]->cut_runs.find(order[c]);
+            cell.team_cut = cut == table.nodes[n]->cut_runs.end() ? 0 : cut->second;
             // The spread of a node's repeated runs: MAD/median, as everywhere
             // in the report.
             if (cell.count > 1) cell.spread_known = sample_spread(found->second, &cell.spread);
@@ -429,7 +439,17 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     }
     rows.push_back(median_row);
     rows.push_back(unit_row);
-    std::vector<size_t> widths(columns + 2, 0);
+    // The teams of each node's OpenMP runs after its runs, when any ran one
+    // ("8", "1-8!" with a team cut).
+    int teams = 0;
+    for (const FleetNode* node : table.nodes) teams |= !node->teams.empty();
+    for (size_t r = 0; teams && r < rows.size(); ++r) {
+        std::string team = r == 0 ? "team" : "";
+        if (r >= 2 && r - 2 < table.nodes.size())
+            team = teams_short_text(table.nodes[r - 2]->teams);
+        rows[r].insert(rows[r].begin() + 2, team);
+    }
+    std::vector<size_t> widths(rows[0].size(), 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], text_width(row[c]));
     for (const auto& row : rows) {
@@ -445,6 +465,20 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         while (!line.empty() && line.back() == ' ') line.pop_back();
         out += line + "\n";
     }
+    // The runs whose team was cut, node by node.
+    std::string cuts;
+    for (const FleetNode* node : table.nodes) {
+        if (node->cuts.empty()) continue;
+        std::string text = shown(node->name, 64) + ":";
+        for (size_t i = 0; i < node->cuts.size(); ++i)
+            text += (i == 0 ? " " : "; ") + shown(node->cuts[i], 80);
+        if (node->cut_count > (int)node->cuts.size())
+            text += format_text("; %d more", node->cut_count - (int)node->cuts.size());
+        const std::vector<std::string> lines = fold_text(text, 76);
+        for (size_t i = 0; i < lines.size(); ++i)
+            cuts += (i == 0 ? "  " : "    ") + lines[i] + "\n";
+    }
+    if (!cuts.empty()) out += std::string("\n") + team_cut_legend + "\n" + cuts;
     // The ways a program ran, where it ran more than one.
     std::string legend;
     for (const FleetColumn& column : table.columns) {

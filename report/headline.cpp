@@ -10,6 +10,10 @@
 #include "report/figures.h"
 #include "report/statistics.h"
 #include "support/format_text.h"
+#include "support/openmp_team.h"
+
+const char team_cut_mark[] = "!";
+const char team_cut_legend[] = "! team cut below the processors allowed:";
 
 namespace {
 
@@ -111,7 +115,8 @@ std::string headline_text(const RunHeadline& headline) {
         return headline_value_text(headline.values[0]) + " " + headline_unit(headline);
     std::string text;
     for (size_t i = 0; i < headline.values.size() && i < headline.labels.size(); ++i)
-        text += std::string(headline.labels[i]) + " " + headline_value_text(headline.values[i]) + " ";
+        text +=
+            std::string(headline.labels[i]) + " " + headline_value_text(headline.values[i]) + " ";
     return text + headline_unit(headline);
 }
 
@@ -119,7 +124,8 @@ std::string headline_long_text(const RunHeadline& headline) {
     const std::string text = headline_text(headline);
     if (text.empty()) return text;
     if (headline.family == "loops") return text + " overall geometric mean";
-    if (headline.family == "mflops") return text + format_text(", 32 ops %.0f words", headline.words);
+    if (headline.family == "mflops")
+        return text + format_text(", 32 ops %.0f words", headline.words);
     if (headline.values.size() == 1) return text + ", median of all sizes";
     return text;
 }
@@ -169,4 +175,82 @@ RunHeadline headline_median(const std::vector<RunHeadline>& headlines) {
     headline_median_begin(&median);
     for (const RunHeadline& headline : headlines) headline_median_add(&median, headline);
     return headline_median_of(median);
+}
+
+RunTeam run_team(const Json& record) {
+    RunTeam team = {0, 0, ""};
+    const Json& openmp = json_member(record, "openmp");
+    const double size = json_number(openmp, "team_size", 0);
+    // A size no machine has is a record from elsewhere, not a team.
+    if (!(size >= 1 && size <= 1048576)) return team;
+    team.size = (int)size;
+    const double processors = json_number(json_member(record, "processor"), "available_cpus", 0);
+    if (processors >= 1 && processors <= 1048576) team.processors = (int)processors;
+    const std::string limited_by = json_text(openmp, "limited_by");
+    const std::string how = json_text(openmp, "how_chosen");
+    std::string why;
+    if (!limited_by.empty()) {
+        // The limit decided the size last. It is named as the programs name
+        // it; a record from elsewhere holding another text has none of it
+        // printed.
+        why = "not explained";
+        for (int32_t limit = 1; limit < team_limit_count; ++limit)
+            if (limited_by == team_limit_name(limit)) why = limited_by;
+    } else if (how == "processors free of other work")
+        why = "busy";
+    else if (how == "CPU quota")
+        why = "CPU quota";
+    else if (how == "OMP_NUM_THREADS")
+        why = "OMP_NUM_THREADS";
+    if (team.processors > 0) {
+        if (team.size < team.processors) team.cut = why.empty() ? "not explained" : why;
+    } else if (!limited_by.empty() || why == "busy" || why == "CPU quota") {
+        // By the team rule these leave the team below its processors.
+        team.cut = why;
+    }
+    return team;
+}
+
+namespace {
+
+std::string threads_text(int low, int high) {
+    if (low == high) return format_text(low == 1 ? "%d thread" : "%d threads", low);
+    return format_text("%d-%d threads", low, high);
+}
+
+// The smallest and largest team of those that have one and whether any
+// was cut; 0 when none has a team.
+int team_span(const std::vector<RunTeam>& teams, int* low, int* high, int* cut) {
+    *low = *high = *cut = 0;
+    for (const RunTeam& team : teams) {
+        if (team.size <= 0) continue;
+        if (*low == 0 || team.size < *low) *low = team.size;
+        if (team.size > *high) *high = team.size;
+        if (!team.cut.empty()) *cut = 1;
+    }
+    return *low > 0;
+}
+
+}  // namespace
+
+std::string run_team_text(const RunTeam& team) { return teams_text({team}); }
+
+std::string teams_text(const std::vector<RunTeam>& teams) {
+    int low, high, cut;
+    if (!team_span(teams, &low, &high, &cut)) return "";
+    return threads_text(low, high) + (cut ? team_cut_mark : "");
+}
+
+std::string teams_short_text(const std::vector<RunTeam>& teams) {
+    int low, high, cut;
+    if (!team_span(teams, &low, &high, &cut)) return "";
+    return (low == high ? format_text("%d", low) : format_text("%d-%d", low, high)) +
+           (cut ? team_cut_mark : "");
+}
+
+std::string team_cut_text(const RunTeam& team) {
+    if (team.size <= 0 || team.cut.empty()) return "";
+    if (team.processors > 0)
+        return format_text("%d of %d, %s", team.size, team.processors, team.cut.c_str());
+    return threads_text(team.size, team.size) + ", " + team.cut;
 }

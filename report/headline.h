@@ -1,6 +1,8 @@
 // What stands for a run wherever the report shows runs side by side (list,
-// the closing table of scripts/run, fleet, the page): its headline figure.
-// Defined once here, so that every table gives a run the same figure.
+// the closing table of scripts/run, fleet, the page): its headline figure,
+// and the OpenMP team that measured it with whether that team was cut below
+// the processors the run was allowed. Defined once here, so that every
+// table gives a run the same figure and the same team.
 #pragma once
 #include <string>
 #include <vector>
@@ -53,3 +55,42 @@ struct HeadlineMedian {
 void headline_median_begin(HeadlineMedian* median);
 void headline_median_add(HeadlineMedian* median, const RunHeadline& headline);
 RunHeadline headline_median_of(const HeadlineMedian& median);
+
+// The OpenMP team of a run, from its record's openmp part.
+//
+// A team is cut when it has fewer threads than the processors the run was
+// allowed (processor.available_cpus: its affinity mask, or the places its
+// threads were bound to). Why, from the openmp part, the first that holds:
+//   limited_by set: the OpenMP run time gave fewer threads than asked; the
+//     reason is its name ("OMP_THREAD_LIMIT", "OMP_DYNAMIC", ...);
+//   how_chosen "processors free of other work": "busy";
+//   how_chosen "CPU quota": "CPU quota";
+//   how_chosen "OMP_NUM_THREADS": "OMP_NUM_THREADS" (set below them);
+//   otherwise "not explained" (a record at odds with itself).
+// When the record does not say the processors (a run read from a text log)
+// the team is cut when it was limited, or chosen for busy processors or a
+// quota, which by the team rule leave it below them. A team as large as
+// its processors or larger is not cut (a larger one gets the run's
+// warning instead).
+struct RunTeam {
+    int size;         // threads; 0 without a team (the single-threaded programs)
+    int processors;   // the processors the run was allowed; 0 when not known
+    std::string cut;  // why the team is below them; "" when it is not
+};
+RunTeam run_team(const Json& record);
+
+// The mark after a cut team in every table, and the start of the legend
+// line that explains it under the table.
+extern const char team_cut_mark[];    // "!"
+extern const char team_cut_legend[];  // "! team cut below the processors allowed:"
+
+// "8 threads", "1 thread", "1 thread!" for a cut team; "" without a team.
+std::string run_team_text(const RunTeam& team);
+// The teams of several runs in one: "8 threads", "7-8 threads" (the
+// smallest and the largest), marked when any was cut; "" when none has one.
+std::string teams_text(const std::vector<RunTeam>& teams);
+// The same as a number for narrow columns: "8", "7-8", "1!".
+std::string teams_short_text(const std::vector<RunTeam>& teams);
+// What the legend says of a cut team: "1 of 8, busy"; "2 threads,
+// OMP_THREAD_LIMIT" when the processors are not known; "" when not cut.
+std::string team_cut_text(const RunTeam& team);

@@ -674,12 +674,19 @@ std::string rates_html(const Json& record) {
            table_html(other, "Other rates" + whose);
 }
 
-// The headline figure of a set (its runs' median, as list gives it) for
-// the heading of its rates: "<p>Headline: 11128 MFLOPS, 32 ops 10000000
-// words</p>"; "" when it has none.
+// The headline figure and team of a set (its runs' median, as list gives
+// them) for the heading of its rates: "<p>Headline: 11128 MFLOPS, 32 ops
+// 10000000 words; team 1 thread! (cut below the processors allowed: 1 of
+// 8, busy)</p>"; "" when it has neither.
 std::string set_headline_html(const SetLine& line) {
     const std::string headline = headline_long_text(set_line_headline(line));
-    return headline.empty() ? "" : "<p>" + html_escaped("Headline: " + headline) + "</p>\n";
+    const std::string team = set_line_team(line);
+    const std::string cut = set_line_team_cut(line);
+    std::string text;
+    if (!headline.empty()) text = "Headline: " + headline;
+    if (!team.empty()) text += (text.empty() ? "Team " : "; team ") + team;
+    if (!cut.empty()) text += " (cut below the processors allowed: " + cut + ")";
+    return text.empty() ? "" : "<p>" + html_escaped(text) + "</p>\n";
 }
 
 std::string svg_body(const std::string& svg) {
@@ -743,9 +750,10 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
     const SetGrouping grouping = group_sets(read);
     ReportInput input;
     std::string list = list_heading();
-    int from_text = 0;
-    // Each set's headline figure, as list gives it, for the heading of its
-    // rates.
+    ListNotes list_notes;
+    list_notes_begin(&list_notes);
+    // Each set's headline figure and team, as list gives them, for the
+    // heading of its rates.
     std::map<int, std::string> headlines;
     for (size_t i = 0; i < grouping.sets.size(); ++i) {
         const RunSet& set = grouping.sets[i];
@@ -767,13 +775,12 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
             SetLine line;
             set_line_begin(&line);
             for (int run : set.runs) set_line_add(&line, read.runs[(size_t)run - 1]);
-            list += set_line_text(line, number);
-            from_text |= drawn.from_text;
+            list += set_line_text(line, number, &list_notes);
             headlines[number] = set_headline_html(line);
         }
         input.runs.push_back(std::move(drawn));
     }
-    if (from_text) list += list_footer;
+    list += list_footer(list_notes);
     std::map<std::string, std::vector<int>> by_family;
     std::vector<int> runs;
     notes->clear();

@@ -206,6 +206,18 @@ std::string group_headline(const std::vector<const ReportRun*>& group) {
     return headline_long_text(headline_median(headlines));
 }
 
+// The teams of the runs as a number ("8", "7-8!"), which leaves the row
+// room for the widest headlines beside the runs and wall times.
+std::string group_team(const std::vector<const ReportRun*>& group) {
+    std::vector<RunTeam> teams;
+    for (const ReportRun* run : group) teams.push_back(run_team(run->record));
+    return teams_short_text(teams);
+}
+
+std::vector<std::string> team_cut_lines(const Json& record) {
+    return {team_cut_text(run_team(record))};
+}
+
 std::vector<std::string> verdict_lines(const Json& record) { return {verdict_of(record)}; }
 
 // The texts `of` gives for the runs, each once in the order first seen,
@@ -310,28 +322,52 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         programs[found->second].push_back(run);
         most = std::max(most, programs[found->second].size());
     }
+    // The team column when an OpenMP program ran; under the table the
+    // legend of a team cut below its processors, with each such run.
+    int teams = 0;
+    for (const ReportRun* run : runs) teams |= run_team(run->record).size > 0;
+    std::string cuts;
+    const std::string indent(summary_indent, ' ');
     std::vector<SummaryRow> rows;
+    std::vector<size_t> right;
     if (most == 1) {
         // One run per program: a row per run.
-        rows.push_back({{"program", "wall", "headline figure"}, ""});
+        rows.push_back({{"program", "wall", "team", "headline figure"}, ""});
         for (const ReportRun* run : runs) {
             const Json& record = run->record;
-            rows.push_back({{cut_text(terminal_text(json_text(record, "program", "?")), 16),
-                             wall_text(record), summary_headline(record)},
+            const std::string program =
+                cut_text(terminal_text(json_text(record, "program", "?")), 16);
+            rows.push_back({{program, wall_text(record), run_team_text(run_team(record)),
+                             summary_headline(record)},
                             below_text(verdict_of(record), summary_warning(record))});
+            const std::string cut = team_cut_text(run_team(record));
+            if (!cut.empty()) cuts += indent + program + " " + cut + "\n";
         }
-        *text = summary_layout(rows, {1});
-        return (int)runs.size();
-    }
-    // Repeated runs: a row per program, with how many runs it had, their
-    // wall times' median and range and the median of their headlines.
-    rows.push_back({{"program", "runs", "wall (min-max)", "headline figure (medians)"}, ""});
-    for (const std::vector<const ReportRun*>& group : programs)
+        right = {1};
+    } else {
+        // Repeated runs: a row per program, with how many runs it had, their
+        // wall times' median and range, their teams and the median of their
+        // headlines.
         rows.push_back(
-            {{cut_text(terminal_text(json_text(group[0]->record, "program", "?")), 16),
-              format_text("%zu", group.size()), group_wall_text(group), group_headline(group)},
-             below_text(group_counts(group, verdict_lines),
-                        group_counts(group, group_warnings_of))});
-    *text = summary_layout(rows, {1, 2});
+            {{"program", "runs", "wall (min-max)", "team", "headline figure (medians)"}, ""});
+        for (const std::vector<const ReportRun*>& group : programs) {
+            const std::string program =
+                cut_text(terminal_text(json_text(group[0]->record, "program", "?")), 16);
+            rows.push_back({{program, format_text("%zu", group.size()), group_wall_text(group),
+                             group_team(group), group_headline(group)},
+                            below_text(group_counts(group, verdict_lines),
+                                       group_counts(group, group_warnings_of))});
+            const std::string cut = group_counts(group, team_cut_lines);
+            if (!cut.empty())
+                for (const std::string& line :
+                     summary_fold(program + " " + cut, summary_width - 2 * summary_indent))
+                    cuts += indent + line + "\n";
+        }
+        right = {1, 2};
+    }
+    if (!teams)
+        for (SummaryRow& row : rows) row.cells.erase(row.cells.end() - 2);
+    *text = summary_layout(rows, right);
+    if (!cuts.empty()) *text += std::string(team_cut_legend) + "\n" + cuts;
     return (int)runs.size();
 }

@@ -1,6 +1,6 @@
 // The end of a suite run in one table: per run of the records read since the
-// run began, its program, wall time, headline figure, verdict and warnings;
-// per program when each ran more than once.
+// run began, its program, wall time, OpenMP team, headline figure, verdict
+// and warnings; per program when each ran more than once.
 #pragma once
 #include <string>
 #include <vector>
@@ -33,10 +33,13 @@ std::string summary_warning(const Json& record);
 // run, in the order read; when a program has more than one run there (a
 // suite run with --repeat), one row per program in the order of its first
 // run instead, with the number of its runs, the median and range of their
-// wall times, the median of their headline figures, and each verdict and
-// warning once, with "(N of K)" when not every run had it. Returns the
-// number of runs; with none the text says so. Every line fits 80 columns:
-// a row holds the program, wall time(s) and headline, the indented lines
-// below it the verdict and warnings.
+// wall times, their teams, the median of their headline figures, and each
+// verdict and warning once, with "(N of K)" when not every run had it.
+// Returns the number of runs; with none the text says so. Every line fits
+// 80 columns: a row holds the program, wall time(s), team (when an OpenMP
+// program ran: "8 threads", for repeated runs "7-8"; marked with
+// team_cut_mark when cut) and
+// headline, the indented lines below it the verdict and warnings; under
+// the table the legend names each run whose team was cut and why.
 int summary_text(const ReportInput& input, long long since, const std::string& series,
                  std::string* text);

@@ -182,6 +182,139 @@ TEST(Headline, MedianOfComparableRuns) {
     for (const Value& v : values) EXPECT_EQ(headline_value_text(v.value), v.text) << v.value;
 }
 
+// The record parts of a run's team: `openmp` the openmp part ("null" in the
+// single-threaded programs), `cpus` the processors allowed (0: not said,
+// as in a run read from a text log).
+Json team_record(const std::string& program, const std::string& openmp, int cpus) {
+    return record(std::string(R"("program": ")") + program +
+                  R"(", "status": "completed", "verdict": "All results the same",)"
+                  R"( "start_time": "2026-12-26T01:00:00+00:00",)"
+                  R"( "end_time": "2026-12-26T01:00:04+00:00", "openmp": )" +
+                  openmp +
+                  (cpus > 0 ? format_text(R"(, "processor": {"available_cpus": %d})", cpus) : ""));
+}
+
+std::string openmp_part(int size, int asked, const char* how, const char* limited_by) {
+    return format_text(R"({"team_size": %d, "threads_asked": %d, "how_chosen": "%s",)"
+                       R"( "limited_by": %s, "disturbance": null, "environment": {}})",
+                       size, asked, how, limited_by);
+}
+
+// When a team counts as cut below the processors the run was allowed, and
+// why; how the tables write it.
+TEST(Team, CutBelowTheProcessorsAllowed) {
+    struct Case {
+        const char* what;
+        std::string openmp;
+        int cpus;
+        int size;
+        std::string cut;
+        std::string text;
+        std::string cut_text;
+    } const cases[] = {
+        {"every processor: no mark", openmp_part(8, 8, "all processors", "null"), 8, 8, "",
+         "8 threads", ""},
+        {"one processor: singular", openmp_part(1, 1, "all processors", "null"), 1, 1, "",
+         "1 thread", ""},
+        {"busy processors left out", openmp_part(1, 1, "processors free of other work", "null"), 8,
+         1, "busy", "1 thread!", "1 of 8, busy"},
+        {"the CPU quota", openmp_part(2, 2, "CPU quota", "null"), 8, 2, "CPU quota", "2 threads!",
+         "2 of 8, CPU quota"},
+        {"OMP_THREAD_LIMIT below the size asked",
+         openmp_part(2, 8, "all processors", R"("OMP_THREAD_LIMIT")"), 8, 2, "OMP_THREAD_LIMIT",
+         "2 threads!", "2 of 8, OMP_THREAD_LIMIT"},
+        {"the limit decides over the busy processors",
+         openmp_part(2, 3, "processors free of other work", R"("OMP_THREAD_LIMIT")"), 4, 2,
+         "OMP_THREAD_LIMIT", "2 threads!", "2 of 4, OMP_THREAD_LIMIT"},
+        {"OMP_NUM_THREADS below the processors", openmp_part(2, 2, "OMP_NUM_THREADS", "null"), 8, 2,
+         "OMP_NUM_THREADS", "2 threads!", "2 of 8, OMP_NUM_THREADS"},
+        {"OMP_NUM_THREADS above them: the warning's business, no cut",
+         openmp_part(16, 16, "OMP_NUM_THREADS", "null"), 8, 16, "", "16 threads", ""},
+        {"a limit that still leaves every processor a thread",
+         openmp_part(8, 16, "OMP_NUM_THREADS", R"("OMP_THREAD_LIMIT")"), 8, 8, "", "8 threads", ""},
+        {"a record at odds with itself", openmp_part(3, 3, "all processors", "null"), 8, 3,
+         "not explained", "3 threads!", "3 of 8, not explained"},
+        {"a limit of another name is not printed",
+         openmp_part(2, 8, "all processors", R"("\u001b[2J")"), 8, 2, "not explained", "2 threads!",
+         "2 of 8, not explained"},
+        // A text log does not say the processors: the reasons that leave
+        // the team below them by the team rule still mark it.
+        {"text log, busy", openmp_part(3, 3, "processors free of other work", "null"), 0, 3, "busy",
+         "3 threads!", "3 threads, busy"},
+        {"text log, the limit", openmp_part(2, 8, "OMP_NUM_THREADS", R"("OMP_THREAD_LIMIT")"), 0, 2,
+         "OMP_THREAD_LIMIT", "2 threads!", "2 threads, OMP_THREAD_LIMIT"},
+        {"text log, every processor", openmp_part(4, 4, "all processors", "null"), 0, 4, "",
+         "4 threads", ""},
+        {"text log, OMP_NUM_THREADS: not known", openmp_part(1, 1, "OMP_NUM_THREADS", "null"), 0, 1,
+         "", "1 thread", ""},
+        {"single-threaded: no team", "null", 8, 0, "", "", ""},
+        {"a size no machine has", openmp_part(0, 1, "all processors", "null"), 8, 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunTeam team = run_team(team_record("MflopsOMP32", c.openmp, c.cpus));
+        EXPECT_EQ(team.size, c.size);
+        EXPECT_EQ(team.cut, c.cut);
+        EXPECT_EQ(run_team_text(team), c.text);
+        EXPECT_EQ(team_cut_text(team), c.cut_text);
+    }
+    const RunTeam cut = {1, 8, "busy"}, full = {8, 8, ""}, none = {0, 8, ""};
+    EXPECT_EQ(teams_text({full, none, cut}), "1-8 threads!");
+    EXPECT_EQ(teams_short_text({full, none, cut}), "1-8!");
+    EXPECT_EQ(teams_short_text({full, full}), "8");
+    EXPECT_EQ(teams_text({none}), "");
+}
+
+// The closing table's team column and the legend under it: a cut team
+// marked, its run named with why; a single-threaded program without a team;
+// no column when no OpenMP program ran.
+TEST(Summary, TeamColumnAndTheLegendOfCutTeams) {
+    ReportInput input;
+    input.runs.push_back(
+        {team_record("MflopsOMP32", openmp_part(1, 1, "processors free of other work", "null"), 8),
+         "results.jsonl", 1, 0});
+    input.runs.push_back({team_record("MflopsSSE32", "null", 8), "results.jsonl", 2, 0});
+    input.runs.push_back(
+        {team_record("MflopsOMP64", openmp_part(8, 8, "all processors", "null"), 8),
+         "results.jsonl", 3, 0});
+    input.runs.push_back({team_record("LoopsOMP", openmp_part(2, 2, "CPU quota", "null"), 8),
+                          "results.jsonl", 4, 0});
+    std::string text;
+    EXPECT_EQ(summary_text(input, 0, "", &text), 4);
+    EXPECT_EQ(text,
+              "program      wall  team        headline figure\n"
+              "MflopsOMP32   4 s  1 thread!\n"
+              "    All results the same\n"
+              "MflopsSSE32   4 s\n"
+              "    All results the same\n"
+              "MflopsOMP64   4 s  8 threads\n"
+              "    All results the same\n"
+              "LoopsOMP      4 s  2 threads!\n"
+              "    All results the same\n"
+              "! team cut below the processors allowed:\n"
+              "    MflopsOMP32 1 of 8, busy\n"
+              "    LoopsOMP 2 of 8, CPU quota\n")
+        << text;
+    // Repeated: the smallest and largest team, the cut counted.
+    input.runs.resize(1);
+    input.runs.push_back(
+        {team_record("MflopsOMP32", openmp_part(8, 8, "all processors", "null"), 8),
+         "results.jsonl", 2, 0});
+    EXPECT_EQ(summary_text(input, 0, "", &text), 2);
+    EXPECT_EQ(text,
+              "program      runs  wall (min-max)  team  headline figure (medians)\n"
+              "MflopsOMP32     2       4 s (4-4)  1-8!\n"
+              "    All results the same\n"
+              "! team cut below the processors allowed:\n"
+              "    MflopsOMP32 1 of 8, busy (1 of 2)\n")
+        << text;
+    input.runs = {{team_record("MflopsSSE32", "null", 8), "results.jsonl", 1, 0}};
+    EXPECT_EQ(summary_text(input, 0, "", &text), 1);
+    EXPECT_EQ(text,
+              "program      wall  headline figure\nMflopsSSE32   4 s\n    All results the same\n")
+        << text;
+}
+
 TEST(Summary, Warnings) {
     struct Case {
         const char* what;
@@ -309,9 +442,10 @@ TEST(Summary, RepeatedRunsOneRowPerProgram) {
         << text;
 }
 
-// The widest headlines the programs give, with long verdicts and every
-// warning: each line of the table fits 80 columns, counted in characters,
-// both with one run per program and with repeats, and nothing is lost.
+// The widest headlines the programs give, with long verdicts, every
+// warning and a cut team: each line of the table fits 80 columns, counted
+// in characters, both with one run per program and with repeats, and
+// nothing is lost.
 TEST(Summary, LinesFitEightyColumns) {
     const std::string hostile_verdict =
         "\xc3\xa9\x1b]0;t\x07" + std::string(150, 'x') + "\xe2\x82\xac end";
@@ -340,8 +474,9 @@ TEST(Summary, LinesFitEightyColumns) {
                 std::string(R"("series": "s", "status": "failed", "log_complete": false,)") +
                 format_text(R"( "start_time": "2026-12-26T01:%02d:00+00:00",)", repeat) +
                 R"( "end_time": "2026-12-26T03:46:40+00:00", "load_average_start": [24.6, 0, 0],)"
-                R"( "openmp": {"disturbance": "the team's threads waited 12.5 % of the time"},)"
-                R"( "processor": {"available_cpus": 8, "caches": [{"level": 1, "type": "Data",)"
+                R"( "openmp": {"disturbance": "the team's threads waited 12.5 % of the time",)"
+                R"( "team_size": 12, "how_chosen": "processors free of other work"},)"
+                R"( "processor": {"available_cpus": 16, "caches": [{"level": 1, "type": "Data",)"
                 R"( "size_bytes": 49152}, {"level": 2, "type": "Unified", "size_bytes": 1048576},)"
                 R"( {"level": 3, "type": "Unified", "size_bytes": 33554432}]})");
             run["program"] = program.name;
@@ -374,7 +509,8 @@ TEST(Summary, LinesFitEightyColumns) {
               "L1 99999 L2 99999 L3 99999 memory 99999 MB/s", "1.50e+12 MFLOPS",
               "ERROR - At least one first result of 0.999999 - no calculations?", "not completed",
               "log incomplete", "disturbed: the team's threads waited 12.5 % of the time",
-              "processors", "\xe2\x82\xac end"})
+              "processors", "\xe2\x82\xac end", "! team cut below the processors allowed:",
+              "12 of 16, busy", runs > 4 ? "12!" : "12 threads!"})
             EXPECT_NE(joined.find(piece), std::string::npos) << piece << "\n" << text;
     }
 }
