@@ -260,38 +260,6 @@ std::string csv_field(const std::string& raw) {
     return out + "\"";
 }
 
-int key_figure(const Json& record, double* value, int* decimals, const char** unit) {
-    const std::vector<Figure> figures = run_figures(record);
-    const std::string family = program_family(json_text(record, "program"));
-    if (family == "loops") {
-        for (const Figure& f : figures)
-            if (f.table == "ratings" && f.key == "overall" && f.measure == "geometric") {
-                *value = f.value;
-                *decimals = 1;
-                *unit = "MFLOPS";
-                return 1;
-            }
-        return 0;
-    }
-    const char* measure = family == "memory" ? "mbps" : "mflops";
-    double best = -1.0;
-    for (const Figure& f : figures)
-        if (f.measure == measure && f.value > best) best = f.value;
-    if (best < 0) return 0;
-    *value = best;
-    *decimals = 0;
-    *unit = family == "memory" ? "MB/s" : "MFLOPS";
-    return 1;
-}
-
-std::string key_figure_text(const Json& record) {
-    double value = 0;
-    int decimals = 0;
-    const char* unit = "";
-    if (!key_figure(record, &value, &decimals, &unit)) return "";
-    return format_text("%.*f %s", decimals, value, unit);
-}
-
 bool same_run_time(const Json& record, std::string* program, long long* seconds) {
     *program = json_text(record, "program");
     return !program->empty() && summary_local_time(json_text(record, "start_time"), seconds);
@@ -304,60 +272,100 @@ bool take_same_run(std::multiset<long long>* record_times, long long seconds) {
     return true;
 }
 
-// The program column holds the longest name of the suite's programs and the
-// star of a text log ("MflopsOMP32*"); a longer name is cut.
+// The list's columns. The program's holds the longest name of the suite's
+// programs and the star of a text log ("MflopsOMP32*"); the team's the
+// largest teams and their mark ("128!"); the headline's the figure of the
+// Livermore and MFLOPS programs ("11128 MFLOPS"). A longer text is cut, a
+// longer headline goes on the line below.
 const size_t list_program_width = 12;
+const size_t list_machine_width = 12;
+const size_t list_team_width = 4;
+const size_t list_headline_width = 12;
+const size_t list_width = 80;
+// The line below a row starts this far in.
+const size_t list_indent = 4;
 
 std::string list_heading() {
-    return format_text("%3s %-16s %-*s %-14s %-13s %s\n", "#", "date", (int)list_program_width,
-                       "program", "host/processor", "key figure", "verdict");
+    return format_text("%3s %-16s %-*s %-*s %*s %-*s %s\n", "#", "date", (int)list_program_width,
+                       "program", (int)list_machine_width, "host/cpu", (int)list_team_width, "team",
+                       (int)list_headline_width, "headline", "verdict");
+}
+
+void list_notes_begin(ListNotes* notes) {
+    notes->starred = 0;
+    notes->cuts.clear();
+    notes->cut_count = 0;
 }
 
 namespace {
 
-std::string line_of(const ReportRun& run, int index, const std::string& key,
-                    const std::string& verdict) {
+// The line of a run or set: the headline `figure` in its column, or when
+// wider, "UNIT below" there and the figure on the line below.
+std::string line_of(const ReportRun& run, int index, const std::string& team,
+                    const RunHeadline& headline, const std::string& verdict,
+                    const std::string& team_cut, ListNotes* notes) {
     const Json& record = run.record;
     std::string program = json_text(record, "program", "?");
     if (run.from_text) program += "*";
     program = cut(program, list_program_width);
-    std::string line =
-        format_text("%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
-                    fit_text(program, list_program_width).c_str(),
-                    fit_text(cut(host_and_processor(record), 14), 14).c_str(),
-                    fit_text(cut(key, 13), 13).c_str(), cut(verdict, 79).c_str());
-    return cut_text(line, 79) + "\n";
+    const std::string figure = headline_text(headline);
+    const int below = text_width(figure) > list_headline_width;
+    const std::string cell = below ? std::string(headline_unit(headline)) + " below" : figure;
+    std::string line = format_text(
+        "%3d %s %s %s %*s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
+        fit_text(program, list_program_width).c_str(),
+        fit_text(cut(host_and_processor(record), list_machine_width), list_machine_width).c_str(),
+        (int)list_team_width, team.c_str(), fit_text(cell, list_headline_width).c_str(),
+        cut(verdict, list_width).c_str());
+    line = cut_text(line, list_width);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line += "\n";
+    if (below)
+        line += std::string(list_indent, ' ') + cut_text(figure, list_width - list_indent) + "\n";
+    if (notes != nullptr) {
+        notes->starred |= run.from_text;
+        if (!team_cut.empty() && ++notes->cut_count <= list_max_cut_notes)
+            notes->cuts.push_back(format_text("#%d: ", index) + team_cut);
+    }
+    return line;
 }
 
 }  // namespace
 
-std::string list_line(const ReportRun& run, int index) {
-    return line_of(run, index, key_figure_text(run.record), verdict_text(run.record));
+std::string list_line(const ReportRun& run, int index, ListNotes* notes) {
+    const RunTeam team = run_team(run.record);
+    return line_of(run, index, teams_short_text({team}), run_headline(run.record),
+                   verdict_text(run.record), team_cut_text(team), notes);
 }
 
 void set_line_begin(SetLine* line) {
     line->first = ReportRun{Json(), "", 0, 0};
-    line->keys.clear();
-    line->decimals = 0;
-    line->unit = "";
+    headline_median_begin(&line->headline);
+    line->teams.clear();
+    line->team_runs.clear();
     line->count = 0;
     line->verdict = "";
     line->verdicts_differ = 0;
 }
 
 void set_line_add(SetLine* line, const ReportRun& run) {
-    double value = 0;
-    int decimals = 0;
-    const char* unit = "";
-    if (key_figure(run.record, &value, &decimals, &unit) && std::isfinite(value)) {
-        line->keys.push_back(value);
-        line->decimals = decimals;
-        line->unit = unit;
+    headline_median_add(&line->headline, run_headline(run.record));
+    const RunTeam team = run_team(run.record);
+    size_t at = 0;
+    while (at < line->teams.size() &&
+           !(line->teams[at].size == team.size && line->teams[at].processors == team.processors &&
+             line->teams[at].cut == team.cut))
+        ++at;
+    if (team.size > 0 && at == line->teams.size()) {
+        line->teams.push_back(team);
+        line->team_runs.push_back(0);
     }
+    if (team.size > 0) ++line->team_runs[at];
     const std::string verdict = verdict_text(run.record);
     if (line->count++ == 0) {
         line->verdict = verdict;
-        // What the line needs of the record; its figures are in `keys`.
+        // What the line needs of the record; its figures and teams are
+        // gathered above.
         const Json& record = run.record;
         line->first = {Json::object(), run.file, run.line, run.from_text};
         for (const char* key : {"program", "start_time", "host"})
@@ -369,34 +377,58 @@ void set_line_add(SetLine* line, const ReportRun& run) {
     }
 }
 
-std::string set_line_text(const SetLine& line, int number) {
-    double median = 0;
-    const std::string key = sample_median(line.keys, &median)
-                                ? format_text("%.*f %s", line.decimals, median, line.unit.c_str())
-                                : "";
-    if (line.count <= 1) return line_of(line.first, number, key, line.verdict);
-    const std::string verdict =
-        format_text("%d\u00d7 ", line.count) +
-        (line.verdicts_differ ? std::string("verdicts differ") : line.verdict);
-    return line_of(line.first, number, key, verdict);
+RunHeadline set_line_headline(const SetLine& line) { return headline_median_of(line.headline); }
+
+std::string set_line_team(const SetLine& line) { return teams_text(line.teams); }
+
+std::string set_line_team_cut(const SetLine& line) {
+    std::string text;
+    for (size_t i = 0; i < line.teams.size(); ++i) {
+        const std::string cut = team_cut_text(line.teams[i]);
+        if (cut.empty()) continue;
+        text += (text.empty() ? "" : "; ") + cut;
+        if (line.team_runs[i] != line.count)
+            text += format_text(" (%d of %d)", line.team_runs[i], line.count);
+    }
+    return text;
 }
 
-const char list_footer[] = "(* read from a text log)\n";
+std::string set_line_text(const SetLine& line, int number, ListNotes* notes) {
+    const std::string team = teams_short_text(line.teams);
+    const std::string verdict =
+        line.count <= 1
+            ? line.verdict
+            : format_text("%d\u00d7 ", line.count) +
+                  (line.verdicts_differ ? std::string("verdicts differ") : line.verdict);
+    return line_of(line.first, number, team, set_line_headline(line), verdict,
+                   set_line_team_cut(line), notes);
+}
+
+std::string list_footer(const ListNotes& notes) {
+    std::string out;
+    if (notes.starred) out += "(* read from a text log)\n";
+    if (notes.cut_count == 0) return out;
+    out += std::string(team_cut_legend) + "\n";
+    for (const std::string& cut : notes.cuts)
+        out += std::string(list_indent, ' ') + cut_text(cut, list_width - list_indent) + "\n";
+    if (notes.cut_count > (int)notes.cuts.size())
+        out += std::string(list_indent, ' ') +
+               format_text("and %d more\n", notes.cut_count - (int)notes.cuts.size());
+    return out;
+}
 
 std::string list_text(const ReportInput& input) {
     std::string out = list_heading();
-    int starred = 0;
+    ListNotes notes;
+    list_notes_begin(&notes);
     const SetGrouping grouping = group_sets(input);
     for (size_t i = 0; i < grouping.sets.size(); ++i) {
         SetLine line;
         set_line_begin(&line);
-        for (int run : grouping.sets[i].runs) {
-            set_line_add(&line, input.runs[(size_t)run - 1]);
-            starred |= input.runs[(size_t)run - 1].from_text;
-        }
-        out += set_line_text(line, (int)i + 1);
+        for (int run : grouping.sets[i].runs) set_line_add(&line, input.runs[(size_t)run - 1]);
+        out += set_line_text(line, (int)i + 1, &notes);
     }
-    return starred ? out + list_footer : out;
+    return out + list_footer(notes);
 }
 
 std::string csv_heading() {

@@ -8,8 +8,8 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/headline.h"
 #include "report/statistics.h"
-#include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -83,7 +83,8 @@ std::string node_of(const Json& record, const std::string& folder, std::string* 
     return folder.empty() ? "?" : folder;
 }
 
-void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, double value) {
+// `cut`: the run's team was cut below its processors.
+void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, double value, int cut) {
     if (!std::isfinite(value)) return;
     const std::string key = column.program + "\x1f" + column.figure + "\x1f" + column.settings +
                             "\x1f" + column.build + "\x1f" + format_text("%.17g", column.words);
@@ -93,6 +94,7 @@ void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, doub
         data->columns.push_back(column);
     }
     node->values[found->second].push_back(value);
+    if (cut) ++node->cut_runs[found->second];
 }
 
 void left_out(FleetData* data, const std::string& text) {
@@ -140,12 +142,8 @@ int figure_rank(const std::string& figure) {
     return -1;
 }
 
-// A figure as the tables print it: one decimal below 100000.
-std::string figure_value_text(double value) {
-    if (std::fabs(value) < 99999.95) return format_text("%.1f", value);
-    if (std::fabs(value) < 1e15) return format_text("%.0f", value);
-    return format_text("%.3e", value);
-}
+// A figure as every table prints a headline value (headline.h).
+std::string figure_value_text(double value) { return headline_value_text(value); }
 
 std::string ratio_value_text(double ratio) {
     if (!std::isfinite(ratio)) return "-";
@@ -158,6 +156,7 @@ std::string cell_text(const FleetCell& cell) {
     if (cell.count == 0) return "-";
     std::string text = ratio_value_text(cell.ratio);
     if (cell.spread_known) text += format_text(" ±%.0f%%", cell.spread * 100);
+    if (cell.team_cut) text += team_cut_mark;
     if (cell.below) text += "<";
     return text;
 }
@@ -275,7 +274,7 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
                            ": not a program of the suite");
         return;
     }
-    const SummaryHeadline headline = summary_headline_figures(record);
+    const RunHeadline headline = run_headline(record);
     if (headline.family.empty()) {
         left_out(data, terminal_text(name) + " " + terminal_text(program) + ": no headline figure");
         return;
@@ -283,26 +282,21 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
     auto found = data->node_at.find(name);
     if (found == data->node_at.end()) {
         found = data->node_at.emplace(name, data->nodes.size()).first;
-        data->nodes.push_back({name, named_by, 0, {}});
+        data->nodes.push_back({name, named_by, 0, {}, {}, {}, {}, 0});
     }
     FleetNode* node = &data->nodes[found->second];
     ++node->runs;
-    FleetColumn column = {program, "", "", settings_of(record), build_of(record), 0, 0};
-    if (headline.family == "loops") {
-        column.figure = "geometric mean";
-        column.unit = "MFLOPS";
-        add_value(data, node, column, headline.values[0]);
-    } else if (headline.family == "memory") {
-        column.unit = "MB/s";
-        for (size_t band = 0; band < 4 && band < headline.values.size(); ++band) {
-            column.figure = memory_bands[band];
-            add_value(data, node, column, headline.values[band]);
-        }
-    } else {
-        column.figure = "32 ops";
-        column.unit = "MFLOPS";
-        column.words = headline.words;
-        add_value(data, node, column, headline.values[0]);
+    const RunTeam team = run_team(record);
+    if (team.size > 0) node->teams.push_back(team);
+    const std::string cut = team_cut_text(team);
+    if (!cut.empty() && ++node->cut_count <= named_left_out)
+        node->cuts.push_back(terminal_text(program) + " " + cut);
+    FleetColumn column = {
+        program,        "", headline_unit(headline), settings_of(record), build_of(record),
+        headline.words, 0};
+    for (size_t i = 0; i < headline.values.size() && i < headline.labels.size(); ++i) {
+        column.figure = headline.labels[i];
+        add_value(data, node, column, headline.values[i], !cut.empty());
     }
 }
 
@@ -381,11 +375,13 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
         std::vector<double> values;
         for (size_t n = 0; n < table.nodes.size(); ++n) {
             FleetCell& cell = table.cells[n][c];
-            cell = {0, NAN, 0, 0, NAN, 0};
+            cell = {0, NAN, 0, 0, NAN, 0, 0};
             auto found = table.nodes[n]->values.find(order[c]);
             if (found == table.nodes[n]->values.end() || found->second.empty()) continue;
             cell.count = (int)found->second.size();
             cell.value = median_of(found->second);
+            auto cut = table.nodes[n]->cut_runs.find(order[c]);
+            cell.team_cut = cut == table.nodes[n]->cut_runs.end() ? 0 : cut->second;
             // The spread of a node's repeated runs: MAD/median, as everywhere
             // in the report.
             if (cell.count > 1) cell.spread_known = sample_spread(found->second, &cell.spread);
@@ -435,21 +431,24 @@ std::string folded(const std::string& text, size_t indent) {
 // The table's cells laid out in blocks of columns that fit 80: each block
 // repeats the node and runs columns and holds as many figure columns as fit,
 // a program's columns together where they fit in one block.
+// `leads` columns (the node, its runs, and its teams when any ran an OpenMP
+// program) begin every block; column leads + i is figure column i.
 std::string table_blocks(const std::vector<std::vector<std::string>>& rows,
-                         const std::vector<FleetColumn>& columns) {
+                         const std::vector<FleetColumn>& columns, size_t leads) {
     const size_t count = rows.empty() ? 0 : rows[0].size();
     std::vector<size_t> widths(count, 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], text_width(row[c]));
     widths[0] = std::min(widths[0], fleet_name_column);
-    const size_t lead = widths[0] + 2 + widths[1];
+    size_t lead = widths[0];
+    for (size_t c = 1; c < leads; ++c) lead += 2 + widths[c];
     // The figure columns of each block, by program and way first.
     std::vector<std::vector<size_t>> blocks(1);
     size_t used = lead;
-    for (size_t c = 2; c < count;) {
+    for (size_t c = leads; c < count;) {
         size_t end = c + 1;
-        while (end < count && columns[end - 2].program == columns[c - 2].program &&
-               columns[end - 2].variant == columns[c - 2].variant)
+        while (end < count && columns[end - leads].program == columns[c - leads].program &&
+               columns[end - leads].variant == columns[c - leads].variant)
             ++end;
         size_t unit = 0;
         for (size_t k = c; k < end; ++k) unit += 2 + widths[k];
@@ -480,7 +479,8 @@ std::string table_blocks(const std::vector<std::vector<std::string>>& rows,
             } else {
                 line = fit_text(row[0], widths[0]);
             }
-            line += "  " + std::string(widths[1] - text_width(row[1]), ' ') + row[1];
+            for (size_t c = 1; c < leads; ++c)
+                line += "  " + std::string(widths[c] - text_width(row[c]), ' ') + row[c];
             // Every number stands right.
             for (size_t c : blocks[b])
                 line += "  " + std::string(widths[c] - text_width(row[c]), ' ') + row[c];
@@ -535,7 +535,31 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     }
     rows.push_back(median_row);
     rows.push_back(unit_row);
-    out += table_blocks(rows, table.columns);
+    // The teams of each node's OpenMP runs after its runs, when any ran one
+    // ("8", "1-8!" with a team cut).
+    int teams = 0;
+    for (const FleetNode* node : table.nodes) teams |= !node->teams.empty();
+    for (size_t r = 0; teams && r < rows.size(); ++r) {
+        std::string team = r == 0 ? "team" : "";
+        if (r >= 2 && r - 2 < table.nodes.size())
+            team = teams_short_text(table.nodes[r - 2]->teams);
+        rows[r].insert(rows[r].begin() + 2, team);
+    }
+    out += table_blocks(rows, table.columns, teams ? 3 : 2);
+    // The runs whose team was cut, node by node.
+    std::string cuts;
+    for (const FleetNode* node : table.nodes) {
+        if (node->cuts.empty()) continue;
+        std::string text = shown(node->name, 64) + ":";
+        for (size_t i = 0; i < node->cuts.size(); ++i)
+            text += (i == 0 ? " " : "; ") + shown(node->cuts[i], 80);
+        if (node->cut_count > (int)node->cuts.size())
+            text += format_text("; %d more", node->cut_count - (int)node->cuts.size());
+        const std::vector<std::string> lines = fold_text(text, 76);
+        for (size_t i = 0; i < lines.size(); ++i)
+            cuts += (i == 0 ? "  " : "    ") + lines[i] + "\n";
+    }
+    if (!cuts.empty()) out += std::string("\n") + team_cut_legend + "\n" + cuts;
     // The ways a program ran, where it ran more than one.
     std::string legend;
     for (const FleetColumn& column : table.columns) {

@@ -729,7 +729,7 @@ RunFacts set_facts(const ReportInput& read, const RunSet& set) {
     RunFacts facts;
     const Json& first = read.runs[(size_t)set.runs[0] - 1].record;
     facts.quick = quick_run(first);
-    facts.team = run_team_text(first);
+    facts.team = run_team_description(first);
     if (set.runs.size() == 1) {
         facts.load = run_load_text(first);
         facts.warnings = run_warning_text(first);
@@ -798,6 +798,21 @@ std::string facts_html(const ReportInput& input, const std::vector<int>& runs,
     return html;
 }
 
+// The headline figure and team of a set (its runs' median, as list gives
+// them) for the heading of its rates: "<p>Headline: 11128 MFLOPS, 32 ops
+// 10000000 words; team 1 thread! (cut below the processors allowed: 1 of
+// 8, busy)</p>"; "" when it has neither.
+std::string set_headline_html(const SetLine& line) {
+    const std::string headline = headline_long_text(set_line_headline(line));
+    const std::string team = set_line_team(line);
+    const std::string cut = set_line_team_cut(line);
+    std::string text;
+    if (!headline.empty()) text = "Headline: " + headline;
+    if (!team.empty()) text += (text.empty() ? "Team " : "; team ") + team;
+    if (!cut.empty()) text += " (cut below the processors allowed: " + cut + ")";
+    return text.empty() ? "" : "<p>" + html_escaped(text) + "</p>\n";
+}
+
 std::string svg_body(const std::string& svg) {
     // Inline SVG needs no XML prolog or document type.
     const size_t start = svg.find("<svg");
@@ -807,8 +822,9 @@ std::string svg_body(const std::string& svg) {
 // The page, with the SVGs read from the private folder (where nobody can
 // have changed them since gnuplot wrote them).
 int html_page(const ReportInput& input, const std::vector<int>& runs, const std::string& list,
-              const std::map<int, RunFacts>& facts, const PlotFiles& files,
-              const std::vector<Picture>& pictures, std::string* page_out, std::string* error) {
+              const std::map<int, RunFacts>& facts, const std::map<int, std::string>& headlines,
+              const PlotFiles& files, const std::vector<Picture>& pictures, std::string* page_out,
+              std::string* error) {
     std::string page =
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>Benchmark suite report"
         "</title>\n<style>body{font-family:sans-serif;margin:1em 2em;background:#fff}"
@@ -843,10 +859,13 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const std:
                 svg_body(svg) + "</div>\n";
     }
     page += "<h2>Rates</h2>\n";
-    for (int run : runs)
+    for (int run : runs) {
         page += "<h3>" + html_escaped(run_title(input, run)) +
-                (quick_run(input.runs[(size_t)run - 1].record) ? " (quick run)" : "") + "</h3>\n" +
-                rates_html(input.runs[(size_t)run - 1].record);
+                (quick_run(input.runs[(size_t)run - 1].record) ? " (quick run)" : "") + "</h3>\n";
+        auto headline = headlines.find(run);
+        if (headline != headlines.end()) page += headline->second;
+        page += rates_html(input.runs[(size_t)run - 1].record);
+    }
     page += "</body></html>\n";
     *page_out = page;
     return 1;
@@ -874,7 +893,11 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
     ReportInput input;
     std::map<int, RunFacts> facts;
     std::string list = list_heading();
-    int from_text = 0;
+    ListNotes list_notes;
+    list_notes_begin(&list_notes);
+    // Each set's headline figure and team, as list gives them, for the
+    // heading of its rates.
+    std::map<int, std::string> headlines;
     for (size_t i = 0; i < grouping.sets.size(); ++i) {
         const RunSet& set = grouping.sets[i];
         const int number = (int)i + 1;
@@ -895,13 +918,13 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
             SetLine line;
             set_line_begin(&line);
             for (int run : set.runs) set_line_add(&line, read.runs[(size_t)run - 1]);
-            list += set_line_text(line, number);
+            list += set_line_text(line, number, &list_notes);
             facts[number] = set_facts(read, set);
-            from_text |= drawn.from_text;
+            headlines[number] = set_headline_html(line);
         }
         input.runs.push_back(std::move(drawn));
     }
-    if (from_text) list += list_footer;
+    list += list_footer(list_notes);
     std::map<std::string, std::vector<int>> by_family;
     std::vector<int> runs;
     notes->clear();
@@ -956,7 +979,7 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
     }
     std::string page;
     if (ok && !html_file.empty())
-        ok = html_page(input, runs, list, facts, files, pictures, &page, &error);
+        ok = html_page(input, runs, list, facts, headlines, files, pictures, &page, &error);
     // What was made goes into place also after a failure: the script and
     // gnuplot's messages of a picture that failed are there to be read.
     if (!put_files_in_place(&files, &error)) ok = 0;

@@ -66,7 +66,7 @@ int quick_run(const Json& record) {
     return 0;
 }
 
-std::string run_team_text(const Json& record) {
+std::string run_team_description(const Json& record) {
     const Json& openmp = json_member(record, "openmp");
     if (!openmp.is_object()) {
         const std::string program = json_text(record, "program");

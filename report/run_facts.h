@@ -23,7 +23,7 @@ int quick_run(const Json& record);
 // processors)", "11 threads (cut below 13 allowed processors: processors
 // free of other work)", the threads asked for and what limited them when
 // the run time gave fewer; "" when the record does not say.
-std::string run_team_text(const Json& record);
+std::string run_team_description(const Json& record);
 
 // The 1, 5 and 15 minute load at the start, "3.85, 2.06, 1.62"; "" when not
 // recorded.

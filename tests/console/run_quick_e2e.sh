@@ -92,31 +92,34 @@ expect "verdicts on the console" "$(grep -cE '^ (All words were the same in ever
 grep -q 'Press any key' console.txt && fail "a key prompt in the suite's run"
 
 # The end of the run: one table of the seven runs from their records, in
-# the suite's order, each with its wall time and headline figure, its
-# verdict on the indented lines below; every line within 80 columns; then
-# where the results are and the suite-report commands.
-grep -qE '^program +wall +headline figure$' console.txt ||
+# the suite's order, each with its wall time, the OpenMP programs' team
+# and the headline figure, its verdict on the indented lines below (and a
+# legend of the teams cut below their processors under the table, on a
+# busy machine); every line within 80 columns; then where the results are
+# and the suite-report commands.
+grep -qE '^program +wall +team +headline figure$' console.txt ||
     fail "no summary table heading: $(tail -20 console.txt)"
-# program | its headline figure
+# program | its team | its headline figure
+team='[0-9]+ threads?!? +'
 summary_rows=(
-    "MflopsOMP32|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
-    "MflopsSSE32|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
-    "MflopsOMP64|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
-    "Loops|[0-9.]+ MFLOPS overall geometric mean"
-    "LoopsOMP|[0-9.]+ MFLOPS overall geometric mean"
-    "RamXfer|L1 [0-9.]+ L2 - L3 - memory - MB/s"
-    "RamXferOMP|L1 [0-9.]+ L2 - L3 - memory - MB/s"
+    "MflopsOMP32|$team|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "MflopsSSE32||[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "MflopsOMP64|$team|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "Loops||[0-9.]+ MFLOPS overall geometric mean"
+    "LoopsOMP|$team|[0-9.]+ MFLOPS overall geometric mean"
+    "RamXfer||L1 [0-9.]+ L2 - L3 - memory - MB/s"
+    "RamXferOMP|$team|L1 [0-9.]+ L2 - L3 - memory - MB/s"
 )
-whole_table=$(sed -n '/^program  *wall  *headline figure/,/^$/p' console.txt | sed '/^$/d')
+whole_table=$(sed -n '/^program  *wall  *team  *headline figure/,/^$/p' console.txt | sed '/^$/d')
 wide=$(printf '%s\n' "$whole_table" | awk 'length($0) > 80')
 [ -z "$wide" ] || fail "summary lines wider than 80 columns: $wide"
-table=$(printf '%s\n' "$whole_table" | sed '1d' | grep -v '^ ')
+table=$(printf '%s\n' "$whole_table" | sed '1d' | grep -v '^ ' | grep -v '^! team cut below')
 [ "$(printf '%s\n' "$table" | wc -l)" -eq ${#summary_rows[@]} ] ||
     fail "the summary has other rows than the seven runs: $whole_table"
 row=0
 while IFS= read -r line; do
-    IFS='|' read -r program headline <<<"${summary_rows[$row]}"
-    [[ $line =~ ^$program\ +[0-9]+\ s\ +$headline$ ]] ||
+    IFS='|' read -r program team headline <<<"${summary_rows[$row]}"
+    [[ $line =~ ^$program\ +[0-9]+\ s\ +$team$headline$ ]] ||
         fail "summary row $((row + 1)) is not $program's: '$line'"
     # The first line below the row starts with its verdict.
     below=$(printf '%s\n' "$whole_table" | grep -A1 -E "^$program " | sed -n 2p)
@@ -175,11 +178,11 @@ for number, line in enumerate(open(sys.argv[2]), 1):
 PY
     fail "--repeat 2: a record the schema refuses"
 # The table: one row per program, with its two runs.
-table=$(sed -n '/^program  *runs  *wall (min-max)  *headline figure (medians)$/,/^$/p' repeated.txt |
+table=$(sed -n '/^program  *runs  *wall (min-max)  *team  *headline figure (medians)$/,/^$/p' repeated.txt |
     sed '/^$/d')
 wide=$(printf '%s\n' "$table" | awk 'length($0) > 80')
 [ -z "$wide" ] || fail "--repeat 2: summary lines wider than 80 columns: $wide"
-table=$(printf '%s\n' "$table" | sed '1d' | grep -v '^ ')
+table=$(printf '%s\n' "$table" | sed '1d' | grep -v '^ ' | grep -v '^! team cut below')
 expect "--repeat 2: summary rows" "$(printf '%s\n' "$table" | grep -c .)" 7
 row=0
 while IFS= read -r line; do

@@ -15,7 +15,7 @@ fail() { e2e_die "$@"; }
 [ -s err.txt ] && fail "problems reported on a clean fixture"
 grep -Eq '^node-c +3 +1\.100 +1\.000 +1\.000 +1\.000 +0\.800< +1\.100$' out.txt ||
     fail "node-c's row"
-grep -qx '  node-c: RamXfer memory 0.800 (8000.0 MB/s, median 10000.0)' out.txt ||
+grep -qx '  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000)' out.txt ||
     fail "node-c not named below the threshold"
 "$report" fleet --threshold 0.75 "$fixtures/three_nodes" >out.txt 2>err.txt ||
     fail "--threshold 0.75: status $?"

@@ -110,7 +110,7 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
     EXPECT_FALSE(table.cells[1][0].spread_known);
     const std::string text = fleet_text(table, read.data);
     EXPECT_NE(text.find("Below 0.90 of the fleet's median:\n  node-c: RamXfer memory 0.800 "
-                        "(8000.0 MB/s, median 10000.0)\n"),
+                        "(8000 MB/s, median 10000)\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("node-a:"), std::string::npos) << text;
@@ -307,10 +307,90 @@ TEST(FleetTable, TheWholeSuiteFoldsWithinEightyColumns) {
             << text;
     // node-c's memory figure, below the threshold, in RamXfer's and
     // RamXferOMP's blocks, and named once per program below the table.
-    EXPECT_NE(text.find("  node-c: RamXfer memory 0.800 (8000.0 MB/s, median 10000.0),\n"
-                        "    RamXferOMP memory 0.800 (8000.0 MB/s, median 10000.0)\n"),
+    EXPECT_NE(text.find("  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000),\n"
+                        "    RamXferOMP memory 0.800 (8000 MB/s, median 10000)\n"),
               std::string::npos)
         << text;
+}
+
+// The team of each node's OpenMP runs beside its runs, a figure measured
+// by a team cut below its processors marked, and each such run named with
+// why under the table. A node of single-threaded runs has no team.
+TEST(FleetTable, TeamsAndTheRunsWhoseTeamWasCut) {
+    struct Run {
+        const char* node;
+        const char* program;
+        int team;
+        const char* how;
+        const char* limited_by;  // "" for null
+        int cpus;
+        double geometric;
+    } const runs[] = {
+        {"node-a", "LoopsOMP", 8, "all processors", "", 8, 1000},
+        {"node-a", "Loops", 0, "", "", 8, 200},
+        {"node-b", "LoopsOMP", 1, "processors free of other work", "", 8, 150},
+        {"node-c", "LoopsOMP", 2, "CPU quota", "", 8, 300},
+        {"node-c", "LoopsOMP", 8, "all processors", "", 8, 1000},
+        {"node-d", "LoopsOMP", 2, "OMP_NUM_THREADS", "OMP_THREAD_LIMIT", 8, 300},
+        {"node-e", "Loops", 0, "", "", 8, 200},
+    };
+    FleetData data;
+    fleet_begin(&data);
+    for (const Run& r : runs) {
+        Json record = loops_record(r.node, r.geometric);
+        record["program"] = r.program;
+        record["processor"] = {{"available_cpus", r.cpus}};
+        record["openmp"] = nullptr;
+        if (r.team > 0)
+            record["openmp"] = {{"team_size", r.team},
+                                {"how_chosen", r.how},
+                                {"limited_by", r.limited_by[0] ? Json(r.limited_by) : Json()}};
+        fleet_add(&data, record, "");
+    }
+    const FleetTable table = fleet_table(data, 0.5);
+    const int omp = column_of(table, "LoopsOMP geometric mean");
+    ASSERT_GE(omp, 0);
+    struct Expect {
+        const char* node;
+        const char* team;  // the team column
+        int cut;           // runs of the LoopsOMP figure cut
+    } const expected[] = {
+        {"node-a", "8", 0},  {"node-b", "1!", 1}, {"node-c", "2-8!", 1},
+        {"node-d", "2!", 1}, {"node-e", "", 0},
+    };
+    const std::string text = fleet_text(table, data);
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.node);
+        const int n = node_of(table, e.node);
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(teams_short_text(table.nodes[(size_t)n]->teams), e.team);
+        EXPECT_EQ(table.cells[(size_t)n][(size_t)omp].team_cut, e.cut);
+    }
+    // node-b's one thread: 0.316 of the median, marked cut and below;
+    // node-c's median mixes a cut run with a whole one, and is marked.
+    EXPECT_NE(text.find("node          runs  team    Loops     LoopsOMP\n"
+                        "                          geomean      geomean\n"
+                        "node-a           2     8    1.000        2.105\n"
+                        "node-b           1    1!        -      0.316!<\n"
+                        "node-c           2  2-8!        -  1.368 ±54%!\n"
+                        "node-d           1    2!        -       0.632!\n"
+                        "node-e           1          1.000            -\n"
+                        "fleet median                200.0        475.0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n! team cut below the processors allowed:\n"
+                        "  node-b: LoopsOMP 1 of 8, busy\n"
+                        "  node-c: LoopsOMP 2 of 8, CPU quota\n"
+                        "  node-d: LoopsOMP 2 of 8, OMP_THREAD_LIMIT\n"),
+              std::string::npos)
+        << text;
+
+    // No OpenMP run: no team column, no legend.
+    FleetData single;
+    fleet_begin(&single);
+    fleet_add(&single, loops_record("node-a", 100), "");
+    const std::string plain = fleet_text(fleet_table(single, 0.9), single);
+    EXPECT_EQ(plain.find("team"), std::string::npos) << plain;
 }
 
 // The walk: an empty folder gives no nodes (the command says so), a

@@ -132,6 +132,11 @@ sed -n '/<pre>/,/<\/pre>/p' two.html | grep -qE '^  1 ' && fail "plot 2 3: the r
 [ "$(sed -n '/<pre>/,/<\/pre>/p' two.html | grep -cE '^  [23] ')" -eq 2 ] || fail "plot 2 3: runs 2 and 3 not listed as 2 and 3"
 grep -q '<h3>run 3 ' two.html || fail "plot 2 3: no heading of run 3"
 grep -q '<img\|src=' pics/report.html && fail "the page refers to other files"
+# Each run's headline figure above its rates, the one its list line gives.
+grep -qF '<p>Headline: 1500 MFLOPS overall geometric mean</p>' pics/report.html ||
+    fail "the page does not give the Loops run's headline"
+sed -n '/<pre>/,/<\/pre>/p' pics/report.html | grep -qE '^  [0-9] .* Loops\* .* 1500 MFLOPS ' ||
+    fail "the page's list does not give the Loops run's headline"
 
 # The records of ./scripts/run --quick: a one-size memory run drawn as points,
 # beside a Livermore block still being written (no figures yet: left out with

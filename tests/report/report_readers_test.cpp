@@ -87,6 +87,17 @@ std::string with_crlf(const std::string& text) {
     return out;
 }
 
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 double figure_value(const Json& record, const std::string& key, const std::string& measure) {
     for (const Figure& f : run_figures(record))
         if (f.key == key && f.measure == measure) return f.value;
@@ -430,6 +441,15 @@ TEST(TextLogs, OpenMpTeamLinesAndDisturbanceWarnings) {
     EXPECT_EQ(figure_value(input.runs[1].record, "4 KB copy Int", "mbps"), 34789.0);
     EXPECT_EQ(input.runs[0].record["openmp"]["disturbance"], "other programs");
     EXPECT_EQ(input.runs[1].record["openmp"]["disturbance"], "other programs");
+    // list: a team left smaller for busy processors is cut, though the log
+    // does not say how many the run was allowed; OMP_NUM_THREADS is not
+    // known to be below them.
+    const std::vector<std::string> listed = text_lines(list_text(input));
+    ASSERT_EQ(listed.size(), 6u) << list_text(input);
+    EXPECT_EQ(listed[1].substr(47, 4), " 12!") << listed[1];
+    EXPECT_EQ(listed[2].substr(47, 4), "   4") << listed[2];
+    EXPECT_EQ(listed[4], "! team cut below the processors allowed:");
+    EXPECT_EQ(listed[5], "    #1: 12 threads, busy");
 
     // A team the run time cut, and a team larger than its processors.
     std::string cut = loops_block(
@@ -632,21 +652,6 @@ TEST(Compare, SizeBands) {
     EXPECT_EQ(figure_group(f, Json::object()), "all");  // no cache sizes known
 }
 
-}  // namespace
-
-namespace {
-
-std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
     ReportInput input =
         read(memory_block(memory_rows, memory_end().c_str()) + memory_block(memory_rows, "\n\n\n") +
@@ -655,9 +660,70 @@ TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
     ASSERT_EQ(lines.size(), 5u);  // heading, three runs, the footnote
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(lines[1].find("  1 2026-12-24 14:24 RamXfer*"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("54423 MB/s"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("54423 MB/s    [cancelled]"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("2342.0 MFLOPS as expected"), std::string::npos) << lines[3];
+    // A log does not say the cache sizes: the headline is the median of
+    // all sizes (40128 and 41361 the middle two of 18), not the peak 54423.
+    EXPECT_NE(lines[1].find("40744 MB/s   End of test"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("40744 MB/s   [cancelled]"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("2342 MFLOPS  as expected"), std::string::npos) << lines[3];
+}
+
+// list's team column and the footer that names each run whose team was
+// cut below the processors it was allowed, and why; a single-threaded
+// program has no team. The memory test's four bands go on a line of their
+// own, and every line fits 80 columns.
+TEST(Commands, ListShowsTheTeamAndWhyItWasCut) {
+    struct Case {
+        const char* program;
+        const char* openmp;
+        int cpus;
+        const char* team;  // the column, right-aligned in 4
+        const char* cut;   // the footer's line for it, "" for none
+    } const cases[] = {
+        {"MflopsOMP32", R"({"team_size": 8, "how_chosen": "all processors", "limited_by": null})",
+         8, "   8", ""},
+        {"MflopsOMP64",
+         R"({"team_size": 1, "how_chosen": "processors free of other work", "limited_by": null})",
+         8, "  1!", "#2: 1 of 8, busy"},
+        {"LoopsOMP", R"({"team_size": 2, "how_chosen": "CPU quota", "limited_by": null})", 8,
+         "  2!", "#3: 2 of 8, CPU quota"},
+        {"RamXferOMP",
+         R"({"team_size": 2, "threads_asked": 8, "how_chosen": "OMP_NUM_THREADS",
+             "limited_by": "OMP_THREAD_LIMIT"})",
+         8, "  2!", "#4: 2 of 8, OMP_THREAD_LIMIT"},
+        {"MflopsSSE32", "null", 8, "    ", ""},
+    };
+    ReportInput input;
+    for (const Case& c : cases) {
+        Json record = Json::parse(
+            R"({"start_time": "2026-12-24T14:24:15+00:00", "host": "box", "status": "completed",
+                "verdict": "End of test", "processor": {"caches": [{"level": 1, "type": "Data",
+                "size_bytes": 49152}]}, "figures": {"tests": {"rows": [
+                {"ops_per_word": 32, "words": 1000, "mflops": 11128}]}, "transfers": {"rows": [
+                {"kb_used": 4, "operation": "copy", "type": "Int", "mbps": 135294}]}}})");
+        record["program"] = c.program;
+        record["openmp"] = Json::parse(c.openmp);
+        record["processor"]["available_cpus"] = c.cpus;
+        input.runs.push_back({record, "results.jsonl", (int)input.runs.size() + 1, 0});
+    }
+    const std::string list = list_text(input);
+    const std::vector<std::string> lines = text_lines(list);
+    ASSERT_EQ(lines.size(), 11u) << list;  // heading, 5 runs, the bands, legend and 3 cuts
+    for (const std::string& line : lines) EXPECT_LE(text_width(line), 80u) << line;
+    EXPECT_EQ(lines[0], "  # date             program      host/cpu     team headline     verdict");
+    for (size_t i = 0; i < 5; ++i) {
+        const size_t row = i < 4 ? i + 1 : i + 2;  // the memory test's bands after line 4
+        EXPECT_EQ(lines[row].substr(47, 4), cases[i].team) << lines[row];
+    }
+    EXPECT_EQ(lines[1],
+              "  1 2026-12-24 14:24 MflopsOMP32  box             8 11128 MFLOPS End of test");
+    EXPECT_EQ(lines[4],
+              "  4 2026-12-24 14:24 RamXferOMP   box            2! MB/s below   End of test");
+    EXPECT_EQ(lines[5], "    L1 135294 L2 - L3 - memory - MB/s");
+    EXPECT_EQ(lines[7], "! team cut below the processors allowed:");
+    std::vector<std::string> cuts;
+    for (const Case& c : cases)
+        if (c.cut[0] != '\0') cuts.push_back(std::string("    ") + c.cut);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()), cuts);
 }
 
 // A text-log block is the run of the record whose start is within a second

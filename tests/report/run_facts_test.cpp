@@ -109,7 +109,8 @@ TEST(RunFacts, TeamFromTheRecord) {
         {"allowed processors not a count",
          R"({"openmp":{"team_size":4},"processor":{"available_cpus":-1}})", "4 threads"},
     };
-    for (const TextCase& c : cases) EXPECT_EQ(run_team_text(parse(c.record)), c.text) << c.what;
+    for (const TextCase& c : cases)
+        EXPECT_EQ(run_team_description(parse(c.record)), c.text) << c.what;
 }
 
 TEST(RunFacts, LoadAtTheStart) {
