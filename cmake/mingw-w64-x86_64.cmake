@@ -1,7 +1,8 @@
 # Cross-building the suite for 64-bit Windows with Debian's mingw-w64
 # (the -posix compilers: the -win32 ones have no std::thread), statically
 # linked so the programs need no DLL beside them. CTest runs the test
-# programs through Wine.
+# programs through Wine, by tests/windows/wine.sh: without Wine's own
+# messages, in the tests' prefix.
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -25,5 +26,5 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 set(OpenMP_gomp_LIBRARY /usr/lib/gcc/${_triple}/12-posix/libgomp.a CACHE FILEPATH
     "The static OpenMP run time")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64 CACHE FILEPATH
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tests/windows/wine.sh CACHE FILEPATH
     "Runs the Windows test programs")

@@ -27,7 +27,9 @@ void check_printable(const char* what, const std::string& text) {
 }
 
 void check_run(void*, ReportRun* run) {
-    check_printable("list line", list_line(*run, 1));
+    ListNotes notes;
+    list_notes_begin(&notes);
+    check_printable("list line", list_line(*run, 1, &notes));
     check_printable("show", show_text(*run, 1));
     check_printable("csv rows", csv_rows(*run, 1, 1));
     // The run twice as one set: its line and its statistic rows.
@@ -35,7 +37,8 @@ void check_run(void*, ReportRun* run) {
     set_line_begin(&line);
     set_line_add(&line, *run);
     set_line_add(&line, *run);
-    check_printable("set line", set_line_text(line, 1));
+    check_printable("set line", set_line_text(line, 1, &notes));
+    check_printable("list footer", list_footer(notes));
     SetAccumulator set;
     set_accumulator_begin(&set, 0);
     set_accumulate(&set, *run);

@@ -10,6 +10,7 @@
 #include "livermore/verification.h"
 #include "platform/perf_counter.h"
 #include "support/format_text.h"
+#include "support/rate.h"
 #include "support/timer.h"
 
 namespace {
@@ -179,7 +180,8 @@ int pass_ended(int kernel) {
             S.seconds[p][kernel] = secs - calls * S.overhead_per_call;
         }
         S.flops[p][kernel] = S.passes[p][kernel] * ops;
-        S.mflops[p][kernel] = S.flops[p][kernel] / 1.0e6 / S.seconds[p][kernel];
+        // No rate over a time that is not positive (support/rate.h).
+        S.mflops[p][kernel] = rate_over(S.flops[p][kernel] / 1.0e6, S.seconds[p][kernel]);
         if (S.phase > 0) {
             compute_accuracy(kernel);
             const std::string line = result_line_text(
@@ -253,8 +255,8 @@ std::string overhead_kept_text(int kernel) {
 std::string result_line_text(int kernel, int base_repeat, int passes, int ops, double flops,
                              double seconds, double mflops, int span, double checksum, int digits) {
     char line[200];
-    snprintf(line, sizeof(line), "%2d %3d x%4d %2d %s %5.2f%8.2f %4d %s %2d\n", kernel, base_repeat,
-             passes, ops, e_text(flops, 13, 6).c_str(), seconds, mflops, span,
-             e_text(checksum, 22, 15).c_str(), digits);
+    snprintf(line, sizeof(line), "%2d %3d x%4d %2d %s %5.2f%s %4d %s %2d\n", kernel, base_repeat,
+             passes, ops, e_text(flops, 13, 6).c_str(), seconds,
+             rate_text("%8.2f", 8, mflops).c_str(), span, e_text(checksum, 22, 15).c_str(), digits);
     return line;
 }

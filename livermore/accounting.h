@@ -25,7 +25,9 @@ double pass_operations(int kernel, int n, int repeat, double flops_per_iteration
 // kernel barely slower than the bookkeeping), the time cannot be corrected:
 // the whole measured time stands, overhead_subtracted false. It includes the
 // bookkeeping, so the rate from it errs on the low side, and it stays
-// positive, so every rating over it is defined.
+// positive, so every rating over it is defined, unless the measured time
+// itself read 0 (a clock that did not advance over a calibrated run): that
+// kernel's rate is then not measured (NaN, support/rate.h).
 struct KernelTime {
     double seconds;
     bool overhead_subtracted;
@@ -34,6 +36,7 @@ KernelTime kernel_time(double measured_seconds, double calls, double overhead_pe
 // The console note after the result line of a kernel whose time kept its
 // overhead, newline included.
 std::string overhead_kept_text(int kernel);
-// The console line of one kernel's result, newline included.
+// The console line of one kernel's result, newline included; a rate that
+// was not measured (NaN) shows as "-" in its 8 columns.
 std::string result_line_text(int kernel, int base_repeat, int passes, int ops, double flops,
                              double seconds, double mflops, int span, double checksum, int digits);

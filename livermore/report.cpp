@@ -6,21 +6,23 @@
 #include "livermore/log_texts.h"
 #include "livermore/run_state.h"
 #include "support/format_text.h"
+#include "support/rate.h"
 
 const double overall_weights[part_count] = {1.0, 2.0, 1.0};
 
 namespace {
 
 // The five ratings from the sums over `count` rates (over all parts, the
-// weighted count), and the average span as the caller formed it.
+// weighted count), and the average span as the caller formed it. With a
+// rate among them that was not measured no rating is known.
 Ratings ratings_from_sums(double maximum, double minimum, double sum, double reciprocals,
-                          double logs, double count, int do_span) {
+                          double logs, double count, int do_span, int all_measured) {
     Ratings out;
-    out.maximum = maximum;
-    out.average = sum / count;
-    out.harmonic = count / reciprocals;
-    out.geometric = exp(logs / count);
-    out.minimum = minimum;
+    out.maximum = all_measured ? maximum : NAN;
+    out.average = all_measured ? sum / count : NAN;
+    out.harmonic = all_measured ? count / reciprocals : NAN;
+    out.geometric = all_measured ? exp(logs / count) : NAN;
+    out.minimum = all_measured ? minimum : NAN;
     out.do_span = do_span;
     return out;
 }
@@ -30,9 +32,10 @@ Ratings ratings_from_sums(double maximum, double minimum, double sum, double rec
 Ratings part_ratings(const double rates[kernel_slots], const int spans[kernel_slots]) {
     double maximum = 0.0, minimum = rates[1];
     double sum = 0.0, reciprocals = 0.0, logs = 0.0;
-    int span_sum = 0;
+    int span_sum = 0, all_measured = 1;
     for (int k = 1; k <= kernel_count; ++k) {
         const double r = rates[k];
+        all_measured &= rate_measured(r);
         sum += r;
         reciprocals += 1.0 / r;
         logs += log(r);
@@ -41,7 +44,7 @@ Ratings part_ratings(const double rates[kernel_slots], const int spans[kernel_sl
         if (r > maximum) maximum = r;
     }
     return ratings_from_sums(maximum, minimum, sum, reciprocals, logs, kernel_count,
-                             span_sum / kernel_count);
+                             span_sum / kernel_count, all_measured);
 }
 
 Ratings overall_ratings(const double rates[part_count][kernel_slots],
@@ -49,12 +52,13 @@ Ratings overall_ratings(const double rates[part_count][kernel_slots],
                         const double weights[part_count]) {
     double maximum = 0.0, minimum = rates[0][1];
     double sum = 0.0, reciprocals = 0.0, logs = 0.0, weight_total = 0.0;
-    int span_sum = 0;
+    int span_sum = 0, all_measured = 1;
     for (int p = 0; p < part_count; ++p) {
         const double w = weights[p];
         const int whole_weight = (int)w;
         for (int k = 1; k <= kernel_count; ++k) {
             const double r = rates[p][k];
+            all_measured &= rate_measured(r);
             sum += w * r;
             reciprocals += w / r;
             logs += log(r) * w;
@@ -66,19 +70,21 @@ Ratings overall_ratings(const double rates[part_count][kernel_slots],
     }
     const double total = weight_total * kernel_count;
     return ratings_from_sums(maximum, minimum, sum, reciprocals, logs, total,
-                             (int)(span_sum / total));
+                             (int)(span_sum / total), all_measured);
 }
 
 std::string ratings_text(const Ratings& r) {
     char text[600];
     snprintf(text, sizeof(text),
-             "                     Maximum   Rate%8.2f \n"
-             "                     Average   Rate%8.2f \n"
-             "                     Geometric Mean%8.2f \n"
-             "                     Harmonic  Mean%8.2f \n"
-             "                     Minimum   Rate%8.2f \n\n"
+             "                     Maximum   Rate%s \n"
+             "                     Average   Rate%s \n"
+             "                     Geometric Mean%s \n"
+             "                     Harmonic  Mean%s \n"
+             "                     Minimum   Rate%s \n\n"
              "                     Do Span   %4d\n\n",
-             r.maximum, r.average, r.geometric, r.harmonic, r.minimum, r.do_span);
+             rate_text("%8.2f", 8, r.maximum).c_str(), rate_text("%8.2f", 8, r.average).c_str(),
+             rate_text("%8.2f", 8, r.geometric).c_str(), rate_text("%8.2f", 8, r.harmonic).c_str(),
+             rate_text("%8.2f", 8, r.minimum).c_str(), r.do_span);
     return text;
 }
 
@@ -99,14 +105,14 @@ std::string log_tables_text(const double part1_rates[kernel_slots], const Rating
     std::string text = " " + format_text(loops_rates_heading, kernel_count) + "\n";
     for (int k = 1; k <= kernel_count; ++k) {
         const double r = part1_rates[k];
-        text += format_text(r < 10000.0 ? "%7.1f" : "%7.0f", r);
+        text += rate_text(r < 10000.0 ? "%7.1f" : "%7.0f", 7, r);
         if (k == kernel_count / 2) text += "\n";  // two lines of twelve
     }
     text += std::string("\n\n ") + loops_overall_heading + "\n " + loops_overall_columns + "\n";
-    char line[128];
-    snprintf(line, sizeof(line), "%8.1f%8.1f%8.1f%8.1f%8.1f\n\n", overall.maximum, overall.average,
-             overall.geometric, overall.harmonic, overall.minimum);
-    return text + line;
+    for (double rating :
+         {overall.maximum, overall.average, overall.geometric, overall.harmonic, overall.minimum})
+        text += rate_text("%8.1f", 8, rating);
+    return text + "\n\n";
 }
 
 void part_summary() {

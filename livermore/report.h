@@ -19,7 +19,10 @@ struct Ratings {
 // too, so the console, the log and the record rate the same run.
 extern const double overall_weights[part_count];
 
-// Over rates[1..kernel_count] and spans[1..kernel_count] of one part.
+// Over rates[1..kernel_count] and spans[1..kernel_count] of one part. A
+// rate that was not measured (NaN: its time read 0) leaves every rating
+// over it unknown, NaN, and each text below shows such a figure as "-" in
+// its columns; the span is still known.
 Ratings part_ratings(const double rates[kernel_slots], const int spans[kernel_slots]);
 // Over all three parts, part p counting weights[p] times.
 Ratings overall_ratings(const double rates[part_count][kernel_slots],

@@ -13,6 +13,7 @@
 #include "support/build_text.h"
 #include "support/log_file.h"
 #include "support/openmp_team.h"
+#include "support/rate.h"
 #include "support/system_info.h"
 #include "support/timer.h"
 
@@ -173,7 +174,7 @@ int32_t calibration_start(int32_t table_passes, double pass_seconds, double min_
 }
 
 double megabytes_per_second(int64_t bytes_per_pass, int32_t passes, double seconds) {
-    return ((double)bytes_per_pass * (double)passes / 1000000.0) / seconds;
+    return rate_over((double)bytes_per_pass * (double)passes / 1000000.0, seconds);
 }
 
 int64_t bytes_counted(int test, int32_t size_index) {

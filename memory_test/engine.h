@@ -40,7 +40,9 @@ int calibration_step(int32_t passes, double seconds, double min_seconds, int32_t
 // is v(i). A pass time that is not positive leaves v(i).
 int32_t calibration_start(int32_t table_passes, double pass_seconds, double min_seconds);
 
-// MB/s of an accepted measurement: bytes counted per pass x g / 10^6 / t.
+// MB/s of an accepted measurement: bytes counted per pass x g / 10^6 / t;
+// NaN when t is not positive (an attempt cut short by a cancel before the
+// timer advanced): no rate was measured (support/rate.h).
 double megabytes_per_second(int64_t bytes_per_pass, int32_t passes, double seconds);
 
 // Bytes counted per pass of test `test` (0 to 8) at size index i.

@@ -8,6 +8,7 @@
 
 #include "memory_test/state.h"
 #include "support/openmp_team.h"
+#include "support/rate.h"
 #include "support/system_info.h"
 
 namespace {
@@ -60,18 +61,29 @@ void format_results_heading(int index, const char* version_text, double min_seco
     }
 }
 
+namespace {
+
+// One rate in its 7 columns, "%7.0f", or the mark of a rate that was not
+// measured, right-aligned in them.
+int format_rate(char* out, size_t size, const char* before, double rate) {
+    if (!rate_measured(rate)) return snprintf(out, size, "%s%7s", before, rate_not_measured_mark);
+    return snprintf(out, size, "%s%7.0f", before, rate);
+}
+
+}  // namespace
+
 void format_results_row(int32_t kb, const double* slots, char* out) {
     // A blank before each TAB but the first: "%6d \t%7.0f \t%7.0f ... \t%7.0f".
     int n = snprintf(out, display_text_size, "%6d ", kb);
     for (int column = 0; column < result_slots && n < display_text_size; ++column)
-        n += snprintf(out + n, (size_t)(display_text_size - n),
-                      column == 0 ? "\t%7.0f" : " \t%7.0f", slots[slot_order[column]]);
+        n += format_rate(out + n, (size_t)(display_text_size - n), column == 0 ? "\t" : " \t",
+                         slots[slot_order[column]]);
 }
 
 void format_fixed_row(int32_t kb, const double* slots, char* out, int out_size) {
     int n = snprintf(out, (size_t)out_size, "%7d  ", kb);
     for (int column = 0; column < result_slots && n < out_size; ++column)
-        n += snprintf(out + n, (size_t)(out_size - n), "%7.0f", slots[slot_order[column]]);
+        n += format_rate(out + n, (size_t)(out_size - n), "", slots[slot_order[column]]);
 }
 
 void format_log_row(int32_t kb, const double* slots, char* out) {

@@ -12,7 +12,8 @@ const int results_heading_lines = 6;
 // Heading lines 0 to 5 of the results list (version text and T in line 0).
 void format_results_heading(int index, const char* version_text, double min_seconds, char* out);
 // Every results line shows KB, then the row's slots in the column order
-// slot_order (memory_test/state.h).
+// slot_order (memory_test/state.h); a rate that was not measured (NaN) as
+// "-" in its columns.
 // Results list line of `row`: KB, then TAB and value nine times.
 void format_results_row(int32_t kb, const double* slots, char* out);
 // The fixed-width row of the log file and the console table, without a

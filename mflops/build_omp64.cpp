@@ -8,7 +8,7 @@ namespace {
 const MflopsBuildRecord build = {
     "MflopsOMP64",
     "an OpenMP team, one parallel loop per pass",
-    "scalar single precision, every operation rounded to single",
+    "single precision throughout, every operation rounded to single",
     1,  // --help names the team's OpenMP variables
     mflops_omp64_title,
     mflops_omp_log_name,

@@ -7,7 +7,7 @@ namespace {
 const MflopsBuildRecord build = {
     "MflopsSSE32",
     "one",
-    "scalar single precision, every operation rounded to single",
+    "single precision throughout, every operation rounded to single",
     0,  // no team: --help names no OpenMP variables
     mflops_sse32_title,
     mflops_sse32_log_name,

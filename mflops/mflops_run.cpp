@@ -6,6 +6,7 @@
 #include "support/format_text.h"
 #include "support/number_text.h"
 #include "support/program_info.h"
+#include "support/rate.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ int mflops_check_results(MflopsRunRecord* run, const float* data, int32_t words,
 }
 
 double mflops_rate(int32_t ops_per_word, int32_t words, int32_t passes, double seconds) {
-    return (double)ops_per_word * (double)words * (double)passes / 1000000.0 / seconds;
+    return rate_over((double)ops_per_word * (double)words * (double)passes / 1000000.0, seconds);
 }
 
 std::string mflops_console_banner(const char* title, const char* date_text) {
@@ -124,8 +125,9 @@ std::string mflops_error_text() { return std::string(" ") + mflops_no_calc_text 
 
 std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes, double seconds,
                              double mflops) {
-    return format_text("%15s %9d %5d %8d %10.6f %8.0f ", mflops_test_label, words, ops_per_word,
-                       passes, seconds, mflops);
+    return format_text("%15s %9d %5d %8d %10.6f ", mflops_test_label, words, ops_per_word, passes,
+                       seconds) +
+           rate_text("%8.0f", 8, mflops) + " ";
 }
 
 std::string mflops_row_end_log(bool passed, float first) {
@@ -187,10 +189,10 @@ std::string mflops_usage_text(const char* program, const char* log_name, const c
     text += "Usage: " + p + " [W WORDS] [R PASSES] [A NUMBER]\n";
     text += usage_info_line(p);
     text +=
-        "Measures single-precision MFLOPS of three kernels with 2, 8 and 32 operations\n"
-        "per word, each at three array sizes growing tenfold, and checks that every\n"
+        "Measures the MFLOPS of three scalar kernels with 2, 8 and 32 operations per\n"
+        "4-byte word, each at three array sizes growing tenfold, and checks that every\n"
         "word of each result is the same.\n";
-    text += std::string("Threads: ") + threads + ".\nArithmetic: " + arithmetic + ".\n\n";
+    text += std::string("Arithmetic: ") + arithmetic + ".\nThreads: " + threads + ".\n\n";
     text +=
         "  W WORDS    words of the first size (default 100000, at least 1)\n"
         "  R PASSES   passes at the first size (default 2500, at least 1); each later\n"

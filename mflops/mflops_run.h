@@ -68,7 +68,9 @@ int mflops_words_fit(int64_t words);
 int mflops_check_results(MflopsRunRecord* run, const float* data, int32_t words,
                          int32_t ops_per_word, int32_t passes);
 
-// MFLOPS of a test; computed in double, so no product can overflow.
+// MFLOPS of a test; computed in double, so no product can overflow. A time
+// that is not positive (a test shorter than the timer's grain) gives NaN:
+// no rate was measured (support/rate.h).
 double mflops_rate(int32_t ops_per_word, int32_t words, int32_t passes, double seconds);
 
 // Output texts, byte for byte.
@@ -79,6 +81,8 @@ std::string mflops_log_header(const char* title, const char* date_text, const st
                               int32_t affinity, const std::string& team);
 // The table's two heading lines, with the blank lines around them.
 std::string mflops_heading_text();
+// A test's row up to its first result; a rate that was not measured (NaN)
+// shows as "-" in the rate's 8 columns.
 std::string mflops_row_start(int32_t words, int32_t ops_per_word, int32_t passes, double seconds,
                              double mflops);
 std::string mflops_row_end_log(bool passed, float first);

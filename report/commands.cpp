@@ -140,7 +140,8 @@ std::string load_text(const Json& record, const char* key) {
 std::string team_text(const Json& record) {
     const Json& openmp = json_member(record, "openmp");
     if (!json_has_number(openmp, "team_size")) return "";
-    std::string text = format_text("%.0f threads", json_number(openmp, "team_size"));
+    const double size = json_number(openmp, "team_size");
+    std::string text = format_text(size == 1 ? "%.0f thread" : "%.0f threads", size);
     const std::string disturbance = json_text(openmp, "disturbance");
     if (!disturbance.empty()) text += ", " + disturbance + " busy";
     return text;
@@ -199,9 +200,28 @@ const ContextLine compared_context[] = {
     {"host", [](const Json& r, const Json&) { return host_text(r); }},
 };
 
+// The columns of a context line: its name from column 2, the values from
+// column 16, the whole within 80; a text from a record is kept to 1000
+// characters, as show keeps it.
+const size_t context_value_column = 16;
+const size_t context_room = 80 - context_value_column;
+const size_t context_field_width = 1000;
+
+// `text` folded into the room from column `indent` (show's rule: after a
+// ", " where it can, else at a blank; a word wider than the room stays
+// whole), the first line after `lead`, which the indent already counts.
+std::string folded_lines(const std::string& lead, size_t indent, const std::string& text) {
+    const std::vector<std::string> lines = fold_text(text, 80 - indent);
+    std::string out = lead + lines[0] + "\n";
+    for (size_t i = 1; i < lines.size(); ++i) out += std::string(indent, ' ') + lines[i] + "\n";
+    return out;
+}
+
 // One line for each part of the context known in both runs and not the
 // same, base -> this run: what may explain the ratios below it. A setting
-// one run has and the other lacks shows as "-" on the other side.
+// one run has and the other lacks shows as "-" on the other side. A pair
+// too long for one line is folded: the base under itself, then "-> " and
+// this run's value on the lines after it.
 std::string context_differences(const Json& base, const Json& other) {
     std::string out;
     for (const ContextLine& line : compared_context) {
@@ -209,17 +229,16 @@ std::string context_differences(const Json& base, const Json& other) {
         const std::string b = line.read(other, base);
         if ((a.empty() && b.empty()) || a == b) continue;
         if (line.read != settings_text && (a.empty() || b.empty())) continue;
-        // Both within the 60 columns the line has for them: each gets 30,
-        // and what one leaves the other may use.
-        const std::string left = terminal_text(a.empty() ? "-" : a);
-        const std::string right = terminal_text(b.empty() ? "-" : b);
-        const size_t room = 60;
-        const size_t left_width =
-            std::max<size_t>(room / 2, room - std::min(room / 2, text_width(right)));
-        const std::string shown_left = cut_text(left, left_width);
-        const std::string shown_right = cut_text(right, room - text_width(shown_left));
-        out +=
-            format_text("  %-13s %s -> %s\n", line.name, shown_left.c_str(), shown_right.c_str());
+        const std::string left = cut_text(terminal_text(a.empty() ? "-" : a), context_field_width);
+        const std::string right = cut_text(terminal_text(b.empty() ? "-" : b), context_field_width);
+        const std::string lead = format_text("  %-13s ", line.name);
+        if (text_width(left) + 4 + text_width(right) <= context_room) {
+            out += lead + left + " -> " + right + "\n";
+            continue;
+        }
+        out += folded_lines(lead, context_value_column, left);
+        out += folded_lines(std::string(context_value_column, ' ') + "-> ",
+                            context_value_column + 3, right);
     }
     return out;
 }
@@ -241,38 +260,6 @@ std::string csv_field(const std::string& raw) {
     return out + "\"";
 }
 
-int key_figure(const Json& record, double* value, int* decimals, const char** unit) {
-    const std::vector<Figure> figures = run_figures(record);
-    const std::string family = program_family(json_text(record, "program"));
-    if (family == "loops") {
-        for (const Figure& f : figures)
-            if (f.table == "ratings" && f.key == "overall" && f.measure == "geometric") {
-                *value = f.value;
-                *decimals = 1;
-                *unit = "MFLOPS";
-                return 1;
-            }
-        return 0;
-    }
-    const char* measure = family == "memory" ? "mbps" : "mflops";
-    double best = -1.0;
-    for (const Figure& f : figures)
-        if (f.measure == measure && f.value > best) best = f.value;
-    if (best < 0) return 0;
-    *value = best;
-    *decimals = 0;
-    *unit = family == "memory" ? "MB/s" : "MFLOPS";
-    return 1;
-}
-
-std::string key_figure_text(const Json& record) {
-    double value = 0;
-    int decimals = 0;
-    const char* unit = "";
-    if (!key_figure(record, &value, &decimals, &unit)) return "";
-    return format_text("%.*f %s", decimals, value, unit);
-}
-
 bool same_run_time(const Json& record, std::string* program, long long* seconds) {
     *program = json_text(record, "program");
     return !program->empty() && summary_local_time(json_text(record, "start_time"), seconds);
@@ -285,60 +272,100 @@ bool take_same_run(std::multiset<long long>* record_times, long long seconds) {
     return true;
 }
 
-// The program column holds the longest name of the suite's programs and the
-// star of a text log ("MflopsOMP32*"); a longer name is cut.
+// The list's columns. The program's holds the longest name of the suite's
+// programs and the star of a text log ("MflopsOMP32*"); the team's the
+// largest teams and their mark ("128!"); the headline's the figure of the
+// Livermore and MFLOPS programs ("11128 MFLOPS"). A longer text is cut, a
+// longer headline goes on the line below.
 const size_t list_program_width = 12;
+const size_t list_machine_width = 12;
+const size_t list_team_width = 4;
+const size_t list_headline_width = 12;
+const size_t list_width = 80;
+// The line below a row starts this far in.
+const size_t list_indent = 4;
 
 std::string list_heading() {
-    return format_text("%3s %-16s %-*s %-14s %-13s %s\n", "#", "date", (int)list_program_width,
-                       "program", "host/processor", "key figure", "verdict");
+    return format_text("%3s %-16s %-*s %-*s %*s %-*s %s\n", "#", "date", (int)list_program_width,
+                       "program", (int)list_machine_width, "host/cpu", (int)list_team_width, "team",
+                       (int)list_headline_width, "headline", "verdict");
+}
+
+void list_notes_begin(ListNotes* notes) {
+    notes->starred = 0;
+    notes->cuts.clear();
+    notes->cut_count = 0;
 }
 
 namespace {
 
-std::string line_of(const ReportRun& run, int index, const std::string& key,
-                    const std::string& verdict) {
+// The line of a run or set: the headline `figure` in its column, or when
+// wider, "UNIT below" there and the figure on the line below.
+std::string line_of(const ReportRun& run, int index, const std::string& team,
+                    const RunHeadline& headline, const std::string& verdict,
+                    const std::string& team_cut, ListNotes* notes) {
     const Json& record = run.record;
     std::string program = json_text(record, "program", "?");
     if (run.from_text) program += "*";
     program = cut(program, list_program_width);
-    std::string line =
-        format_text("%3d %s %s %s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
-                    fit_text(program, list_program_width).c_str(),
-                    fit_text(cut(host_and_processor(record), 14), 14).c_str(),
-                    fit_text(cut(key, 13), 13).c_str(), cut(verdict, 79).c_str());
-    return cut_text(line, 79) + "\n";
+    const std::string figure = headline_text(headline);
+    const int below = text_width(figure) > list_headline_width;
+    const std::string cell = below ? std::string(headline_unit(headline)) + " below" : figure;
+    std::string line = format_text(
+        "%3d %s %s %s %*s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
+        fit_text(program, list_program_width).c_str(),
+        fit_text(cut(host_and_processor(record), list_machine_width), list_machine_width).c_str(),
+        (int)list_team_width, team.c_str(), fit_text(cell, list_headline_width).c_str(),
+        cut(verdict, list_width).c_str());
+    line = cut_text(line, list_width);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    line += "\n";
+    if (below)
+        line += std::string(list_indent, ' ') + cut_text(figure, list_width - list_indent) + "\n";
+    if (notes != nullptr) {
+        notes->starred |= run.from_text;
+        if (!team_cut.empty() && ++notes->cut_count <= list_max_cut_notes)
+            notes->cuts.push_back(format_text("#%d: ", index) + team_cut);
+    }
+    return line;
 }
 
 }  // namespace
 
-std::string list_line(const ReportRun& run, int index) {
-    return line_of(run, index, key_figure_text(run.record), verdict_text(run.record));
+std::string list_line(const ReportRun& run, int index, ListNotes* notes) {
+    const RunTeam team = run_team(run.record);
+    return line_of(run, index, teams_short_text({team}), run_headline(run.record),
+                   verdict_text(run.record), team_cut_text(team), notes);
 }
 
 void set_line_begin(SetLine* line) {
     line->first = ReportRun{Json(), "", 0, 0};
-    line->keys.clear();
-    line->decimals = 0;
-    line->unit = "";
+    headline_median_begin(&line->headline);
+    line->teams.clear();
+    line->team_runs.clear();
     line->count = 0;
     line->verdict = "";
     line->verdicts_differ = 0;
 }
 
 void set_line_add(SetLine* line, const ReportRun& run) {
-    double value = 0;
-    int decimals = 0;
-    const char* unit = "";
-    if (key_figure(run.record, &value, &decimals, &unit) && std::isfinite(value)) {
-        line->keys.push_back(value);
-        line->decimals = decimals;
-        line->unit = unit;
+    headline_median_add(&line->headline, run_headline(run.record));
+    const RunTeam team = run_team(run.record);
+    size_t at = 0;
+    while (at < line->teams.size() &&
+           !(line->teams[at].size == team.size && line->teams[at].processors == team.processors &&
+             line->teams[at].cut == team.cut))
+        ++at;
+    if (team.size > 0 && at == line->teams.size()) {
+        line->teams.push_back(team);
+        line->team_runs.push_back(0);
     }
+    if (team.size > 0) ++line->team_runs[at];
     const std::string verdict = verdict_text(run.record);
     if (line->count++ == 0) {
         line->verdict = verdict;
-        // What the line needs of the record; its figures are in `keys`.
+        // What the line needs of the record; its figures and teams are
+        // gathered above.
         const Json& record = run.record;
         line->first = {Json::object(), run.file, run.line, run.from_text};
         for (const char* key : {"program", "start_time", "host"})
@@ -350,34 +377,58 @@ void set_line_add(SetLine* line, const ReportRun& run) {
     }
 }
 
-std::string set_line_text(const SetLine& line, int number) {
-    double median = 0;
-    const std::string key = sample_median(line.keys, &median)
-                                ? format_text("%.*f %s", line.decimals, median, line.unit.c_str())
-                                : "";
-    if (line.count <= 1) return line_of(line.first, number, key, line.verdict);
-    const std::string verdict =
-        format_text("%d\u00d7 ", line.count) +
-        (line.verdicts_differ ? std::string("verdicts differ") : line.verdict);
-    return line_of(line.first, number, key, verdict);
+RunHeadline set_line_headline(const SetLine& line) { return headline_median_of(line.headline); }
+
+std::string set_line_team(const SetLine& line) { return teams_text(line.teams); }
+
+std::string set_line_team_cut(const SetLine& line) {
+    std::string text;
+    for (size_t i = 0; i < line.teams.size(); ++i) {
+        const std::string cut = team_cut_text(line.teams[i]);
+        if (cut.empty()) continue;
+        text += (text.empty() ? "" : "; ") + cut;
+        if (line.team_runs[i] != line.count)
+            text += format_text(" (%d of %d)", line.team_runs[i], line.count);
+    }
+    return text;
 }
 
-const char list_footer[] = "(* read from a text log)\n";
+std::string set_line_text(const SetLine& line, int number, ListNotes* notes) {
+    const std::string team = teams_short_text(line.teams);
+    const std::string verdict =
+        line.count <= 1
+            ? line.verdict
+            : format_text("%d\u00d7 ", line.count) +
+                  (line.verdicts_differ ? std::string("verdicts differ") : line.verdict);
+    return line_of(line.first, number, team, set_line_headline(line), verdict,
+                   set_line_team_cut(line), notes);
+}
+
+std::string list_footer(const ListNotes& notes) {
+    std::string out;
+    if (notes.starred) out += "(* read from a text log)\n";
+    if (notes.cut_count == 0) return out;
+    out += std::string(team_cut_legend) + "\n";
+    for (const std::string& cut : notes.cuts)
+        out += std::string(list_indent, ' ') + cut_text(cut, list_width - list_indent) + "\n";
+    if (notes.cut_count > (int)notes.cuts.size())
+        out += std::string(list_indent, ' ') +
+               format_text("and %d more\n", notes.cut_count - (int)notes.cuts.size());
+    return out;
+}
 
 std::string list_text(const ReportInput& input) {
     std::string out = list_heading();
-    int starred = 0;
+    ListNotes notes;
+    list_notes_begin(&notes);
     const SetGrouping grouping = group_sets(input);
     for (size_t i = 0; i < grouping.sets.size(); ++i) {
         SetLine line;
         set_line_begin(&line);
-        for (int run : grouping.sets[i].runs) {
-            set_line_add(&line, input.runs[(size_t)run - 1]);
-            starred |= input.runs[(size_t)run - 1].from_text;
-        }
-        out += set_line_text(line, (int)i + 1);
+        for (int run : grouping.sets[i].runs) set_line_add(&line, input.runs[(size_t)run - 1]);
+        out += set_line_text(line, (int)i + 1, &notes);
     }
-    return starred ? out + list_footer : out;
+    return out + list_footer(notes);
 }
 
 std::string csv_heading() {
@@ -646,9 +697,22 @@ std::string side_heading(const ReportInput& input, const RunSet& set, int number
     std::string text = format_text("%s %d %s %s %s", set.runs.size() > 1 ? "set" : "run", number,
                                    cut(json_text(run.record, "program"), 11).c_str(),
                                    cut(short_date(run.record), 16).c_str(),
-                                   cut(host_and_processor(run.record), 40).c_str());
+                                   cut(host_and_processor(run.record), 1000).c_str());
     if (set.runs.size() > 1) text += format_text(", %d runs", (int)set.runs.size());
     return text;
+}
+
+// A heading line of compare, "Base: run 1 ..." or "Run 2 ...": a host and
+// processor too long for 80 columns go on to the next line, indented.
+std::string heading_lines(const std::string& text) {
+    if (text_width(text) <= 80) return text + "\n";
+    const std::vector<std::string> lines = wrap_text(text, 80);
+    std::string rest;
+    for (size_t i = 1; i < lines.size(); ++i) rest += (i > 1 ? " " : "") + lines[i];
+    std::string out = lines[0] + "\n";
+    if (!rest.empty())
+        for (const std::string& line : wrap_text(rest, 78)) out += "  " + line + "\n";
+    return out;
 }
 
 Json side_json(const ReportInput& input, const RunSet& set, int number) {
@@ -680,6 +744,96 @@ std::string spread_text(const SampleSummary& s) {
 
 std::string p_text(double p) { return p < 0.001 ? "<.001" : format_text("%.3f", p); }
 
+// "1, 10 and 100", "4 to 65536 (15 of them)": the distinct numbers of a key
+// column, in order.
+std::string numbers_text(const std::set<double>& values) {
+    std::vector<std::string> texts;
+    for (double value : values) texts.push_back(format_text("%.0f", value));
+    if (texts.size() > 4)
+        return texts.front() + " to " + texts.back() +
+               format_text(" (%d of them)", (int)texts.size());
+    std::string text;
+    for (size_t i = 0; i < texts.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == texts.size() ? " and " : ", ") + texts[i];
+    return text;
+}
+
+// The sizes a side's figures were measured at, as the pairing by meaning
+// sees them: MFLOPS words, memory-test KB; "no figures" when it has none.
+std::string sizes_text(const std::vector<Figure>& figures) {
+    if (figures.empty()) return "no figures";
+    std::set<double> words, kb;
+    for (const Figure& f : figures) {
+        const Json& w = json_member(f.key_columns, "words");
+        const Json& k = json_member(f.key_columns, "kb_used");
+        if (w.is_number()) words.insert(w.get<double>());
+        if (k.is_number()) kb.insert(k.get<double>());
+    }
+    if (!words.empty()) return numbers_text(words) + " words";
+    if (!kb.empty()) return numbers_text(kb) + " KB";
+    return format_text("%d figures", (int)figures.size());
+}
+
+// The names of the settings whose values differ between the two records,
+// or that one of them lacks.
+std::vector<std::string> differing_settings(const Json& base, const Json& other) {
+    std::vector<std::string> names;
+    const Json& a = json_member(base, "settings");
+    const Json& b = json_member(other, "settings");
+    if (!a.is_object() || !b.is_object()) return names;
+    for (auto item = a.begin(); item != a.end(); ++item) {
+        auto found = b.find(item.key());
+        if (found == b.end() || *found != *item) names.push_back(item.key());
+    }
+    for (auto item = b.begin(); item != b.end(); ++item)
+        if (a.find(item.key()) == a.end()) names.push_back(item.key());
+    return names;
+}
+
+// A run of scripts/run --quick, by the settings it gives the programs
+// (W 1 R 1; Auto KB 1 msecs 1): its figures are at other sizes than a
+// run with the defaults.
+bool quick_run(const Json& record) {
+    const Json& settings = json_member(record, "settings");
+    const std::string family = program_family(json_text(record, "program"));
+    if (family == "mflops")
+        return json_number(settings, "start_words", 0) == 1 &&
+               json_number(settings, "start_passes", 0) == 1;
+    if (family == "memory")
+        return json_number(settings, "size_count", 0) == 1 &&
+               json_number(settings, "min_seconds", 0) == 0.001;
+    return false;
+}
+
+// Why two runs of one benchmark have no figure of the same meaning, and
+// what to compare instead: the lines under the heading, folded to 80.
+std::string no_pairs_text(const Json& base, const Json& other, const SetFigures& base_figures,
+                          const SetFigures& other_figures, Json* json) {
+    const bool both = !base_figures.figures.empty() && !other_figures.figures.empty();
+    std::string why = std::string(both ? "the base measured " : "the base has ") +
+                      sizes_text(base_figures.figures) + ", this run " +
+                      sizes_text(other_figures.figures);
+    const std::vector<std::string> names = differing_settings(base, other);
+    std::string settings;
+    for (const std::string& name : names) settings += (settings.empty() ? "" : ", ") + name;
+    if (!settings.empty()) why += " (the settings that differ: " + terminal_text(settings) + ")";
+    const bool quick_base = quick_run(base), quick_other = quick_run(other);
+    if (quick_base != quick_other)
+        why += std::string(quick_base ? "; the base" : "; this run") +
+               " is a scripts/run --quick run, the other is not";
+    (*json)["why"] = why;
+    (*json)["settings_differ"] = names;
+    std::string out;
+    for (const std::string& line : wrap_text("no figures of the same meaning: " + why + ".", 78))
+        out += "  " + line + "\n";
+    const std::string advice =
+        "Compare runs with the same settings instead: suite-report list shows the runs, and "
+        "show N a run's settings; two scripts/run calls give the same settings when both use "
+        "--quick or neither does.";
+    for (const std::string& line : wrap_text(advice, 78)) out += "  " + line + "\n";
+    return out;
+}
+
 // One base set against one other; the table (or JSON object) into *out.
 // Returns 0 when they cannot be compared.
 int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base_number,
@@ -694,7 +848,7 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
     (*json)["other"] = side_json(input, other_set, other_number);
     std::string heading = side_heading(input, other_set, other_number);
     heading[0] = (char)toupper((unsigned char)heading[0]);
-    *out += "\n" + heading + "\n";
+    *out += "\n" + heading_lines(heading);
     if (program_family(json_text(other_run.record, "program")) !=
         program_family(json_text(base_run.record, "program"))) {
         *out += "  another benchmark: nothing to compare\n";
@@ -726,6 +880,8 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
             "  its smallest p is %.3f; every figure is marked ? (5 runs a side suffice)\n",
             base_count, other_count, options.alpha, least_p);
     if (!note.empty()) (*json)["note"] = note;
+    // The heading goes again when no figure pairs up: the reason stands alone.
+    const size_t heading_at = out->size();
     if (single)
         *out += format_text("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
     else
@@ -808,9 +964,15 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         ++matched;
     }
     (*json)["figures"] = rows;
-    if (matched == 0) {
-        *out += "  no figures of the same meaning\n";
+    if (rows.empty()) {
+        out->erase(heading_at);
+        *out += no_pairs_text(base_run.record, other_run.record, base_figures, other_figures, json);
         (*json)["error"] = "no figures of the same meaning";
+        return 0;
+    }
+    if (matched == 0) {
+        *out += "  no ratio: every figure of the same meaning is 0 in one of the runs\n";
+        (*json)["error"] = "no ratio";
         return 0;
     }
     Json means = Json::array();
@@ -878,8 +1040,9 @@ int compare_sets(const ReportInput& input, const std::vector<int>& base,
             }
             if (partners.empty()) continue;
             if (b != last_base) {
-                out += (last_base ? "\n" : "") + std::string("Base: ") +
-                       side_heading(input, grouping.sets[(size_t)b - 1], b) + "\n";
+                out +=
+                    (last_base ? "\n" : "") +
+                    heading_lines("Base: " + side_heading(input, grouping.sets[(size_t)b - 1], b));
                 last_base = b;
             }
             for (int o : partners) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/figures.h"
+#include "report/headline.h"
 #include "report/records.h"
 #include "report/sets.h"
 
@@ -15,29 +16,49 @@
 // escapes (terminal_text.h), json excepted, whose strings JSON escapes.
 
 // One line per set of runs (sets.h; a run without a series is a set of its
-// own, listed as ever): its number, date, program, host / processor, key
-// figure, verdict; for a set of K > 1 runs the date and host of its first
-// run, the median key figure and "K\u00d7 " before the verdict they share
-// ("verdicts differ" where they do not). The footer that explains the star
-// only when a run has one.
+// own, listed as ever): its number, date, program, host / processor, OpenMP
+// team (headline.h: "8", "1!" for a team cut below its processors), headline
+// figure (headline.h), verdict; for a set of K > 1 runs the date and host of
+// its first run, its runs' teams, the median headline and "K\u00d7 " before
+// the verdict they share ("verdicts differ" where they do not). A headline
+// wider than its column (the memory test's four bands) is on a line of its
+// own below, its column saying "MB/s below". Every line fits 80 columns.
+// The footer explains the star of a text log and the team mark, each only
+// when a line has one, and names the sets whose team was cut and why.
 std::string list_text(const ReportInput& input);
-// The same in parts, for a command that prints each run as it is read.
+// What the footer explains, gathered as the lines are made.
+struct ListNotes {
+    int starred;                    // a run from a text log was listed
+    std::vector<std::string> cuts;  // "#5: 1 of 8, busy", the first list_max_cut_notes
+    int cut_count;                  // sets whose team was cut
+};
+const int list_max_cut_notes = 20;
+void list_notes_begin(ListNotes* notes);
+// The same in parts, for a command that prints each run as it is read;
+// `notes` (may be nullptr) gathers what the footer will say.
 std::string list_heading();
-std::string list_line(const ReportRun& run, int index);
+std::string list_line(const ReportRun& run, int index, ListNotes* notes);
 // A set's line gathered a run at a time, holding only what the line shows.
 struct SetLine {
-    ReportRun first;           // the fields of its first run's record the line shows
-    std::vector<double> keys;  // each run's key figure
-    int decimals;
-    std::string unit;
+    ReportRun first;             // the fields of its first run's record the line shows
+    HeadlineMedian headline;     // its runs' headline figures
+    std::vector<RunTeam> teams;  // its OpenMP runs' teams, each different one once
+    std::vector<int> team_runs;  // per team, the runs that had it
     int count;
     std::string verdict;
     int verdicts_differ;
 };
 void set_line_begin(SetLine* line);
 void set_line_add(SetLine* line, const ReportRun& run);
-std::string set_line_text(const SetLine& line, int number);
-extern const char list_footer[];
+std::string set_line_text(const SetLine& line, int number, ListNotes* notes);
+// The set's headline (the median of its runs'), its runs' teams
+// (teams_text) and what cut them ("1 of 8, busy", with "(N of K)" when not
+// every run's was), as the page shows them beside the set's figures.
+RunHeadline set_line_headline(const SetLine& line);
+std::string set_line_team(const SetLine& line);
+std::string set_line_team_cut(const SetLine& line);
+// The footer of the lines listed: "" when there is nothing to explain.
+std::string list_footer(const ListNotes& notes);
 // What makes a text-log block and a record the same run: the program and
 // the start time (a record's time carries its zone offset, a log's date is
 // the same local time without it). A program dates its log's heading a
@@ -49,9 +70,6 @@ extern const char list_footer[];
 // earliest within a second before to two seconds after, false when none.
 bool same_run_time(const Json& record, std::string* program, long long* seconds);
 bool take_same_run(std::multiset<long long>* record_times, long long seconds);
-// The key figure of a run: the overall geometric mean (Loops), the peak
-// MB/s (memory test), the peak MFLOPS (MFLOPS), "" when it has none.
-std::string key_figure_text(const Json& record);
 
 // One run as its program shows it: the figures in the rows and columns of
 // the program's log at the log's precision, then its context as aligned

@@ -8,8 +8,8 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/headline.h"
 #include "report/statistics.h"
-#include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -83,7 +83,8 @@ std::string node_of(const Json& record, const std::string& folder, std::string* 
     return folder.empty() ? "?" : folder;
 }
 
-void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, double value) {
+// `cut`: the run's team was cut below its processors.
+void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, double value, int cut) {
     if (!std::isfinite(value)) return;
     const std::string key = column.program + "\x1f" + column.figure + "\x1f" + column.settings +
                             "\x1f" + column.build + "\x1f" + format_text("%.17g", column.words);
@@ -93,6 +94,7 @@ void add_value(FleetData* data, FleetNode* node, const FleetColumn& column, doub
         data->columns.push_back(column);
     }
     node->values[found->second].push_back(value);
+    if (cut) ++node->cut_runs[found->second];
 }
 
 void left_out(FleetData* data, const std::string& text) {
@@ -140,12 +142,8 @@ int figure_rank(const std::string& figure) {
     return -1;
 }
 
-// A figure as the tables print it: one decimal below 100000.
-std::string figure_value_text(double value) {
-    if (std::fabs(value) < 99999.95) return format_text("%.1f", value);
-    if (std::fabs(value) < 1e15) return format_text("%.0f", value);
-    return format_text("%.3e", value);
-}
+// A figure as every table prints a headline value (headline.h).
+std::string figure_value_text(double value) { return headline_value_text(value); }
 
 std::string ratio_value_text(double ratio) {
     if (!std::isfinite(ratio)) return "-";
@@ -158,6 +156,7 @@ std::string cell_text(const FleetCell& cell) {
     if (cell.count == 0) return "-";
     std::string text = ratio_value_text(cell.ratio);
     if (cell.spread_known) text += format_text(" ±%.0f%%", cell.spread * 100);
+    if (cell.team_cut) text += team_cut_mark;
     if (cell.below) text += "<";
     return text;
 }
@@ -275,7 +274,7 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
                            ": not a program of the suite");
         return;
     }
-    const SummaryHeadline headline = summary_headline_figures(record);
+    const RunHeadline headline = run_headline(record);
     if (headline.family.empty()) {
         left_out(data, terminal_text(name) + " " + terminal_text(program) + ": no headline figure");
         return;
@@ -283,26 +282,21 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
     auto found = data->node_at.find(name);
     if (found == data->node_at.end()) {
         found = data->node_at.emplace(name, data->nodes.size()).first;
-        data->nodes.push_back({name, named_by, 0, {}});
+        data->nodes.push_back({name, named_by, 0, {}, {}, {}, {}, 0});
     }
     FleetNode* node = &data->nodes[found->second];
     ++node->runs;
-    FleetColumn column = {program, "", "", settings_of(record), build_of(record), 0, 0};
-    if (headline.family == "loops") {
-        column.figure = "geometric mean";
-        column.unit = "MFLOPS";
-        add_value(data, node, column, headline.values[0]);
-    } else if (headline.family == "memory") {
-        column.unit = "MB/s";
-        for (size_t band = 0; band < 4 && band < headline.values.size(); ++band) {
-            column.figure = memory_bands[band];
-            add_value(data, node, column, headline.values[band]);
-        }
-    } else {
-        column.figure = "32 ops";
-        column.unit = "MFLOPS";
-        column.words = headline.words;
-        add_value(data, node, column, headline.values[0]);
+    const RunTeam team = run_team(record);
+    if (team.size > 0) node->teams.push_back(team);
+    const std::string cut = team_cut_text(team);
+    if (!cut.empty() && ++node->cut_count <= named_left_out)
+        node->cuts.push_back(terminal_text(program) + " " + cut);
+    FleetColumn column = {
+        program,        "", headline_unit(headline), settings_of(record), build_of(record),
+        headline.words, 0};
+    for (size_t i = 0; i < headline.values.size() && i < headline.labels.size(); ++i) {
+        column.figure = headline.labels[i];
+        add_value(data, node, column, headline.values[i], !cut.empty());
     }
 }
 
@@ -381,11 +375,13 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
         std::vector<double> values;
         for (size_t n = 0; n < table.nodes.size(); ++n) {
             FleetCell& cell = table.cells[n][c];
-            cell = {0, NAN, 0, 0, NAN, 0};
+            cell = {0, NAN, 0, 0, NAN, 0, 0};
             auto found = table.nodes[n]->values.find(order[c]);
             if (found == table.nodes[n]->values.end() || found->second.empty()) continue;
             cell.count = (int)found->second.size();
             cell.value = median_of(found->second);
+            auto cut = table.nodes[n]->cut_runs.find(order[c]);
+            cell.team_cut = cut == table.nodes[n]->cut_runs.end() ? 0 : cut->second;
             // The spread of a node's repeated runs: MAD/median, as everywhere
             // in the report.
             if (cell.count > 1) cell.spread_known = sample_spread(found->second, &cell.spread);
@@ -405,18 +401,114 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
     return table;
 }
 
+namespace {
+
+// Every line of the fleet's text fits 80 columns: a terminal's width, and
+// what show and compare keep to.
+const size_t fleet_line_width = 80;
+// The node column holds names up to this wide; a longer name stands whole
+// on a line of its own above its row, so that no two names look alike.
+const size_t fleet_name_column = 24;
+
+// Prose in lines of 80 columns, each after `indent` blanks.
+std::string wrapped(const std::string& text, size_t indent) {
+    std::string out;
+    for (const std::string& line : wrap_text(text, fleet_line_width - indent))
+        out += std::string(indent, ' ') + line + "\n";
+    return out;
+}
+
+// A list item ("name: a, b, c") in lines of 80 columns: broken after a ", "
+// where it can, its further lines under its text.
+std::string folded(const std::string& text, size_t indent) {
+    std::string out;
+    const std::vector<std::string> lines = fold_text(text, fleet_line_width - indent - 2);
+    for (size_t i = 0; i < lines.size(); ++i)
+        out += std::string(indent + (i > 0 ? 2 : 0), ' ') + lines[i] + "\n";
+    return out;
+}
+
+// The table's cells laid out in blocks of columns that fit 80: each block
+// repeats the node and runs columns and holds as many figure columns as fit,
+// a program's columns together where they fit in one block.
+// `leads` columns (the node, its runs, and its teams when any ran an OpenMP
+// program) begin every block; column leads + i is figure column i.
+std::string table_blocks(const std::vector<std::vector<std::string>>& rows,
+                         const std::vector<FleetColumn>& columns, size_t leads) {
+    const size_t count = rows.empty() ? 0 : rows[0].size();
+    std::vector<size_t> widths(count, 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], text_width(row[c]));
+    widths[0] = std::min(widths[0], fleet_name_column);
+    size_t lead = widths[0];
+    for (size_t c = 1; c < leads; ++c) lead += 2 + widths[c];
+    // The figure columns of each block, by program and way first.
+    std::vector<std::vector<size_t>> blocks(1);
+    size_t used = lead;
+    for (size_t c = leads; c < count;) {
+        size_t end = c + 1;
+        while (end < count && columns[end - leads].program == columns[c - leads].program &&
+               columns[end - leads].variant == columns[c - leads].variant)
+            ++end;
+        size_t unit = 0;
+        for (size_t k = c; k < end; ++k) unit += 2 + widths[k];
+        if (used + unit > fleet_line_width && !blocks.back().empty() &&
+            lead + unit <= fleet_line_width) {
+            blocks.emplace_back();
+            used = lead;
+        }
+        for (size_t k = c; k < end; ++k) {
+            if (used + 2 + widths[k] > fleet_line_width && !blocks.back().empty()) {
+                blocks.emplace_back();
+                used = lead;
+            }
+            blocks.back().push_back(k);
+            used += 2 + widths[k];
+        }
+        c = end;
+    }
+    std::string out;
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        if (b > 0) out += "\n";
+        for (const auto& row : rows) {
+            std::string line;
+            // A name wider than its column: whole, on the line above.
+            if (text_width(row[0]) > widths[0]) {
+                out += row[0] + "\n";
+                line = std::string(widths[0], ' ');
+            } else {
+                line = fit_text(row[0], widths[0]);
+            }
+            for (size_t c = 1; c < leads; ++c)
+                line += "  " + std::string(widths[c] - text_width(row[c]), ' ') + row[c];
+            // Every number stands right.
+            for (size_t c : blocks[b])
+                line += "  " + std::string(widths[c] - text_width(row[c]), ' ') + row[c];
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            out += line + "\n";
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string fleet_text(const FleetTable& table, const FleetData& data) {
     const size_t columns = table.columns.size();
-    std::string out = format_text(
-        "Fleet of %d nodes, %d records: each figure as a ratio to the fleet's median of its "
-        "column",
-        (int)table.nodes.size(), data.records);
+    std::string out =
+        wrapped(format_text("Fleet of %d nodes, %d records; each figure is a ratio to its "
+                            "column's median.",
+                            (int)table.nodes.size(), data.records),
+                0);
     int repeated = 0;
     for (const auto& row : table.cells)
         for (const FleetCell& cell : row) repeated |= cell.count > 1;
-    out += repeated ? ";\na node's figure is the median of its runs where it ran more than once,\n"
-                      "± their spread (the median absolute deviation over the median)\n\n"
-                    : "\n\n";
+    if (repeated)
+        out += wrapped(
+            "Where a node ran more than once, its figure is the median of its runs, ± their "
+            "spread (the median absolute deviation over the median).",
+            0);
+    out += "\n";
     // Rows of cells: two heading lines, a line per node, the medians, the units.
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> program_row = {"node", "runs"};
@@ -429,7 +521,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     rows.push_back(program_row);
     rows.push_back(figure_row);
     for (size_t n = 0; n < table.nodes.size(); ++n) {
-        std::vector<std::string> row = {shown(table.nodes[n]->name, 32),
+        std::vector<std::string> row = {terminal_text(table.nodes[n]->name),
                                         format_text("%d", table.nodes[n]->runs)};
         for (size_t c = 0; c < columns; ++c) row.push_back(cell_text(table.cells[n][c]));
         rows.push_back(row);
@@ -443,22 +535,31 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     }
     rows.push_back(median_row);
     rows.push_back(unit_row);
-    std::vector<size_t> widths(columns + 2, 0);
-    for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], text_width(row[c]));
-    for (const auto& row : rows) {
-        std::string line;
-        for (size_t c = 0; c < row.size(); ++c) {
-            // The node's name stands left, every number right.
-            if (c == 0)
-                line += fit_text(row[c], widths[c]);
-            else
-                line += std::string(widths[c] - text_width(row[c]), ' ') + row[c];
-            line += "  ";
-        }
-        while (!line.empty() && line.back() == ' ') line.pop_back();
-        out += line + "\n";
+    // The teams of each node's OpenMP runs after its runs, when any ran one
+    // ("8", "1-8!" with a team cut).
+    int teams = 0;
+    for (const FleetNode* node : table.nodes) teams |= !node->teams.empty();
+    for (size_t r = 0; teams && r < rows.size(); ++r) {
+        std::string team = r == 0 ? "team" : "";
+        if (r >= 2 && r - 2 < table.nodes.size())
+            team = teams_short_text(table.nodes[r - 2]->teams);
+        rows[r].insert(rows[r].begin() + 2, team);
     }
+    out += table_blocks(rows, table.columns, teams ? 3 : 2);
+    // The runs whose team was cut, node by node.
+    std::string cuts;
+    for (const FleetNode* node : table.nodes) {
+        if (node->cuts.empty()) continue;
+        std::string text = shown(node->name, 64) + ":";
+        for (size_t i = 0; i < node->cuts.size(); ++i)
+            text += (i == 0 ? " " : "; ") + shown(node->cuts[i], 80);
+        if (node->cut_count > (int)node->cuts.size())
+            text += format_text("; %d more", node->cut_count - (int)node->cuts.size());
+        const std::vector<std::string> lines = fold_text(text, 76);
+        for (size_t i = 0; i < lines.size(); ++i)
+            cuts += (i == 0 ? "  " : "    ") + lines[i] + "\n";
+    }
+    if (!cuts.empty()) out += std::string("\n") + team_cut_legend + "\n" + cuts;
     // The ways a program ran, where it ran more than one.
     std::string legend;
     for (const FleetColumn& column : table.columns) {
@@ -466,8 +567,9 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         std::string way = "settings " + (column.settings.empty() ? "-" : column.settings) +
                           "; build " + (column.build.empty() ? "-" : column.build);
         if (column.words > 0) way += format_text("; %.0f words", column.words);
-        legend += "  " + shown(column.program, 24) + format_text("[%d]: ", column.variant) +
-                  shown(way, 160) + "\n";
+        legend += folded(
+            shown(column.program, 24) + format_text("[%d]: ", column.variant) + shown(way, 1000),
+            2);
     }
     if (!legend.empty()) out += "\nPrograms run more than one way, a column each:\n" + legend;
     std::string below, missing;
@@ -486,9 +588,9 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             if (cell.count == 0 && 2 * (size_t)table.node_counts[c] > table.nodes.size())
                 lacks += (lacks.empty() ? "" : ", ") + shown(fleet_column_name(column), 40);
         }
-        const std::string name = shown(table.nodes[n]->name, 64);
-        if (!figures.empty()) below += "  " + name + ": " + figures + "\n";
-        if (!lacks.empty()) missing += "  " + name + ": " + lacks + "\n";
+        const std::string name = terminal_text(table.nodes[n]->name);
+        if (!figures.empty()) below += folded(name + ": " + figures, 2);
+        if (!lacks.empty()) missing += folded(name + ": " + lacks, 2);
     }
     if (below.empty())
         out += format_text("\nNo node is below %.2f of the fleet's median.\n", table.threshold);
@@ -507,7 +609,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     }
     if (!data.notes.empty() || data.left_out > named_left_out) {
         out += "Not used:\n";
-        for (const std::string& note : data.notes) out += "  " + note + "\n";
+        for (const std::string& note : data.notes) out += folded(note, 2);
         if (data.left_out > named_left_out)
             out += format_text("  %d more records left out\n", data.left_out - named_left_out);
     }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "report/headline.h"
 #include "report/records.h"
 
 // The walk below each folder named: folders deeper than this are not
@@ -25,9 +26,9 @@ const size_t fleet_max_node_name = 255;
 // The file read in every folder of the walk.
 extern const char fleet_record_file[];
 
-// One column: one headline figure of one program run one way. Runs of
-// another program, other settings, another build or (MFLOPS) another
-// largest size are another column.
+// One column: one headline figure (headline.h) of one program run one
+// way. Runs of another program, other settings, another build or (MFLOPS)
+// another largest size are another column.
 struct FleetColumn {
     std::string program;
     std::string figure;    // "geometric mean", "L1", "L2", "L3", "memory", "32 ops"
@@ -43,6 +44,10 @@ struct FleetNode {
     std::string named_by;  // "node", "host" or "folder": where the name came from
     int runs;              // records used
     std::map<size_t, std::vector<double>> values;  // column -> its value in each run
+    std::map<size_t, int> cut_runs;  // column -> its runs whose team was cut (headline.h)
+    std::vector<RunTeam> teams;      // the teams of its OpenMP runs
+    std::vector<std::string> cuts;   // "LoopsOMP 1 of 8, busy" per cut run (the first few)
+    int cut_count;                   // runs whose team was cut
 };
 
 // What the records read so far give, gathered a record at a time (no record
@@ -80,6 +85,7 @@ struct FleetCell {
     int spread_known;  // 0 for a single run
     double ratio;      // value / the column's median; NaN when not defined
     int below;         // 1 when ratio < threshold
+    int team_cut;      // runs of the figure whose team was cut below its processors
 };
 
 struct FleetTable {
@@ -93,10 +99,12 @@ struct FleetTable {
 // The table of `data` (which must outlive it).
 FleetTable fleet_table(const FleetData& data, double threshold);
 
-// The table for a terminal (every text of a record escaped), then the
-// legend of the columns that share a program, the nodes below the
-// threshold with the figures that put them there, the nodes without a
-// figure the others have, and the notes.
+// The table for a terminal (every text of a record escaped), with the
+// team of each node's OpenMP runs and team_cut_mark on a figure whose
+// team was cut, then the legend of the columns that share a program, the
+// runs whose team was cut and why, the nodes below the threshold with the
+// figures that put them there, the nodes without a figure the others
+// have, and the notes.
 std::string fleet_text(const FleetTable& table, const FleetData& data);
 // One row per node and column, with the absolute figure beside the ratio.
 std::string fleet_csv(const FleetTable& table);

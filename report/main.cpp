@@ -18,6 +18,7 @@
 #include "report/records.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
+#include "support/program_info.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ struct Session {
     // its statistics at the end.
     std::map<int, SetAccumulator> held_sets;
     int json_rows;    // 1 once a json row is printed
-    int starred;      // 1 once a run from a text log is listed
+    ListNotes notes;  // what list's footer explains
     int pass;         // 1 records, 2 text-log blocks
     int file_is_log;  // the file being read gave a text-log run
     // The start times of the records read, by program.
@@ -88,7 +89,9 @@ int streams(const Session& session) {
 
 void flush_lines(Session* session) {
     for (size_t i = 0; i < session->held_lines.size(); ++i)
-        fputs(set_line_text(session->held_lines[i], session->held_from + (int)i).c_str(), stdout);
+        fputs(set_line_text(session->held_lines[i], session->held_from + (int)i, &session->notes)
+                  .c_str(),
+              stdout);
     session->held_lines.clear();
 }
 
@@ -118,10 +121,9 @@ void take_run(void* context, ReportRun* run) {
     if (streams(*session)) {
         if (session->command == list_command) {
             if (index == 1) fputs(list_heading().c_str(), stdout);
-            if (run->from_text) session->starred = 1;
             std::vector<SetLine>& held = session->held_lines;
             if (held.empty() && !grouped) {
-                fputs(list_line(*run, set).c_str(), stdout);
+                fputs(list_line(*run, set, &session->notes).c_str(), stdout);
                 return;
             }
             if (held.empty()) session->held_from = set;
@@ -343,6 +345,11 @@ int main(int argc, char** argv) {
         "results.jsonl and the four logs in the working directory, or where it has "
         "none of them, in results/."};
     app.require_subcommand(1);
+    // The version as every program of the suite prints it (CLI11 ends it
+    // with a newline of its own).
+    std::string version = version_info_text("suite-report");
+    version.pop_back();
+    app.set_version_flag("--version", version, "the suite's version and the compiler, and exit");
     std::vector<std::string> items;
 
     CLI::App* list = app.add_subcommand(
@@ -417,6 +424,11 @@ int main(int argc, char** argv) {
     fleet->add_option("--plot", fleet_plot_folder,
                       "also draw a picture per figure into this folder (made when missing)");
 
+    // --help lists every command with its options, CLI11's expanded help
+    // (the commands' own --help, set when each was added, stays as it is).
+    app.set_help_flag();
+    app.set_help_all_flag("-h,--help", "this text: every command with its options, and exit");
+    app.footer("suite-report COMMAND --help: that command alone.");
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
 
@@ -495,7 +507,7 @@ int main(int argc, char** argv) {
                                  : plot_command;
     session.count = 0;
     session.json_rows = 0;
-    session.starred = 0;
+    list_notes_begin(&session.notes);
     session.pass = 1;
     session.file_is_log = 0;
     session.held_from = 0;
@@ -531,7 +543,7 @@ int main(int argc, char** argv) {
     const ReportInput& input = session.kept;
     int status = read_ok ? 0 : 1;
     if (*list) {
-        if (session.starred) fputs(list_footer, stdout);
+        fputs(list_footer(session.notes).c_str(), stdout);
     } else if (*json && numbers.empty()) {
         for (const auto& held : session.held_sets)
             print_json_rows(&session, json_set_rows(held.second, held.first));

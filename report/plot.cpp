@@ -24,7 +24,9 @@
 #include "report/commands.h"
 #include "report/fleet.h"
 #include "report/gnuplot_text.h"
+#include "report/run_facts.h"
 #include "report/sets.h"
+#include "report/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
@@ -32,6 +34,8 @@ namespace {
 // A key entry longer than this makes gnuplot warn "difficulty fitting plot
 // titles into key" at 900 pixels wide (it counts bytes, not characters).
 const size_t title_bytes = 96;
+// A key entry beside the plot: about a third of the picture's width.
+const size_t key_bytes = 48;
 
 // Reads a file of the private folder.
 int read_file(const std::string& path, std::string* text) {
@@ -125,7 +129,12 @@ Json statistic_record(const Json& record, const char* which) {
     return other;
 }
 
-// The run's name in keys, titles and headings: one printable line short
+// A count of MFLOPS words: "1 word", "1000 words".
+std::string words_text(double words) {
+    return format_text(words == 1 ? "%.17g word" : "%.17g words", words);
+}
+
+// The run's name in titles and headings: one printable line short
 // enough for a key entry, whatever the record's texts hold.
 std::string run_title(const ReportInput& input, int index) {
     const Json& record = input.runs[(size_t)index - 1].record;
@@ -143,9 +152,24 @@ std::string run_title(const ReportInput& input, int index) {
     return gnuplot_line(title, title_bytes);
 }
 
+// The run's entry in a key beside the plot: its number, program and host,
+// short enough to leave the plot its width (the page's table of the runs
+// gives the rest by the same number).
+std::string key_title(const ReportInput& input, int index) {
+    const Json& record = input.runs[(size_t)index - 1].record;
+    const int count = set_count(record);
+    std::string title = format_text(count > 1 ? "set %d " : "run %d ", index) +
+                        gnuplot_line(json_text(record, "program"), 20);
+    const std::string host = gnuplot_line(json_text(record, "host"), 16);
+    if (!host.empty()) title += " " + host;
+    if (count > 1) title += format_text(", median of %d runs", count);
+    return gnuplot_line(title, key_bytes);
+}
+
 struct Picture {
     std::string name;     // file name without extension
     std::string heading;  // for the HTML page
+    int quick;            // 1: a picture of quick runs
 };
 
 // The same drawing commands once for each terminal. `name` is one of the
@@ -265,18 +289,15 @@ std::string memory_data(const Json& record, int* rows_out, double* smallest = nu
     return data;
 }
 
-// A cache size as the processor states it: KiB or MiB when it is a whole
-// number of them (48 KiB, 1 MiB), KB of 1000 bytes otherwise.
-std::string cache_size_text(double bytes) {
-    if (bytes >= 1048576 && std::fmod(bytes, 1048576) == 0)
-        return format_text("%.0f MiB", bytes / 1048576);
-    if (bytes >= 1024 && std::fmod(bytes, 1024) == 0) return format_text("%.0f KiB", bytes / 1024);
-    return format_text("%.0f KB", bytes / 1000);
-}
+// A cache size in the unit of the axis and of the memory test's own
+// figures, KB of 1000 bytes (the page says so once): a 48 KiB cache is
+// 49.2 KB, 1 MiB is 1049 KB.
+std::string cache_size_text(double kb) { return format_text(kb < 100 ? "%.1f KB" : "%.0f KB", kb); }
 
-// Vertical marks at the data cache sizes: placed on the axis of KB of 1000
-// bytes, labelled in the cache's own unit.
-std::string cache_marks(const Json& record) {
+// Vertical marks at the data cache sizes, on the axis of KB of 1000 bytes,
+// for the sizes from `low` to `high` KB the axis shows (a mark beyond it
+// would be drawn over the key).
+std::string cache_marks(const Json& record, double low, double high) {
     std::string marks;
     if (!record.contains("processor") || !record["processor"].is_object()) return marks;
     const Json& caches = record["processor"].value("caches", Json::array());
@@ -286,27 +307,34 @@ std::string cache_marks(const Json& record) {
         if (json_text(cache, "type") == "Instruction") continue;
         const double kb = json_number(cache, "size_bytes") / 1000.0;
         const double level = json_number(cache, "level");
-        if (!in_range(kb, 1e-3, 1e15) || !in_range(level, 1, 9)) continue;
+        if (!in_range(kb, low, high) || !in_range(level, 1, 9)) continue;
         // A real processor has a few levels; a record with thousands gets no more.
         if (++count > 8) break;
         marks += format_text(
             "set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n", kb, kb);
         marks +=
             "set label " +
-            gnuplot_quoted(format_text("L%d ", (int)level) + cache_size_text(kb * 1000), 0) +
+            gnuplot_quoted(format_text("L%d ", (int)level) + cache_size_text(kb), 0) +
             format_text(" at %.3f, graph 0.97 right offset -0.5,0 textcolor rgb '#606060'\n", kb);
     }
     return marks;
 }
 
-int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
+// The key stands beside the plot, at its top right, one entry a line, so
+// that each entry is next to the lines or bars it names rather than under
+// the axis label.
+const char key_beside[] = "set key outside right top vertical Left reverse samplen 2\n";
+
+// The memory test's runs, all quick or all full (`quick`): one picture per
+// run, or one of them all with `overlay`.
+int plot_memory(const ReportInput& input, const std::vector<int>& runs, int quick, PlotFiles* files,
                 int overlay, std::vector<Picture>* pictures, std::string* error) {
     static const char* const colours[3] = {"#1f77b4", "#d62728", "#2ca02c"};
     static const int dash[3] = {1, 2, 4};
     const std::string common =
-        "set logscale x 2\nset xtics 4\nset format x '%.0f'\nset rmargin 8\nset grid\n"
-        "set xlabel 'KB used (both arrays, 1 KB = 1000 bytes)'\n"
-        "set ylabel 'MB/s'\nset yrange [0:*]\nset key below\n";
+        "set logscale x 2\nset xtics 4\nset format x '%.0f'\nset grid\n"
+        "set xlabel 'KB used (both arrays)'\nset ylabel 'MB/s'\nset yrange [0:*]\n" +
+        std::string(key_beside);
     std::map<int, std::string> data;
     std::map<int, std::pair<double, double>> sizes;  // smallest and largest KB
     for (int run : runs) {
@@ -339,10 +367,15 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
             largest = std::max(largest, sizes[run].second);
         }
         const int one_size = smallest == largest;
-        if (one_size) body += format_text("set xrange [%.17g:%.17g]\n", smallest / 2, largest * 2);
-        std::string title = panel.size() == 1 ? run_title(input, panel[0]) : "memory test runs";
+        const double low = one_size ? smallest / 2 : smallest;
+        const double high = one_size ? largest * 2 : largest;
+        body += format_text("set xrange [%.17g:%.17g]\n", low, high);
+        std::string title = panel.size() == 1
+                                ? run_title(input, panel[0]) + (quick ? " (quick run)" : "")
+                            : quick ? "memory test quick runs"
+                                    : "memory test runs";
         body += "set title " + gnuplot_quoted(title, 0) + " noenhanced\n";
-        body += cache_marks(input.runs[(size_t)panel[0] - 1].record);
+        body += cache_marks(input.runs[(size_t)panel[0] - 1].record, low, high);
         std::string plot = "plot ";
         for (size_t r = 0; r < panel.size(); ++r) {
             const std::string data_name = format_text("memory_run%d.dat", panel[r]);
@@ -363,13 +396,13 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, PlotFile
                         "%s using %s with %s lc rgb '%s' dt %d pt %d "
                         "title %s noenhanced, ",
                         gnuplot_quoted(data_name, 0).c_str(), columns.c_str(), style, colours[o],
-                        dash[t], (int)(r * 3 + t + 1), gnuplot_quoted(label, title_bytes).c_str());
+                        dash[t], (int)(r * 3 + t + 1), gnuplot_quoted(label, key_bytes).c_str());
                 }
         }
         plot.resize(plot.size() - 2);
         body += plot + "\n";
         if (!run_gnuplot(files, name, script_for(name, body), error)) return 0;
-        pictures->push_back({name, "Memory test: MB/s against size, " + title});
+        pictures->push_back({name, "Memory test: MB/s against size, " + title, quick});
     }
     return 1;
 }
@@ -403,9 +436,9 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
         auto found = bounds.find(label);
         return found == bounds.end() ? fallback : found->second;
     };
-    // (gnuplot takes the heading for a row of no figures in the error-bar
-    // style, so there it is a comment.)
-    std::string data = sets ? "# label" : "label";
+    // (gnuplot takes a heading for a row of no figures, an empty cluster
+    // before the first, so it is a comment.)
+    std::string data = "# label";
     for (int run : runs) data += format_text(sets ? " run%d low high" : " run%d", run);
     data += "\n";
     int any = 0;
@@ -440,7 +473,8 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
                        std::string(sets ? "set style histogram errorbars gap 1 lw 1\n"
                                         : "set style histogram clustered gap 1\n") +
                        "set style fill solid 0.85 border -1\nset boxwidth 0.9\nset grid ytics\n"
-                       "set ylabel 'MFLOPS'\nset key below\nset xtics nomirror noenhanced\n";
+                       "set ylabel 'MFLOPS'\nset xtics nomirror noenhanced\n" +
+                       key_beside;
     if (low > 0 && high / low > 100)
         body +=
             format_text("set logscale y 10\nset yrange [%.6g:*]\nset ylabel 'MFLOPS (log scale)'\n",
@@ -461,12 +495,12 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
         plot += format_text("%s using %s%s title %s noenhanced, ",
                             gnuplot_quoted(name + ".dat", 0).c_str(), columns.c_str(),
                             r == 0 ? ":xtic(1)" : "",
-                            gnuplot_quoted(run_title(input, runs[r]), title_bytes).c_str());
+                            gnuplot_quoted(key_title(input, runs[r]), key_bytes).c_str());
     }
     plot.resize(plot.size() - 2);
     body += plot + "\n";
     if (!run_gnuplot(files, name, script_for(name, body), error)) return 0;
-    pictures->push_back({name, title});
+    pictures->push_back({name, title, 0});
     return 1;
 }
 
@@ -483,7 +517,9 @@ std::vector<std::map<std::string, double>> loops_rates(const Json& record) {
     return parts;
 }
 
-int plot_loops(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
+// The runs, all quick or all full (`quick`: their pictures' names and
+// titles say so), as bars per kernel for each part.
+int plot_loops(const ReportInput& input, const std::vector<int>& runs, int quick, PlotFiles* files,
                std::vector<Picture>* pictures, std::string* error) {
     std::vector<std::vector<std::map<std::string, double>>> rates, low, high;
     for (int run : runs) {
@@ -501,9 +537,11 @@ int plot_loops(const ReportInput& input, const std::vector<int>& runs, PlotFiles
             lows.push_back(low[r][(size_t)part - 1]);
             highs.push_back(high[r][(size_t)part - 1]);
         }
-        if (!plot_bars(input, runs, files, format_text("loops_part%d", part),
-                       format_text("Livermore loops part %d: MFLOPS per kernel", part), "kernel",
-                       labels, values, lows, highs, pictures, error))
+        if (!plot_bars(input, runs, files,
+                       format_text(quick ? "loops_quick_part%d" : "loops_part%d", part),
+                       format_text("Livermore loops part %d: MFLOPS per kernel%s", part,
+                                   quick ? ", quick runs" : ""),
+                       "kernel", labels, values, lows, highs, pictures, error))
             return 0;
     }
     return 1;
@@ -514,9 +552,10 @@ std::map<std::string, double> mflops_rates(const Json& record, std::vector<std::
     std::map<std::string, double> rates;
     for (const Figure& f : run_figures(record)) {
         if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
+        const double words = json_number(f.key_columns, "words");
         const std::string label =
-            format_text("%.0f ops %.0f words", json_number(f.key_columns, "ops_per_word"),
-                        json_number(f.key_columns, "words"));
+            format_text("%.0f ops ", json_number(f.key_columns, "ops_per_word")) +
+            words_text(std::round(words));
         if (std::find(labels->begin(), labels->end(), label) == labels->end())
             labels->push_back(label);
         rates[label] = f.value;
@@ -524,7 +563,8 @@ std::map<std::string, double> mflops_rates(const Json& record, std::vector<std::
     return rates;
 }
 
-int plot_mflops(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
+// The runs, all quick or all full (`quick`), as bars per kernel and size.
+int plot_mflops(const ReportInput& input, const std::vector<int>& runs, int quick, PlotFiles* files,
                 std::vector<Picture>* pictures, std::string* error) {
     std::vector<std::string> labels;
     std::vector<std::map<std::string, double>> values, low, high;
@@ -535,8 +575,10 @@ int plot_mflops(const ReportInput& input, const std::vector<int>& runs, PlotFile
         low.push_back(mflops_rates(statistic_record(record, "minimum"), &same));
         high.push_back(mflops_rates(statistic_record(record, "maximum"), &same));
     }
-    return plot_bars(input, runs, files, "mflops", "MFLOPS per kernel and size",
-                     "operations per word, words", labels, values, low, high, pictures, error);
+    return plot_bars(
+        input, runs, files, quick ? "mflops_quick" : "mflops",
+        quick ? "MFLOPS per kernel and size, quick runs" : "MFLOPS per kernel and size",
+        "operations per word, words", labels, values, low, high, pictures, error);
 }
 
 // Whether a run has any figure its family's pictures draw.
@@ -653,8 +695,7 @@ std::string rates_html(const Json& record) {
         if (f.table == "tests" && f.measure == "mflops" && json_has_number(k, "ops_per_word") &&
             json_has_number(k, "words")) {
             const double ops = json_number(k, "ops_per_word"), words = json_number(k, "words");
-            add_cell(&tests, ops, format_text("%.17g", ops), words,
-                     format_text("%.17g words", words), f, spreads);
+            add_cell(&tests, ops, format_text("%.17g", ops), words, words_text(words), f, spreads);
             continue;
         }
         other_rows += 1;
@@ -674,6 +715,104 @@ std::string rates_html(const Json& record) {
            table_html(other, "Other rates" + whose);
 }
 
+// What the page says of each run beside its figures (run_facts.h); for a
+// set, its first run's team, the range of the runs' loads and each warning
+// with the number of runs that had it.
+struct RunFacts {
+    int quick;
+    std::string team;
+    std::string load;
+    std::string warnings;
+};
+
+RunFacts set_facts(const ReportInput& read, const RunSet& set) {
+    RunFacts facts;
+    const Json& first = read.runs[(size_t)set.runs[0] - 1].record;
+    facts.quick = quick_run(first);
+    facts.team = run_team_description(first);
+    if (set.runs.size() == 1) {
+        facts.load = run_load_text(first);
+        facts.warnings = run_warning_text(first);
+        return facts;
+    }
+    double low = 0, high = 0;
+    int loads = 0;
+    std::vector<std::pair<std::string, int>> warnings;  // in the order first seen
+    for (int run : set.runs) {
+        const Json& record = read.runs[(size_t)run - 1].record;
+        if (!run_load_text(record).empty()) {
+            const double one = record["load_average_start"][0].get<double>();
+            low = loads == 0 ? one : std::min(low, one);
+            high = loads == 0 ? one : std::max(high, one);
+            ++loads;
+        }
+        const std::string text = run_warning_text(record);
+        if (text.empty()) continue;
+        auto found =
+            std::find_if(warnings.begin(), warnings.end(),
+                         [&](const std::pair<std::string, int>& w) { return w.first == text; });
+        if (found == warnings.end())
+            warnings.push_back({text, 1});
+        else
+            ++found->second;
+    }
+    if (loads > 0)
+        facts.load = format_text("%.2f to %.2f (1 min, %d of %d runs)", low, high, loads,
+                                 (int)set.runs.size());
+    for (const auto& warning : warnings)
+        facts.warnings += (facts.warnings.empty() ? "" : "; ") +
+                          format_text("%d of %d runs: ", warning.second, (int)set.runs.size()) +
+                          warning.first;
+    return facts;
+}
+
+// The table of the runs' facts, by the numbers of the list above it.
+std::string facts_html(const ReportInput& input, const std::vector<int>& runs,
+                       const std::map<int, RunFacts>& facts) {
+    std::string html =
+        "<table class=\"facts\">\n<caption>Each run: its length, OpenMP team, load and "
+        "warnings</caption>\n<tr><th>#</th><th>program</th><th>length</th><th>team</th>"
+        "<th>load at start (1, 5, 15 min)</th><th>warnings</th></tr>\n";
+    int any_quick = 0;
+    for (int run : runs) {
+        auto found = facts.find(run);
+        if (found == facts.end()) continue;
+        const RunFacts& f = found->second;
+        any_quick |= f.quick;
+        const Json& record = input.runs[(size_t)run - 1].record;
+        html += format_text("<tr><td>%d</td><td>", run) +
+                html_escaped(cut_text(terminal_text(json_text(record, "program")), 24)) +
+                "</td><td>" + (f.quick ? "quick" : "full") + "</td><td>" +
+                html_escaped(f.team.empty() ? "-" : f.team) + "</td><td>" +
+                html_escaped(f.load.empty() ? "-" : f.load) + "</td><td" +
+                (f.warnings.empty() ? ">none" : " class=\"warning\">" + html_escaped(f.warnings)) +
+                "</td></tr>\n";
+    }
+    html += "</table>\n";
+    if (any_quick)
+        html +=
+            "<p>A quick run is one with settings far below the default, as "
+            "<code>./scripts/run --quick</code> makes them (MFLOPS: a first size of at most "
+            "100 words; memory test: at most 1 ms per test): its figures are not the "
+            "machine's rates, so its pictures are apart from those of the full runs.</p>\n";
+    return html;
+}
+
+// The headline figure and team of a set (its runs' median, as list gives
+// them) for the heading of its rates: "<p>Headline: 11128 MFLOPS, 32 ops
+// 10000000 words; team 1 thread! (cut below the processors allowed: 1 of
+// 8, busy)</p>"; "" when it has neither.
+std::string set_headline_html(const SetLine& line) {
+    const std::string headline = headline_long_text(set_line_headline(line));
+    const std::string team = set_line_team(line);
+    const std::string cut = set_line_team_cut(line);
+    std::string text;
+    if (!headline.empty()) text = "Headline: " + headline;
+    if (!team.empty()) text += (text.empty() ? "Team " : "; team ") + team;
+    if (!cut.empty()) text += " (cut below the processors allowed: " + cut + ")";
+    return text.empty() ? "" : "<p>" + html_escaped(text) + "</p>\n";
+}
+
 std::string svg_body(const std::string& svg) {
     // Inline SVG needs no XML prolog or document type.
     const size_t start = svg.find("<svg");
@@ -683,6 +822,7 @@ std::string svg_body(const std::string& svg) {
 // The page, with the SVGs read from the private folder (where nobody can
 // have changed them since gnuplot wrote them).
 int html_page(const ReportInput& input, const std::vector<int>& runs, const std::string& list,
+              const std::map<int, RunFacts>& facts, const std::map<int, std::string>& headlines,
               const PlotFiles& files, const std::vector<Picture>& pictures, std::string* page_out,
               std::string* error) {
     std::string page =
@@ -691,9 +831,25 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const std:
         "pre{background:#f4f4f4;padding:0.5em}svg{max-width:100%;height:auto}"
         "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 6px;"
         "text-align:right}caption{text-align:left;font-weight:bold;padding:4px 0}"
-        "table{margin-bottom:1em}</style>\n</head><body>\n<h1>Benchmark suite report</h1>\n";
-    page += "<h2>Runs</h2>\n<pre>" + html_escaped(list) + "</pre>\n";
+        "table{margin-bottom:1em}table.facts td,table.facts "
+        "th{text-align:left}td.warning{color:#a00000}"
+        "</style>\n</head><body>\n<h1>Benchmark suite report</h1>\n";
+    page +=
+        "<h2>Runs</h2>\n<pre>" + html_escaped(list) + "</pre>\n" + facts_html(input, runs, facts);
+    int memory = 0;
+    for (int run : runs)
+        memory |=
+            program_family(json_text(input.runs[(size_t)run - 1].record, "program")) == "memory";
+    if (memory)
+        page +=
+            "<p>Sizes are in KB of 1000 bytes, as the memory test counts them (both arrays "
+            "together), the cache sizes too: a 48 KiB cache is marked 49.2 KB.</p>\n";
+    int quick_heading = 0;
     for (const Picture& picture : pictures) {
+        if (picture.quick && !quick_heading) {
+            page += "<h2>Quick runs, drawn apart from the full runs</h2>\n";
+            quick_heading = 1;
+        }
         std::string svg;
         if (!read_file(files.work + "/" + picture.name + ".svg", &svg)) {
             *error = "cannot read " + files.folder + "/" + picture.name + ".svg\n";
@@ -703,9 +859,13 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const std:
                 svg_body(svg) + "</div>\n";
     }
     page += "<h2>Rates</h2>\n";
-    for (int run : runs)
-        page += "<h3>" + html_escaped(run_title(input, run)) + "</h3>\n" +
-                rates_html(input.runs[(size_t)run - 1].record);
+    for (int run : runs) {
+        page += "<h3>" + html_escaped(run_title(input, run)) +
+                (quick_run(input.runs[(size_t)run - 1].record) ? " (quick run)" : "") + "</h3>\n";
+        auto headline = headlines.find(run);
+        if (headline != headlines.end()) page += headline->second;
+        page += rates_html(input.runs[(size_t)run - 1].record);
+    }
     page += "</body></html>\n";
     *page_out = page;
     return 1;
@@ -731,8 +891,13 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
     // is list's, line by line.
     const SetGrouping grouping = group_sets(read);
     ReportInput input;
+    std::map<int, RunFacts> facts;
     std::string list = list_heading();
-    int from_text = 0;
+    ListNotes list_notes;
+    list_notes_begin(&list_notes);
+    // Each set's headline figure and team, as list gives them, for the
+    // heading of its rates.
+    std::map<int, std::string> headlines;
     for (size_t i = 0; i < grouping.sets.size(); ++i) {
         const RunSet& set = grouping.sets[i];
         const int number = (int)i + 1;
@@ -753,12 +918,13 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
             SetLine line;
             set_line_begin(&line);
             for (int run : set.runs) set_line_add(&line, read.runs[(size_t)run - 1]);
-            list += set_line_text(line, number);
-            from_text |= drawn.from_text;
+            list += set_line_text(line, number, &list_notes);
+            facts[number] = set_facts(read, set);
+            headlines[number] = set_headline_html(line);
         }
         input.runs.push_back(std::move(drawn));
     }
-    if (from_text) list += list_footer;
+    list += list_footer(list_notes);
     std::map<std::string, std::vector<int>> by_family;
     std::vector<int> runs;
     notes->clear();
@@ -779,7 +945,10 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
                 index, run.file.c_str(), run.line);
             continue;
         }
-        by_family[family].push_back(index);
+        // Quick runs are drawn apart: their figures are not the machine's
+        // rates (a 1-word MFLOPS test is a few nanoseconds) and would share
+        // an axis with the full runs' figures otherwise.
+        by_family[family + (quick_run(run.record) ? " quick" : "")].push_back(index);
     }
     PlotFiles files;
     files.folder = folder.empty() ? pictures_folder(html_file) : folder;
@@ -796,14 +965,21 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
     std::vector<Picture> pictures;
     std::string error;
     int ok = 1;
-    if (ok && !by_family["memory"].empty())
-        ok = plot_memory(input, by_family["memory"], &files, overlay, &pictures, &error);
-    if (ok && !by_family["loops"].empty())
-        ok = plot_loops(input, by_family["loops"], &files, &pictures, &error);
-    if (ok && !by_family["mflops"].empty())
-        ok = plot_mflops(input, by_family["mflops"], &files, &pictures, &error);
+    for (int quick = 0; quick <= 1; ++quick) {
+        const std::string kind = quick ? " quick" : "";
+        const size_t drawn_before = pictures.size();
+        if (ok && !by_family["memory" + kind].empty())
+            ok = plot_memory(input, by_family["memory" + kind], quick, &files, overlay, &pictures,
+                             &error);
+        if (ok && !by_family["loops" + kind].empty())
+            ok = plot_loops(input, by_family["loops" + kind], quick, &files, &pictures, &error);
+        if (ok && !by_family["mflops" + kind].empty())
+            ok = plot_mflops(input, by_family["mflops" + kind], quick, &files, &pictures, &error);
+        for (size_t p = drawn_before; p < pictures.size(); ++p) pictures[p].quick = quick;
+    }
     std::string page;
-    if (ok && !html_file.empty()) ok = html_page(input, runs, list, files, pictures, &page, &error);
+    if (ok && !html_file.empty())
+        ok = html_page(input, runs, list, facts, headlines, files, pictures, &page, &error);
     // What was made goes into place also after a failure: the script and
     // gnuplot's messages of a picture that failed are there to be read.
     if (!put_files_in_place(&files, &error)) ok = 0;

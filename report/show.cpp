@@ -4,6 +4,7 @@
 // settings) as aligned lines. Every text from the record is escaped (terminal_text.h).
 #include <math.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -101,9 +102,12 @@ std::string mflops_table(const Json& record) {
     return out;
 }
 
-// The Livermore table: per part the 24 rates in two lines of twelve under
-// the log's heading with the part added, then the ratings of each part and
-// overall under the log's rating columns.
+// The Livermore table: per part the 24 rates under the log's heading with
+// the part added, then the ratings of each part and overall under the log's
+// rating columns. The log's two lines of twelve rates are 84 columns wide;
+// here they are three rows of eight, each led by its kernels ("   1- 8 "),
+// every rate in the log's 7 columns at its precision, in 64 columns.
+const int loops_row_kernels = 8;
 std::string loops_table(const Json& record) {
     std::map<int, std::map<int, double>> parts;
     for (const Json& row : table_rows(record, "kernels")) {
@@ -120,12 +124,15 @@ std::string loops_table(const Json& record) {
         out += " " + format_text(loops_rates_heading, kernel_count) +
                format_text(", part %d\n", part.first);
         for (int kernel = 1; kernel <= kernel_count; ++kernel) {
+            if ((kernel - 1) % loops_row_kernels == 0)
+                out += format_text("  %2d-%2d ", kernel,
+                                   std::min(kernel + loops_row_kernels - 1, kernel_count));
             auto found = part.second.find(kernel);
             if (found == part.second.end())
                 out += format_text("%7s", "-");
             else
                 out += format_text(found->second < 10000.0 ? "%7.1f" : "%7.0f", found->second);
-            if (kernel == kernel_count / 2 || kernel == kernel_count) out += "\n";
+            if (kernel % loops_row_kernels == 0 || kernel == kernel_count) out += "\n";
         }
         out += "\n";
     }
@@ -255,7 +262,7 @@ std::string show_set_text(const ReportInput& input, const RunSet& set, int numbe
                                   shown(program).c_str(), (int)set.runs.size());
     static const char* const headings[4] = {
         "Median of the runs", "Minimum of the runs", "Maximum of the runs",
-        "Spread: the median absolute deviation in % of the median (- where the median is 0)"};
+        "Spread: median absolute deviation in % of the median (- where the median is 0)"};
     for (int s = 0; s < 4; ++s)
         out += std::string("\n ") + headings[s] + "\n\n" +
                program_table(set_statistic_record(input, set, (SetStatistic)s));

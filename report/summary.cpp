@@ -7,6 +7,7 @@
 
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/headline.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -50,13 +51,6 @@ double median(std::vector<double> values) {
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// A figure of the table in at most 9 characters: one decimal below 1000.
-std::string rate_text(double value) {
-    if (value >= 0 && value < 999.95) return format_text("%.1f", value);
-    if (value >= 0 && value < 99999999.5) return format_text("%.0f", value);
-    return format_text("%.2e", value);
-}
-
 // The run's wall time in seconds from its record, -1 when not known.
 long long wall_seconds(const Json& record) {
     long long start = 0, end = 0;
@@ -69,66 +63,6 @@ long long wall_seconds(const Json& record) {
 std::string wall_text(const Json& record) {
     const long long seconds = wall_seconds(record);
     return seconds < 0 ? "?" : format_text("%lld s", seconds);
-}
-
-using Headline = SummaryHeadline;
-
-Headline headline_of(const Json& record) {
-    Headline none = {"", {}, 0};
-    const std::string family = program_family(json_text(record, "program"));
-    const std::vector<Figure> figures = run_figures(record);
-    if (family == "loops") {
-        for (const Figure& f : figures)
-            if (f.table == "ratings" && f.measure == "geometric" && std::isfinite(f.value) &&
-                json_text(f.key_columns, "scope") == "overall")
-                return {family, {f.value}, 0};
-        return none;
-    }
-    if (family == "memory") {
-        static const char* const bands[] = {"L1", "L2", "L3", "memory"};
-        std::map<std::string, std::vector<double>> by_band;
-        for (const Figure& f : figures)
-            if (f.table == "transfers" && f.measure == "mbps" && std::isfinite(f.value))
-                by_band[figure_group(f, record)].push_back(f.value);
-        if (by_band.empty()) return none;
-        Headline headline = {family, {}, 0};
-        for (const char* band : bands) {
-            auto found = by_band.find(band);
-            headline.values.push_back(found == by_band.end() ? NAN : median(found->second));
-        }
-        return headline;
-    }
-    if (family == "mflops") {
-        double words = -1, rate = 0;
-        for (const Figure& f : figures) {
-            if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
-            if (json_number(f.key_columns, "ops_per_word") != 32) continue;
-            const double w = json_number(f.key_columns, "words");
-            if (w > words) {
-                words = w;
-                rate = f.value;
-            }
-        }
-        if (words < 0) return none;
-        return {family, {rate}, words};
-    }
-    return none;
-}
-
-// The headline in words, with `values` in the places of the figures.
-std::string headline_text(const Headline& headline, const std::vector<double>& values) {
-    if (headline.family == "loops") return rate_text(values[0]) + " MFLOPS overall geometric mean";
-    if (headline.family == "memory") {
-        static const char* const bands[] = {"L1", "L2", "L3", "memory"};
-        std::string text;
-        for (int i = 0; i < 4; ++i)
-            text += std::string(bands[i]) + " " +
-                    (std::isnan(values[i]) ? "-" : rate_text(values[i])) + " ";
-        return text + "MB/s";
-    }
-    if (headline.family == "mflops")
-        return rate_text(values[0]) + format_text(" MFLOPS, 32 ops %.0f words", headline.words);
-    return "";
 }
 
 // The warnings of a run; `figures` 0 leaves the load's figure out, so that
@@ -267,25 +201,21 @@ std::string group_wall_text(const std::vector<const ReportRun*>& group) {
 // The median of the runs' headline figures, each figure over the runs
 // that have it, for the runs measured as the first run with a headline was.
 std::string group_headline(const std::vector<const ReportRun*>& group) {
-    std::vector<Headline> headlines;
-    for (const ReportRun* run : group) {
-        Headline headline = headline_of(run->record);
-        if (headline.family.empty()) continue;
-        if (!headlines.empty() &&
-            (headline.family != headlines[0].family || headline.words != headlines[0].words ||
-             headline.values.size() != headlines[0].values.size()))
-            continue;
-        headlines.push_back(headline);
-    }
-    if (headlines.empty()) return "";
-    std::vector<double> medians;
-    for (size_t i = 0; i < headlines[0].values.size(); ++i) {
-        std::vector<double> values;
-        for (const Headline& headline : headlines)
-            if (!std::isnan(headline.values[i])) values.push_back(headline.values[i]);
-        medians.push_back(values.empty() ? NAN : median(values));
-    }
-    return headline_text(headlines[0], medians);
+    std::vector<RunHeadline> headlines;
+    for (const ReportRun* run : group) headlines.push_back(run_headline(run->record));
+    return headline_long_text(headline_median(headlines));
+}
+
+// The teams of the runs as a number ("8", "7-8!"), which leaves the row
+// room for the widest headlines beside the runs and wall times.
+std::string group_team(const std::vector<const ReportRun*>& group) {
+    std::vector<RunTeam> teams;
+    for (const ReportRun* run : group) teams.push_back(run_team(run->record));
+    return teams_short_text(teams);
+}
+
+std::vector<std::string> team_cut_lines(const Json& record) {
+    return {team_cut_text(run_team(record))};
 }
 
 std::vector<std::string> verdict_lines(const Json& record) { return {verdict_of(record)}; }
@@ -354,11 +284,8 @@ int summary_time(const std::string& text, long long* seconds) {
     return 1;
 }
 
-SummaryHeadline summary_headline_figures(const Json& record) { return headline_of(record); }
-
 std::string summary_headline(const Json& record) {
-    const Headline headline = headline_of(record);
-    return headline_text(headline, headline.values);
+    return headline_long_text(run_headline(record));
 }
 
 std::string summary_warning(const Json& record) {
@@ -395,28 +322,52 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         programs[found->second].push_back(run);
         most = std::max(most, programs[found->second].size());
     }
+    // The team column when an OpenMP program ran; under the table the
+    // legend of a team cut below its processors, with each such run.
+    int teams = 0;
+    for (const ReportRun* run : runs) teams |= run_team(run->record).size > 0;
+    std::string cuts;
+    const std::string indent(summary_indent, ' ');
     std::vector<SummaryRow> rows;
+    std::vector<size_t> right;
     if (most == 1) {
         // One run per program: a row per run.
-        rows.push_back({{"program", "wall", "headline figure"}, ""});
+        rows.push_back({{"program", "wall", "team", "headline figure"}, ""});
         for (const ReportRun* run : runs) {
             const Json& record = run->record;
-            rows.push_back({{cut_text(terminal_text(json_text(record, "program", "?")), 16),
-                             wall_text(record), summary_headline(record)},
+            const std::string program =
+                cut_text(terminal_text(json_text(record, "program", "?")), 16);
+            rows.push_back({{program, wall_text(record), run_team_text(run_team(record)),
+                             summary_headline(record)},
                             below_text(verdict_of(record), summary_warning(record))});
+            const std::string cut = team_cut_text(run_team(record));
+            if (!cut.empty()) cuts += indent + program + " " + cut + "\n";
         }
-        *text = summary_layout(rows, {1});
-        return (int)runs.size();
-    }
-    // Repeated runs: a row per program, with how many runs it had, their
-    // wall times' median and range and the median of their headlines.
-    rows.push_back({{"program", "runs", "wall (min-max)", "headline figure (medians)"}, ""});
-    for (const std::vector<const ReportRun*>& group : programs)
+        right = {1};
+    } else {
+        // Repeated runs: a row per program, with how many runs it had, their
+        // wall times' median and range, their teams and the median of their
+        // headlines.
         rows.push_back(
-            {{cut_text(terminal_text(json_text(group[0]->record, "program", "?")), 16),
-              format_text("%zu", group.size()), group_wall_text(group), group_headline(group)},
-             below_text(group_counts(group, verdict_lines),
-                        group_counts(group, group_warnings_of))});
-    *text = summary_layout(rows, {1, 2});
+            {{"program", "runs", "wall (min-max)", "team", "headline figure (medians)"}, ""});
+        for (const std::vector<const ReportRun*>& group : programs) {
+            const std::string program =
+                cut_text(terminal_text(json_text(group[0]->record, "program", "?")), 16);
+            rows.push_back({{program, format_text("%zu", group.size()), group_wall_text(group),
+                             group_team(group), group_headline(group)},
+                            below_text(group_counts(group, verdict_lines),
+                                       group_counts(group, group_warnings_of))});
+            const std::string cut = group_counts(group, team_cut_lines);
+            if (!cut.empty())
+                for (const std::string& line :
+                     summary_fold(program + " " + cut, summary_width - 2 * summary_indent))
+                    cuts += indent + line + "\n";
+        }
+        right = {1, 2};
+    }
+    if (!teams)
+        for (SummaryRow& row : rows) row.cells.erase(row.cells.end() - 2);
+    *text = summary_layout(rows, right);
+    if (!cuts.empty()) *text += std::string(team_cut_legend) + "\n" + cuts;
     return (int)runs.size();
 }

@@ -1,6 +1,6 @@
 // The end of a suite run in one table: per run of the records read since the
-// run began, its program, wall time, headline figure, verdict and warnings;
-// per program when each ran more than once.
+// run began, its program, wall time, OpenMP team, headline figure, verdict
+// and warnings; per program when each ran more than once.
 #pragma once
 #include <string>
 #include <vector>
@@ -17,20 +17,10 @@ int summary_time(const std::string& text, long long* seconds);
 const size_t summary_local_time_size = 19;
 int summary_local_time(const std::string& text, long long* seconds);
 
-// The figures behind a run's headline: Livermore's overall geometric mean
-// (one value), the memory test's median MB/s in each of L1, L2, L3 and
-// memory (four values, NaN for a band without sizes), the MFLOPS of the
-// 32-operation test at its largest size `words` (one value).
-struct SummaryHeadline {
-    std::string family;  // program_family; "" when the run has no headline
-    std::vector<double> values;
-    double words;
-};
-SummaryHeadline summary_headline_figures(const Json& record);
-
-// The headline figure of a run: Livermore's overall geometric mean, the
-// memory test's median MB/s in each of L1, L2, L3 and memory, the MFLOPS of
-// the 32-operation test at its largest size; "" when the run has none.
+// The headline figure of a run with what it is (headline_long_text of
+// headline.h, the one definition list, fleet and the page use too): "1235
+// MFLOPS overall geometric mean", "L1 200.0 L2 - L3 50.2 memory - MB/s",
+// "4000 MFLOPS, 32 ops 100000 words"; "" when the run has none.
 std::string summary_headline(const Json& record);
 
 // What a reader of the table should know about a run: not completed, log
@@ -43,10 +33,13 @@ std::string summary_warning(const Json& record);
 // run, in the order read; when a program has more than one run there (a
 // suite run with --repeat), one row per program in the order of its first
 // run instead, with the number of its runs, the median and range of their
-// wall times, the median of their headline figures, and each verdict and
-// warning once, with "(N of K)" when not every run had it. Returns the
-// number of runs; with none the text says so. Every line fits 80 columns:
-// a row holds the program, wall time(s) and headline, the indented lines
-// below it the verdict and warnings.
+// wall times, their teams, the median of their headline figures, and each
+// verdict and warning once, with "(N of K)" when not every run had it.
+// Returns the number of runs; with none the text says so. Every line fits
+// 80 columns: a row holds the program, wall time(s), team (when an OpenMP
+// program ran: "8 threads", for repeated runs "7-8"; marked with
+// team_cut_mark when cut) and
+// headline, the indented lines below it the verdict and warnings; under
+// the table the legend names each run whose team was cut and why.
 int summary_text(const ReportInput& input, long long since, const std::string& series,
                  std::string* text);

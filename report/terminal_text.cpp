@@ -144,3 +144,17 @@ std::vector<std::string> fold_text(const std::string& value, size_t room) {
     lines.push_back(line);
     return lines;
 }
+
+std::vector<std::string> wrap_text(const std::string& text, size_t room) {
+    std::vector<std::string> lines(1);
+    for (const std::string& word : words_of(text)) {
+        std::string& line = lines.back();
+        if (line.empty())
+            line = word;
+        else if (text_width(line) + 1 + text_width(word) <= room)
+            line += " " + word;
+        else
+            lines.push_back(word);
+    }
+    return lines;
+}

@@ -25,3 +25,6 @@ std::string fit_text(const std::string& text, size_t width);
 // ", " where it can, else at a blank. A word wider than the room (a long
 // path) stays whole on a line of its own.
 std::vector<std::string> fold_text(const std::string& text, size_t room);
+// Prose folded into lines of at most `room` characters, broken at blanks
+// only; a word wider than the room stays whole on a line of its own.
+std::vector<std::string> wrap_text(const std::string& text, size_t room);

@@ -19,6 +19,7 @@
 #include "mflops/log_texts.h"
 #include "report/records.h"
 #include "support/openmp_team.h"
+#include "support/rate.h"
 #include "support/run_record.h"
 
 namespace {
@@ -133,6 +134,21 @@ int parse_fields(const std::string& line, int width, int count, double* out) {
     if ((int)line.size() != width * count) return 0;
     for (int i = 0; i < count; ++i) {
         if (!figure_value(line.substr((size_t)(i * width), (size_t)width), &out[i])) return -1;
+    }
+    return 1;
+}
+
+// The same for rates, where a field may hold the mark of a rate that was
+// not measured (its time read 0, support/rate.h) instead: known[i] is 0 for
+// such a field, 1 for a figure.
+int parse_rate_fields(const std::string& line, int width, int count, double* out, int* known) {
+    if ((int)line.size() != width * count) return 0;
+    for (int i = 0; i < count; ++i) {
+        const std::string field = line.substr((size_t)(i * width), (size_t)width);
+        const size_t text = field.find_first_not_of(' ');
+        known[i] = text == std::string::npos || field.substr(text) != rate_not_measured_mark;
+        out[i] = 0.0;
+        if (known[i] && !figure_value(field, &out[i])) return -1;
     }
     return 1;
 }
@@ -272,7 +288,7 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
     std::string verdict;
     std::string refusal;
     int compiler_seen = 0, system_seen = 0, non_standard = 0, errors = 0, reliability = 0;
-    int outcome_seen = 0;
+    int outcome_seen = 0, kernels_seen = 0;
     const std::string parts = std::to_string(part_count);
     // The seconds read, the kernel and part counts fixed.
     static const std::regex reliability_line(pattern_from_format(
@@ -323,8 +339,13 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
             const int per_row = kernel_count / 2;
             for (int half = 0; half < 2; ++half) {
                 double rates[kernel_count / 2];
-                const int parsed =
-                    i + 1 < block.end ? parse_fields(lines[i + 1], 7, per_row, rates) : 0;
+                int known[kernel_count / 2];
+                const int parsed = i + 1 < block.end
+                                       ? parse_rate_fields(lines[i + 1], 7, per_row, rates, known)
+                                       : 0;
+                // A half row is there even when it cannot be read: the block
+                // is not cut short for it.
+                if (parsed != 0) kernels_seen += per_row;
                 if (parsed < 0) {
                     // The other half row is still read.
                     not_a_number(block, i + 1);
@@ -340,6 +361,7 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
                 }
                 ++i;
                 for (int k = 0; k < per_row; ++k) {
+                    if (!known[k]) continue;  // not measured: the figure is absent
                     Json row = {
                         {"part", 1}, {"kernel", half * per_row + k + 1}, {"mflops", rates[k]}};
                     // A rate of 10000 or more is printed without decimals.
@@ -350,9 +372,10 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
             }
         } else if (line == std::string(" ") + loops_overall_heading) {
             double values[5];
+            int known[5];
             const int parsed =
                 i + 2 < block.end && lines[i + 1] == std::string(" ") + loops_overall_columns
-                    ? parse_fields(lines[i + 2], 8, 5, values)
+                    ? parse_rate_fields(lines[i + 2], 8, 5, values, known)
                     : 0;
             if (parsed < 0) {
                 not_a_number(block, i + 2);
@@ -366,12 +389,12 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
                                                       {"geometric", 1},
                                                       {"harmonic", 1},
                                                       {"minimum", 1}};
-                table(record, "ratings")["rows"].push_back({{"scope", "overall"},
-                                                            {"maximum", values[0]},
-                                                            {"average", values[1]},
-                                                            {"geometric", values[2]},
-                                                            {"harmonic", values[3]},
-                                                            {"minimum", values[4]}});
+                static const char* const rating_names[5] = {"maximum", "average", "geometric",
+                                                            "harmonic", "minimum"};
+                Json row = {{"scope", "overall"}};
+                for (int r = 0; r < 5; ++r)
+                    if (known[r]) row[rating_names[r]] = values[r];
+                table(record, "ratings")["rows"].push_back(row);
                 i += 2;
             } else {
                 unknown_line(block, i);
@@ -400,12 +423,14 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
         verdict = text;
         outcome_seen = 1;
     }
-    const int complete =
-        system_seen && outcome_seen && table(record, "kernels")["rows"].size() == kernel_count;
+    const int complete = system_seen && outcome_seen && kernels_seen == kernel_count;
     finish_record(block, verdict, complete ? "completed" : "truncated");
 }
 
 // --- OpenMPLog.txt and CPULog.txt -------------------------------------------
+
+// The rows of a whole block: three kernels at three sizes.
+const int mflops_block_tests = 9;
 
 void read_mflops_block(Block& block, const std::string& program, const std::string& date,
                        size_t title_index) {
@@ -419,7 +444,7 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
     table(record, "tests")["units"] = units;
     table(record, "tests")["digits"] = {
         {"passes", 0}, {"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
-    int system_seen = 0, no_calc = 0, unexpected = 0, in_unexpected = 0;
+    int system_seen = 0, no_calc = 0, unexpected = 0, in_unexpected = 0, tests_seen = 0;
     const std::string label = std::string(" ") + mflops_test_label;
     const std::string affinity_format = std::string("  ") + mflops_affinity_line + "%n";
     const std::string see_later = std::string("    ") + mflops_see_later;
@@ -462,6 +487,9 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
                 unknown_line(block, i);
             }
         } else if (starts_with(line.c_str(), label.c_str())) {
+            // A test's row is there even when it cannot be read: the block
+            // is not cut short for it.
+            ++tests_seen;
             double seconds = 0.0, mflops = 0.0, first = 0.0;
             const char* rest = line.c_str() + label.size();
             char seconds_text[64], mflops_text[64], first_text[64];
@@ -469,12 +497,19 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
                        mflops_text, &used) == 5 &&
                 strcmp(seconds_text, "Not") != 0) {
                 const std::string tail = rest + used;
-                if (!figure_value(seconds_text, &seconds) || !figure_value(mflops_text, &mflops)) {
+                // The mark of a rate over a time that read zero: not measured.
+                const int measured = strcmp(mflops_text, rate_not_measured_mark) != 0;
+                if (!figure_value(seconds_text, &seconds) ||
+                    (measured && !figure_value(mflops_text, &mflops))) {
                     not_a_number(block, i);
                     continue;
                 }
-                Json row = {{"words", words}, {"ops_per_word", ops}, {"passes", passes},
-                            {"ran", true},    {"seconds", seconds},  {"mflops", mflops}};
+                Json row = {{"words", words},
+                            {"ops_per_word", ops},
+                            {"passes", passes},
+                            {"ran", true},
+                            {"seconds", seconds}};
+                if (measured) row["mflops"] = mflops;
                 int end = 0;
                 if (tail == see_later) {
                     row["all_same"] = false;
@@ -517,9 +552,8 @@ void read_mflops_block(Block& block, const std::string& program, const std::stri
         snprintf(text, sizeof(text), mflops_unexpected_verdict, unexpected);
         verdict = text;
     }
-    finish_record(
-        block, verdict,
-        system_seen && table(record, "tests")["rows"].size() == 9 ? "completed" : "truncated");
+    finish_record(block, verdict,
+                  system_seen && tests_seen == mflops_block_tests ? "completed" : "truncated");
 }
 
 // --- XferMBPS.txt -----------------------------------------------------------
@@ -560,9 +594,11 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
             // A row: KB and nine MB/s figures in the column order.
             double kb = 0;
             double values[9];
+            int known[9];
             const int shaped = line.size() == 72 && line.compare(7, 2, "  ") == 0 && !ended;
             const int kb_read = shaped ? parse_fields(line.substr(0, 7), 7, 1, &kb) : 0;
-            const int rates_read = shaped ? parse_fields(line.substr(9), 7, 9, values) : 0;
+            const int rates_read =
+                shaped ? parse_rate_fields(line.substr(9), 7, 9, values, known) : 0;
             if (kb_read == 1 && !(kb >= 0 && kb == floor(kb))) {
                 unknown_line(block, i);
             } else if (kb_read < 0 || (kb_read == 1 && rates_read < 0)) {
@@ -571,6 +607,7 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
                 static const int column_operation[9] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
                 static const int column_type[9] = {0, 1, 2, 0, 1, 2, 0, 1, 2};
                 for (int c = 0; c < 9; ++c) {
+                    if (!known[c]) continue;  // not measured: the figure is absent
                     table(record, "transfers")["rows"].push_back(
                         {{"kb_used", (int64_t)kb},
                          {"operation", memory_operation_names[column_operation[c]]},

@@ -18,6 +18,12 @@ std::string version_text(const char* program, const char* version, const char* c
     return std::string(program) + " (PC benchmark suite) " + version + "\n" + compiler + "\n";
 }
 
+std::string version_info_text(const char* program) {
+    std::string text = version_text(program, suite_version(), compiler_text());
+    if (build_platform()[0] != '\0') text += std::string("Target: ") + build_platform() + "\n";
+    return text;
+}
+
 std::string usage_info_line(const std::string& program) {
     return "       " + program + " --help | -h | --version\n\n";
 }
@@ -40,12 +46,8 @@ int answer_info_request(int argc, const char* const* argv, const char* program,
                         const std::string& usage) {
     const InfoRequest request = info_request(argc, argv);
     if (request == INFO_REQUEST_NONE) return 0;
-    if (request == INFO_REQUEST_HELP)
-        fputs(usage.c_str(), stdout);
-    else
-        fputs(version_text(program, suite_version(), compiler_text()).c_str(), stdout);
-    if (request == INFO_REQUEST_VERSION && build_platform()[0] != '\0')
-        printf("Target: %s\n", build_platform());
+    fputs(request == INFO_REQUEST_HELP ? usage.c_str() : version_info_text(program).c_str(),
+          stdout);
     fflush(stdout);
     return 1;
 }

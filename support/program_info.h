@@ -15,6 +15,9 @@ InfoRequest info_request(int argc, const char* const* argv);
 
 // "PROGRAM (PC benchmark suite) VERSION\nCOMPILER TEXT\n".
 std::string version_text(const char* program, const char* version, const char* compiler);
+// What --version prints: version_text() with this build's version and
+// compiler, on a Windows build followed by "Target: windows-x64\n".
+std::string version_info_text(const char* program);
 
 // Pieces of every program's --help text, written once.
 // "       PROGRAM --help | -h | --version\n\n", under the usage line.

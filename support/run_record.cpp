@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -300,7 +301,10 @@ void run_record_row(const char* table_name) {
 
 void run_record_value_int(const char* column, int64_t value) { set_value(column, value); }
 
-void run_record_value_number(const char* column, double value) { set_value(column, value); }
+void run_record_value_number(const char* column, double value) {
+    // A figure that is no number (a rate over a time of zero) is not one.
+    set_value(column, std::isfinite(value) ? Json(value) : Json(nullptr));
+}
 
 void run_record_value_text(const char* column, const char* value) { set_value(column, value); }
 

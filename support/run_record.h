@@ -55,7 +55,8 @@ void run_record_setting_text(const char* name, const char* value);
 
 // Figures: tables of rows. run_record_unit names the unit of one column of a
 // table ("MB/s", "s"); each row starts with run_record_row and gets its
-// values in order.
+// values in order. A number that is not finite (a rate over a time that
+// read zero, support/rate.h) is recorded as null: not measured.
 void run_record_unit(const char* table, const char* column, const char* unit);
 void run_record_row(const char* table);
 void run_record_value_int(const char* column, int64_t value);

@@ -84,6 +84,14 @@ info)
             case $name in
                 *OMP*) grep -q OMP_NUM_THREADS out.txt || fail "'$words': no OMP_NUM_THREADS" ;;
             esac
+            # The MFLOPS builds differ in their arithmetic, which each names.
+            case $name in
+                MflopsOMP32) arithmetic='evaluated in double precision and stored as single' ;;
+                Mflops*) arithmetic='single precision throughout' ;;
+                *) arithmetic='' ;;
+            esac
+            [ -z "$arithmetic" ] || grep -q "^Arithmetic: .*$arithmetic" out.txt ||
+                fail "'$words': no 'Arithmetic: ... $arithmetic'"
             if [ "$words" = "--help" ]; then
                 cp out.txt help.txt
             else

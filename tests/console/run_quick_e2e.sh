@@ -5,7 +5,7 @@
 # nothing in the folder itself, and ends with the table of the seven runs.
 # Then the suite twice with --repeat 2, in turns, its records of one series
 # numbered 1 and 2 and checked against the schema, one program with
-# --out and with --repeat, and the counts --repeat refuses.
+# --out and with --repeat, the counts --repeat refuses, and --help.
 # Loops and LoopsOMP are given as builds with a short default run: the
 # script's part is the same, and their full runs are tested elsewhere.
 #   run_quick_e2e.sh SCRIPT BIN_DIR LOOPS_SHORT LOOPS_OMP_SHORT
@@ -92,31 +92,34 @@ expect "verdicts on the console" "$(grep -cE '^ (All words were the same in ever
 grep -q 'Press any key' console.txt && fail "a key prompt in the suite's run"
 
 # The end of the run: one table of the seven runs from their records, in
-# the suite's order, each with its wall time and headline figure, its
-# verdict on the indented lines below; every line within 80 columns; then
-# where the results are and the suite-report commands.
-grep -qE '^program +wall +headline figure$' console.txt ||
+# the suite's order, each with its wall time, the OpenMP programs' team
+# and the headline figure, its verdict on the indented lines below (and a
+# legend of the teams cut below their processors under the table, on a
+# busy machine); every line within 80 columns; then where the results are
+# and the suite-report commands.
+grep -qE '^program +wall +team +headline figure$' console.txt ||
     fail "no summary table heading: $(tail -20 console.txt)"
-# program | its headline figure
+# program | its team | its headline figure
+team='[0-9]+ threads?!? +'
 summary_rows=(
-    "MflopsOMP32|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
-    "MflopsSSE32|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
-    "MflopsOMP64|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
-    "Loops|[0-9.]+ MFLOPS overall geometric mean"
-    "LoopsOMP|[0-9.]+ MFLOPS overall geometric mean"
-    "RamXfer|L1 [0-9.]+ L2 - L3 - memory - MB/s"
-    "RamXferOMP|L1 [0-9.]+ L2 - L3 - memory - MB/s"
+    "MflopsOMP32|$team|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "MflopsSSE32||[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "MflopsOMP64|$team|[0-9.]+ MFLOPS, 32 ops [0-9]+ words"
+    "Loops||[0-9.]+ MFLOPS overall geometric mean"
+    "LoopsOMP|$team|[0-9.]+ MFLOPS overall geometric mean"
+    "RamXfer||L1 [0-9.]+ L2 - L3 - memory - MB/s"
+    "RamXferOMP|$team|L1 [0-9.]+ L2 - L3 - memory - MB/s"
 )
-whole_table=$(sed -n '/^program  *wall  *headline figure/,/^$/p' console.txt | sed '/^$/d')
+whole_table=$(sed -n '/^program  *wall  *team  *headline figure/,/^$/p' console.txt | sed '/^$/d')
 wide=$(printf '%s\n' "$whole_table" | awk 'length($0) > 80')
 [ -z "$wide" ] || fail "summary lines wider than 80 columns: $wide"
-table=$(printf '%s\n' "$whole_table" | sed '1d' | grep -v '^ ')
+table=$(printf '%s\n' "$whole_table" | sed '1d' | grep -v '^ ' | grep -v '^! team cut below')
 [ "$(printf '%s\n' "$table" | wc -l)" -eq ${#summary_rows[@]} ] ||
     fail "the summary has other rows than the seven runs: $whole_table"
 row=0
 while IFS= read -r line; do
-    IFS='|' read -r program headline <<<"${summary_rows[$row]}"
-    [[ $line =~ ^$program\ +[0-9]+\ s\ +$headline$ ]] ||
+    IFS='|' read -r program team headline <<<"${summary_rows[$row]}"
+    [[ $line =~ ^$program\ +[0-9]+\ s\ +$team$headline$ ]] ||
         fail "summary row $((row + 1)) is not $program's: '$line'"
     # The first line below the row starts with its verdict.
     below=$(printf '%s\n' "$whole_table" | grep -A1 -E "^$program " | sed -n 2p)
@@ -175,11 +178,11 @@ for number, line in enumerate(open(sys.argv[2]), 1):
 PY
     fail "--repeat 2: a record the schema refuses"
 # The table: one row per program, with its two runs.
-table=$(sed -n '/^program  *runs  *wall (min-max)  *headline figure (medians)$/,/^$/p' repeated.txt |
+table=$(sed -n '/^program  *runs  *wall (min-max)  *team  *headline figure (medians)$/,/^$/p' repeated.txt |
     sed '/^$/d')
 wide=$(printf '%s\n' "$table" | awk 'length($0) > 80')
 [ -z "$wide" ] || fail "--repeat 2: summary lines wider than 80 columns: $wide"
-table=$(printf '%s\n' "$table" | sed '1d' | grep -v '^ ')
+table=$(printf '%s\n' "$table" | sed '1d' | grep -v '^ ' | grep -v '^! team cut below')
 expect "--repeat 2: summary rows" "$(printf '%s\n' "$table" | grep -c .)" 7
 row=0
 while IFS= read -r line; do
@@ -239,5 +242,13 @@ rc=$?
 grep -q '^--only Nope: not a program of the suite: MflopsOMP32 ' unknown.txt ||
     fail "--only Nope says: $(cat unknown.txt)"
 [ ! -e unknown ] || fail "--only Nope created its folder"
+
+# --help: the script's whole heading, down to its last line, with what a
+# comparison of repeated runs needs.
+bash "$script" --help >help.txt 2>&1 || fail "--help: status $?"
+[[ $(tail -1 help.txt) == "installing or building anything (the test of this script uses it)." ]] ||
+    fail "--help ends with '$(tail -1 help.txt)'"
+grep -q "^A comparison needs 5 runs a side (--repeat 5) to show a difference at the$" help.txt ||
+    fail "--help does not say what a comparison needs: $(cat help.txt)"
 
 e2e_finish "./scripts/run --quick, --repeat, --out and --only"

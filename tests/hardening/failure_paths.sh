@@ -237,7 +237,10 @@ on_terminal() {
     runner=$!
     exec 3>"$dir/keys"
     sleep 1
-    printf 'k' >&3
+    # A run without a closing key wait may have ended already, and the
+    # terminal with it: the key then finds no reader, and the write's
+    # SIGPIPE must end the writing subshell only, not this script.
+    (printf 'k' >&3) 2>/dev/null
     wait "$runner"
     rc=$?
     exec 3>&-

@@ -240,6 +240,9 @@ TEST(Accounting, ResultLineLayout) {
         "------------ -- ------------- ----- ------- ---- ---------------------- --\n";
     EXPECT_EQ(result_line_text(1, 7, 962, 5, 6.7e9, 0.86, 7810.43, 1001, 5.1e4, 16).size(),
               strlen(header));
+    // A rate that was not measured (its time read 0): "-" in its columns.
+    EXPECT_EQ(result_line_text(1, 7, 962, 5, 6.740734e9, 0.0, NAN, 1001, 51146.52693224671, 16),
+              " 1   7 x 962  5 6.740734e+009  0.00       - 1001 5.114652693224671e+004 16\n");
 }
 
 TEST(Accounting, ResultLinesOnlyWhenMeasuringAndErrorsNoteAfterThem) {

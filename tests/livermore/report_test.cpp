@@ -105,4 +105,43 @@ TEST(LogTables, RatesOfTenThousandAndMoreLoseTheirDecimal) {
         "  5000.5  2000.2  1500.0  1000.0     0.0\n\n");
 }
 
+// A kernel whose time read 0 has no rate (NaN): no rating over it is known,
+// and every text shows "-" in the figure's columns, never inf or nan.
+TEST(Ratings, ARateNotMeasuredLeavesTheRatingsUnknown) {
+    double rates[25];
+    int spans[25] = {};
+    fill(rates, 10.0);
+    rates[9] = NAN;
+    for (int k = 1; k <= 24; ++k) spans[k] = 101;
+    const Ratings part = part_ratings(rates, spans);
+    for (double rating : {part.maximum, part.average, part.geometric, part.harmonic, part.minimum})
+        EXPECT_TRUE(std::isnan(rating));
+    EXPECT_EQ(part.do_span, 101);
+    EXPECT_EQ(ratings_text(part),
+              "                     Maximum   Rate       - \n"
+              "                     Average   Rate       - \n"
+              "                     Geometric Mean       - \n"
+              "                     Harmonic  Mean       - \n"
+              "                     Minimum   Rate       - \n\n"
+              "                     Do Span    101\n\n");
+    double all[3][25];
+    int all_spans[3][25] = {};
+    const double weights[3] = {1.0, 2.0, 1.0};
+    for (int p = 0; p < 3; ++p) fill(all[p], 10.0);
+    all[2][24] = NAN;  // the last kernel of the last part
+    const Ratings overall = overall_ratings(all, all_spans, weights);
+    for (double rating :
+         {overall.maximum, overall.average, overall.geometric, overall.harmonic, overall.minimum})
+        EXPECT_TRUE(std::isnan(rating));
+    EXPECT_EQ(
+        log_tables_text(rates, overall),
+        " MFLOPS for 24 loops\n"
+        "   10.0   10.0   10.0   10.0   10.0   10.0   10.0   10.0      -   10.0   10.0   10.0\n"
+        "   10.0   10.0   10.0   10.0   10.0   10.0   10.0   10.0   10.0   10.0   10.0   10.0\n"
+        "\n"
+        " Overall Ratings\n"
+        " Maximum Average Geomean Harmean Minimum\n"
+        "       -       -       -       -       -\n\n");
+}
+
 }  // namespace

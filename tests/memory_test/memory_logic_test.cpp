@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <string.h>
 
+#include <cmath>
 #include <string>
 
 #include "memory_test/command_line.h"
@@ -168,6 +169,8 @@ TEST(MemoryCalibration, StartFromTheTableOrFromOnePass) {
 TEST(MemoryCalibration, MegabytesPerSecondCountBytesRead) {
     build_size_table();
     EXPECT_DOUBLE_EQ(megabytes_per_second(4000, 25600, 0.1), 1024.0);
+    // A time that read 0 is no measurement: no rate, never inf.
+    EXPECT_TRUE(std::isnan(megabytes_per_second(4000, 1, 0.0)));
     // Two operands read by the adds, the source alone by the copies; 16u and
     // 8u bytes at every size, whatever the element type.
     const int64_t expected_size_1[9] = {4000, 4000, 4000, 4000, 4000, 4000, 2000, 2000, 2000};
@@ -220,6 +223,15 @@ TEST(MemoryDisplay, ResultsLines) {
     format_log_row(4, slots, line);
     EXPECT_STREQ(line,
                  "      4       10     20     30     40     50     60     70     80     90\n");
+    // A rate that was not measured (NaN) is "-" in its columns; the row keeps its width.
+    const double unmeasured[9] = {10, 40, 70, NAN, 50, 80, 30, 60, 90.25};
+    format_results_row(4, unmeasured, line);
+    EXPECT_STREQ(line,
+                 "     4 \t     10 \t      - \t     30 \t     40 \t     50 \t     60 \t     70 "
+                 "\t     80 \t     90");
+    format_log_row(4, unmeasured, line);
+    EXPECT_STREQ(line,
+                 "      4       10      -     30     40     50     60     70     80     90\n");
 }
 
 }  // namespace

@@ -100,6 +100,24 @@ TEST(MflopsTexts, RowsFillTheirColumns) {
     EXPECT_EQ(
         mflops_row_start(100000, 2, 2500, 0.110967, 4506.2) + mflops_row_end_log(true, 0.929538f),
         " Data in & out     100000     2     2500   0.110967     4506    0.929538   Yes\n");
+    // A time that read 0 (a test shorter than the timer's grain) gives no
+    // rate: "-" in the rate's columns, the row as wide as the others.
+    struct Case {
+        double seconds;
+        const char* row;
+    };
+    const Case cases[] = {
+        {0.0, " Data in & out          1     2        1   0.000000        -    0.999999   Yes\n"},
+        {0.0000001,
+         " Data in & out          1     2        1   0.000000       20    0.999999   Yes\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string row =
+            mflops_row_start(1, 2, 1, c.seconds, mflops_rate(2, 1, 1, c.seconds)) +
+            mflops_row_end_log(true, 0.999999f);
+        EXPECT_EQ(row, c.row) << c.seconds;
+        EXPECT_EQ(row.size(), 79u);  // 78 columns and the newline, as every row
+    }
     EXPECT_EQ(mflops_row_end_console(true, 0.929538f), "   0.929538   Yes\n");
     EXPECT_EQ(mflops_row_end_log(false, 0.9f), "   See later   No\n");
     EXPECT_EQ(mflops_row_end_console(false, 0.9f), "   See log     No\n");

@@ -51,9 +51,13 @@ MFLOPS_F='[ 0-9]{7}[0-9]'              # %8.0f
 FIRST_F='  0\.[0-9]{6}'                # %10.6f of a first word in (0, 1)
 LABEL=' Data in & out '
 
+# What a row has in place of its rate when its time read 0 (shorter than
+# the timer's grain): the rate was not measured.
+NOT_MEASURED_F='  0\.000000        -'
 # One result row with its fixed columns; the figures are masked.
 row() { # words ops passes
-    printf '^%s %9s %5s %8s %s %s  %s   Yes$' "$LABEL" "$1" "$2" "$3" "$SECONDS_F" "$MFLOPS_F" "$FIRST_F"
+    printf '^%s %9s %5s %8s (%s %s|%s)  %s   Yes$' "$LABEL" "$1" "$2" "$3" "$SECONDS_F" "$MFLOPS_F" \
+        "$NOT_MEASURED_F" "$FIRST_F"
 }
 rows_of_small_run() {
     local ops

@@ -2,6 +2,7 @@
 // values, ranges, and what happens to values no 32-bit count can hold.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,10 @@ TEST(MflopsSizes, RateIsComputedInFloatingPoint) {
     EXPECT_DOUBLE_EQ(mflops_rate(32, 10000000, 25, 2.0), 4000.0);
     EXPECT_DOUBLE_EQ(mflops_rate(32, INT32_MAX, INT32_MAX, 1.0),
                      32.0 * 2147483647.0 * 2147483647.0 / 1e6);
+    // A time that read 0 or less is no measurement: no rate, never inf.
+    for (double seconds : {0.0, -0.0, -1e-9})
+        EXPECT_TRUE(std::isnan(mflops_rate(2, 1, 1, seconds)));
+    EXPECT_DOUBLE_EQ(mflops_rate(2, 1, 1, 1e-7), 20.0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ fail() { e2e_die "$@"; }
 [ -s err.txt ] && fail "problems reported on a clean fixture"
 grep -Eq '^node-c +3 +1\.100 +1\.000 +1\.000 +1\.000 +0\.800< +1\.100$' out.txt ||
     fail "node-c's row"
-grep -qx '  node-c: RamXfer memory 0.800 (8000.0 MB/s, median 10000.0)' out.txt ||
+grep -qx '  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000)' out.txt ||
     fail "node-c not named below the threshold"
 "$report" fleet --threshold 0.75 "$fixtures/three_nodes" >out.txt 2>err.txt ||
     fail "--threshold 0.75: status $?"
@@ -56,8 +56,17 @@ PY
     fail "--csv with --json accepted"
 
 "$report" fleet "$fixtures/names" >out.txt 2>err.txt || fail "names: status $?"
-grep -q '^evil\\x1b\]0;pwned\\x07\\xc2\\x9b\[2J ' out.txt || fail "the hostile name not escaped"
+# A name too long for the node column stands whole on a line of its own.
+grep -qx 'evil\\x1b\]0;pwned\\x07\\xc2\\x9b\[2J' out.txt || fail "the hostile name not escaped"
 LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' out.txt && fail "control bytes on the terminal"
+# Every line of the table and what follows it fits 80 columns.
+for fixture in three_nodes settings names; do
+    "$report" fleet "$fixtures/$fixture" >out.txt 2>err.txt || fail "$fixture: status $?"
+    /usr/bin/python3 -c '
+import sys
+wide = [l for l in open(sys.argv[1], encoding="utf-8").read().splitlines() if len(l) > 80]
+sys.exit("\n".join(wide) if wide else 0)' out.txt || fail "$fixture: lines wider than 80 columns"
+done
 
 if command -v gnuplot >/dev/null 2>&1; then
     "$report" fleet --plot pics "$fixtures/three_nodes" "$fixtures/names" >out.txt 2>err.txt ||

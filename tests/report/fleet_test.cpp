@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
 #include "report/fleet.h"
+#include "report/terminal_text.h"
 
 namespace {
 
@@ -108,7 +110,7 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
     EXPECT_FALSE(table.cells[1][0].spread_known);
     const std::string text = fleet_text(table, read.data);
     EXPECT_NE(text.find("Below 0.90 of the fleet's median:\n  node-c: RamXfer memory 0.800 "
-                        "(8000.0 MB/s, median 10000.0)\n"),
+                        "(8000 MB/s, median 10000)\n"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("node-a:"), std::string::npos) << text;
@@ -222,6 +224,173 @@ TEST(FleetTable, NodeOrderEvenMedianAndThreshold) {
         fleet_add(&odd, loops_record(node.first, node.second), "");
     EXPECT_FALSE(fleet_table(odd, 0.9).cells[0][0].below);  // exactly 0.9
     EXPECT_TRUE(fleet_table(odd, 0.9000001).cells[0][0].below);
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The whole suite on every node: thirteen columns, far more than 80
+// columns side by side. The table folds into blocks that each repeat the
+// node column, every line within 80 columns; a program's columns stay in
+// one block; names too long for the node column stand whole on a line of
+// their own, so two that share their start are still told apart.
+TEST(FleetTable, TheWholeSuiteFoldsWithinEightyColumns) {
+    std::vector<Json> records;
+    for (const auto& entry : fs::recursive_directory_iterator(fixture("three_nodes"))) {
+        if (entry.path().filename() != "results.jsonl") continue;
+        ReportInput input;
+        std::string why;
+        ASSERT_EQ(read_report_file(entry.path().string(), &input, &why), 1) << why;
+        for (const ReportRun& run : input.runs) records.push_back(run.record);
+    }
+    const char* const twins[] = {"a-long-node-name-of-the-fleet-01",
+                                 "a-long-node-name-of-the-fleet-02"};
+    FleetData data;
+    fleet_begin(&data);
+    for (const Json& original : records) {
+        const std::string program = original["program"];
+        const std::vector<std::string> programs =
+            program == "Loops" ? std::vector<std::string>{"Loops", "LoopsOMP"}
+            : program == "RamXfer"
+                ? std::vector<std::string>{"RamXfer", "RamXferOMP"}
+                : std::vector<std::string>{"MflopsSSE32", "MflopsOMP32", "MflopsOMP64"};
+        for (const std::string& name : programs) {
+            Json record = original;
+            record["program"] = name;
+            fleet_add(&data, record, "");
+            if (original["node"] != "node-b") continue;
+            for (const char* twin : twins) {
+                record["node"] = twin;
+                fleet_add(&data, record, "");
+            }
+        }
+    }
+    const FleetTable table = fleet_table(data, 0.9);
+    ASSERT_EQ(table.columns.size(), 13u);
+    const std::string text = fleet_text(table, data);
+    const std::vector<std::string> lines = lines_of(text);
+    for (const std::string& line : lines) EXPECT_LE(text_width(line), 80u) << line;
+    // Every column heads one block, a program's columns in the same one.
+    std::vector<std::string> headings;
+    for (const std::string& line : lines)
+        if (line.rfind("node ", 0) == 0) headings.push_back(line);
+    ASSERT_GE(headings.size(), 3u) << text;
+    std::string all;
+    for (const std::string& heading : headings) all += heading.substr(4);
+    for (const char* program : {"Loops", "LoopsOMP", "RamXfer", "RamXferOMP", "MflopsSSE32",
+                                "MflopsOMP32", "MflopsOMP64"}) {
+        const std::string word = std::string(" ") + program + " ";
+        int blocks = 0;
+        for (const std::string& heading : headings)
+            blocks += (heading + " ").find(word) != std::string::npos;
+        EXPECT_EQ(blocks, 1) << program << "\n" << text;
+    }
+    EXPECT_EQ(std::count(all.begin(), all.end(), 'R'), 8);  // RamXfer, RamXferOMP: 4 bands each
+    // Each block has a row for every node, each long name whole above it.
+    for (const char* node : {"node-a ", "node-b ", "node-c "})
+        EXPECT_EQ((size_t)std::count_if(
+                      lines.begin(), lines.end(),
+                      [&](const std::string& line) { return line.rfind(node, 0) == 0; }),
+                  headings.size())
+            << node;
+    for (const char* twin : twins)
+        EXPECT_EQ((size_t)std::count(lines.begin(), lines.end(), std::string(twin)),
+                  headings.size())
+            << twin << "\n"
+            << text;
+    // node-c's memory figure, below the threshold, in RamXfer's and
+    // RamXferOMP's blocks, and named once per program below the table.
+    EXPECT_NE(text.find("  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000),\n"
+                        "    RamXferOMP memory 0.800 (8000 MB/s, median 10000)\n"),
+              std::string::npos)
+        << text;
+}
+
+// The team of each node's OpenMP runs beside its runs, a figure measured
+// by a team cut below its processors marked, and each such run named with
+// why under the table. A node of single-threaded runs has no team.
+TEST(FleetTable, TeamsAndTheRunsWhoseTeamWasCut) {
+    struct Run {
+        const char* node;
+        const char* program;
+        int team;
+        const char* how;
+        const char* limited_by;  // "" for null
+        int cpus;
+        double geometric;
+    } const runs[] = {
+        {"node-a", "LoopsOMP", 8, "all processors", "", 8, 1000},
+        {"node-a", "Loops", 0, "", "", 8, 200},
+        {"node-b", "LoopsOMP", 1, "processors free of other work", "", 8, 150},
+        {"node-c", "LoopsOMP", 2, "CPU quota", "", 8, 300},
+        {"node-c", "LoopsOMP", 8, "all processors", "", 8, 1000},
+        {"node-d", "LoopsOMP", 2, "OMP_NUM_THREADS", "OMP_THREAD_LIMIT", 8, 300},
+        {"node-e", "Loops", 0, "", "", 8, 200},
+    };
+    FleetData data;
+    fleet_begin(&data);
+    for (const Run& r : runs) {
+        Json record = loops_record(r.node, r.geometric);
+        record["program"] = r.program;
+        record["processor"] = {{"available_cpus", r.cpus}};
+        record["openmp"] = nullptr;
+        if (r.team > 0)
+            record["openmp"] = {{"team_size", r.team},
+                                {"how_chosen", r.how},
+                                {"limited_by", r.limited_by[0] ? Json(r.limited_by) : Json()}};
+        fleet_add(&data, record, "");
+    }
+    const FleetTable table = fleet_table(data, 0.5);
+    const int omp = column_of(table, "LoopsOMP geometric mean");
+    ASSERT_GE(omp, 0);
+    struct Expect {
+        const char* node;
+        const char* team;  // the team column
+        int cut;           // runs of the LoopsOMP figure cut
+    } const expected[] = {
+        {"node-a", "8", 0},  {"node-b", "1!", 1}, {"node-c", "2-8!", 1},
+        {"node-d", "2!", 1}, {"node-e", "", 0},
+    };
+    const std::string text = fleet_text(table, data);
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.node);
+        const int n = node_of(table, e.node);
+        ASSERT_GE(n, 0);
+        EXPECT_EQ(teams_short_text(table.nodes[(size_t)n]->teams), e.team);
+        EXPECT_EQ(table.cells[(size_t)n][(size_t)omp].team_cut, e.cut);
+    }
+    // node-b's one thread: 0.316 of the median, marked cut and below;
+    // node-c's median mixes a cut run with a whole one, and is marked.
+    EXPECT_NE(text.find("node          runs  team    Loops     LoopsOMP\n"
+                        "                          geomean      geomean\n"
+                        "node-a           2     8    1.000        2.105\n"
+                        "node-b           1    1!        -      0.316!<\n"
+                        "node-c           2  2-8!        -  1.368 ±54%!\n"
+                        "node-d           1    2!        -       0.632!\n"
+                        "node-e           1          1.000            -\n"
+                        "fleet median                200.0        475.0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\n! team cut below the processors allowed:\n"
+                        "  node-b: LoopsOMP 1 of 8, busy\n"
+                        "  node-c: LoopsOMP 2 of 8, CPU quota\n"
+                        "  node-d: LoopsOMP 2 of 8, OMP_THREAD_LIMIT\n"),
+              std::string::npos)
+        << text;
+
+    // No OpenMP run: no team column, no legend.
+    FleetData single;
+    fleet_begin(&single);
+    fleet_add(&single, loops_record("node-a", 100), "");
+    const std::string plain = fleet_text(fleet_table(single, 0.9), single);
+    EXPECT_EQ(plain.find("team"), std::string::npos) << plain;
 }
 
 // The walk: an empty folder gives no nodes (the command says so), a

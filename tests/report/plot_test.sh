@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# plot: pictures of real runs (memory test, MFLOPS) and of a Livermore log
-# block written here, as SVG and PNG that gnuplot rendered without error, the
-# scripts beside them that draw them again, and the --html page opened in
-# headless Chromium, its screenshot kept; then the records of a --quick run
+# plot: pictures of real runs (memory test, MFLOPS full and quick) and of a
+# Livermore log block written here, as SVG and PNG that gnuplot rendered
+# without error, the scripts beside them that draw them again, and the
+# --html page opened in headless Chromium, its screenshot kept; quick runs
+# never in a picture with full ones, and the page's table of each run's
+# length, team, load and warnings; then the records of a --quick run
 # plotted without -d.
 #   plot_test.sh SUITE_REPORT RAMXFER MFLOPSSSE32 SCREENSHOT_FILE
 set -u
@@ -17,6 +19,8 @@ fail() { e2e_die "$@"; }
 
 e2e_timed 60 env -u DISPLAY "$ramxfer" auto kb 64 msecs 10 </dev/null >/dev/null 2>&1 || fail "RamXfer run"
 e2e_timed 60 "$mflops" W 1000 R 10 </dev/null >/dev/null 2>&1 || fail "MflopsSSE32 run"
+# As ./scripts/run --quick runs it: sizes of 1, 10 and 100 words.
+e2e_timed 60 "$mflops" W 1 R 1 </dev/null >/dev/null 2>&1 || fail "MflopsSSE32 quick run"
 {
     printf ' %s\n\n' '********************************************************'
     printf ' Livermore Loops Benchmark Thu Dec 24 14:24:15 2026\n\n GCC 12.2.0 x86-64 SSE2\n\n'
@@ -39,7 +43,7 @@ mkdir pics
 e2e_timed 120 "$report" plot -d pics --html pics/report.html results.jsonl LLloops.txt >listed.txt 2>err.txt ||
     { cat err.txt; fail "plot failed"; }
 [ -s err.txt ] && { cat err.txt; fail "plot wrote to standard error"; }
-for name in memory_1 mflops loops_part1; do
+for name in memory_1 mflops mflops_quick loops_part1; do
     grep -q "pics/$name.svg pics/$name.png" listed.txt || { cat listed.txt; fail "$name not listed"; }
 done
 pictures=0
@@ -56,16 +60,65 @@ PY
     [ "$(identify -format '%wx%h' "$png")" = 900x520 ] || fail "$png size"
     pictures=$((pictures + 1))
 done
-[ $pictures -eq 3 ] || fail "$pictures pictures, expected 3 (memory, MFLOPS, Loops part 1)"
+[ $pictures -eq 4 ] || fail "$pictures pictures, expected 4 (memory, MFLOPS full and quick, Loops part 1)"
 # The scripts stay beside the pictures and draw them again from there.
 rm pics/memory_1.svg
 (cd pics && e2e_timed 60 gnuplot memory_1.gp) >rerun.txt 2>&1 || { cat rerun.txt; fail "rerun of memory_1.gp"; }
 [ -s pics/memory_1.svg ] || fail "the rerun script drew no memory_1.svg"
-[ "$(grep -c '<svg' pics/report.html)" -eq 3 ] || fail "the page does not embed the three SVGs"
-# The page: cache sizes in their binary units, a log axis for rates over
-# decades, one table per run in its program's layout, and a runs table by
-# the numbers of the headings when only some runs are drawn.
-grep -qE "set label 'L1 [0-9]+ KiB'" pics/memory_1.gp || fail "the L1 mark is not in KiB: $(grep "set label 'L1" pics/memory_1.gp)"
+[ "$(grep -c '<svg' pics/report.html)" -eq 4 ] || fail "the page does not embed the four SVGs"
+# The page: one unit for sizes, KB of 1000 bytes, said once and the cache
+# marks converted to it; a log axis for rates over decades; one table per
+# run in its program's layout; a runs table by the numbers of the headings
+# when only some runs are drawn.
+l1=$(python3 -c '
+import json
+caches = json.loads(open("results.jsonl").readline())["processor"]["caches"]
+l1 = [c["size_bytes"] / 1000 for c in caches if c["level"] == 1 and c["type"] != "Instruction"][0]
+print(("%.1f KB" if l1 < 100 else "%.0f KB") % l1 if 4 <= l1 <= 64 else "")') || fail "no L1 size in the record"
+# (a machine whose L1 is beyond the run's 4 to 64 KB has no mark to check)
+[ -z "$l1" ] || grep -qF "set label 'L1 $l1'" pics/memory_1.gp || fail "the L1 mark is not $l1: $(grep "set label 'L1" pics/memory_1.gp)"
+grep -q 'KiB\|MiB' pics/*.gp && fail "a picture still says KiB or MiB: $(grep -h 'KiB\|MiB' pics/*.gp)"
+[ "$(grep -o 'KB of 1000 bytes' pics/report.html | wc -l)" -eq 1 ] || fail "the unit of KB is not said once on the page"
+grep -q '1000 bytes' pics/memory_1.gp && fail "the picture says the unit again"
+# The MFLOPS sizes of one word are "1 word", in the pictures and the tables.
+grep -qF '"2 ops 1 word"' pics/mflops_quick.dat || fail "no \"2 ops 1 word\" in the quick MFLOPS picture"
+grep -qF '<th>1 word</th>' pics/report.html || fail "no column \"1 word\" on the page"
+grep -q '[^0-9]1 words' pics/*.dat pics/report.html && fail "\"1 words\" somewhere"
+# Each key beside what it labels, not under the axis label.
+for gp in pics/*.gp; do
+    grep -q '^set key outside right top vertical' "$gp" || fail "$gp: the key is not beside the plot"
+done
+# Quick and full runs never share a picture: every picture's runs (by the
+# numbers in its key) are all quick or all full, as the page's table says.
+python3 - pics/report.html pics/*.gp <<'PY' || fail "a quick run shares a picture with a full one"
+import re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+kinds = dict(re.findall(r"<tr><td>(\d+)</td><td>[^<]*</td><td>(quick|full)</td>", page))
+assert kinds == {"1": "full", "2": "full", "3": "quick", "4": "full"}, kinds
+for name in sys.argv[2:]:
+    script = open(name, encoding="utf-8").read()
+    runs = set(re.findall(r"title 'run (\d+) ", script)) or {re.search(r"memory_(\d+)", name).group(1)}
+    seen = {kinds[run] for run in runs}
+    assert len(seen) == 1, (name, runs, seen)
+    assert ("quick" in name) == (seen == {"quick"}) or name.startswith("pics/memory"), (name, seen)
+PY
+# The table gives each run's team, load at the start and warnings from its
+# record; the Livermore block, from a text log, has no load.
+python3 - pics/report.html <<'PY' || fail "the page's table of the runs"
+import json, re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+rows = re.findall(r"<tr><td>(\d+)</td><td>([^<]*)</td><td>(\w+)</td><td>([^<]*)</td><td>([^<]*)</td>"
+                  r"<td(?: class=\"warning\")?>([^<]*)</td></tr>", page)
+assert len(rows) == 4, rows
+records = [json.loads(line) for line in open("results.jsonl")]
+for (number, program, kind, team, load, warnings), record in zip(rows, records):
+    assert program == record["program"], (number, program)
+    assert team == "1 thread (single-threaded build)", (number, team)
+    assert load == ", ".join("%.2f" % x for x in record["load_average_start"]), (number, load)
+    assert warnings == "none", (number, warnings)
+assert rows[3][1:] == ("Loops", "full", "1 thread (single-threaded build)", "-", "none"), rows[3]
+assert "A quick run is one with settings far below the default" in page
+PY
 grep -q 'set logscale y' pics/loops_part1.gp || fail "Livermore rates over decades on a linear axis"
 for caption in 'MB/s per size, operation and type' 'MFLOPS per kernel (operations per word) and size' \
     'MFLOPS per kernel and part'; do
@@ -79,6 +132,11 @@ sed -n '/<pre>/,/<\/pre>/p' two.html | grep -qE '^  1 ' && fail "plot 2 3: the r
 [ "$(sed -n '/<pre>/,/<\/pre>/p' two.html | grep -cE '^  [23] ')" -eq 2 ] || fail "plot 2 3: runs 2 and 3 not listed as 2 and 3"
 grep -q '<h3>run 3 ' two.html || fail "plot 2 3: no heading of run 3"
 grep -q '<img\|src=' pics/report.html && fail "the page refers to other files"
+# Each run's headline figure above its rates, the one its list line gives.
+grep -qF '<p>Headline: 1500 MFLOPS overall geometric mean</p>' pics/report.html ||
+    fail "the page does not give the Loops run's headline"
+sed -n '/<pre>/,/<\/pre>/p' pics/report.html | grep -qE '^  [0-9] .* Loops\* .* 1500 MFLOPS ' ||
+    fail "the page's list does not give the Loops run's headline"
 
 # The records of ./scripts/run --quick: a one-size memory run drawn as points,
 # beside a Livermore block still being written (no figures yet: left out with
@@ -134,6 +192,43 @@ grep -q '<caption>MB/s per size, operation and type: median of 3 runs' sets/sets
 grep -qE '<td>[0-9.]+ \(10\.0%\)</td>' sets/sets.html || fail "the page's table gives no spread"
 grep -q '  1 .* RamXfer .* 3× ' sets/sets.html || fail "the page's list is not one line per set"
 
+# The team, load and warnings of OpenMP runs, made from the MFLOPS record:
+# a run whose team was cut below its processors and that other programs
+# disturbed, and a set of three whose loads differ and one of which was
+# disturbed.
+python3 - <<'PY' || fail "cannot write the OpenMP records"
+import json
+real = json.loads(open("results.jsonl").readlines()[1])
+def omp(team, disturbance, load, **more):
+    record = dict(real, program="MflopsOMP64", load_average_start=load, **more)
+    record["openmp"] = {"team_size": team, "threads_asked": team,
+                        "how_chosen": "processors free of other work" if team < 13 else "all processors",
+                        "limited_by": None, "disturbance": disturbance, "environment": {}}
+    record["processor"] = dict(real["processor"], available_cpus=13)
+    return json.dumps(record) + "\n"
+with open("omp.jsonl", "w") as out:
+    out.write(omp(11, "other programs", [12.5, 8, 4.25]))
+    for repetition, load in ((1, 1.0), (2, 3.0), (3, 2.0)):
+        out.write(omp(13, "other programs" if repetition == 2 else None, [load, 1, 1],
+                      series="s-omp", repetition=repetition))
+PY
+mkdir omp
+e2e_timed 120 "$report" plot -d omp --html omp/omp.html omp.jsonl >/dev/null 2>err.txt ||
+    { cat err.txt; fail "plot of the OpenMP records"; }
+python3 - omp/omp.html <<'PY' || fail "the OpenMP runs' team, load and warnings"
+import re, sys
+page = open(sys.argv[1], encoding="utf-8").read()
+rows = re.findall(r"<tr><td>(\d+)</td><td>[^<]*</td><td>\w+</td><td>([^<]*)</td><td>([^<]*)</td>"
+                  r"<td(?: class=\"warning\")?>([^<]*)</td></tr>", page)
+expected = [
+    ("1", "11 threads (cut below 13 allowed processors: busy processors left out)",
+     "12.50, 8.00, 4.25", "other programs used the processors: figures low"),
+    ("2", "13 threads (all 13 allowed processors)", "1.00 to 3.00 (1 min, 3 of 3 runs)",
+     "1 of 3 runs: other programs used the processors: figures low"),
+]
+assert rows == expected, rows
+PY
+
 browser=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$browser" ] || e2e_skip "the page screenshot: chromium is not installed"
 options=(--headless --disable-gpu --disable-quic --no-first-run --disable-background-networking
@@ -155,4 +250,4 @@ e2e_timed 120 "$browser" "${options[@]}" "file://$work/sets/sets.html" >browser.
 cp sets.png "${screenshot%.png}_sets.png"
 set_colours=$(convert sets.png -format %k info:)
 [ "$set_colours" -gt 50 ] || fail "screenshot of the sets has $set_colours colours: charts not drawn"
-e2e_finish "3 pictures as SVG and PNG, page screenshot with $colours colours in $screenshot"
+e2e_finish "4 pictures as SVG and PNG, page screenshot with $colours colours in $screenshot"

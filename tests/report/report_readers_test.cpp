@@ -12,6 +12,7 @@
 #include "report/figures.h"
 #include "report/records.h"
 #include "report/terminal_text.h"
+#include "support/format_text.h"
 
 namespace {
 
@@ -86,6 +87,17 @@ std::string with_crlf(const std::string& text) {
     return out;
 }
 
+std::vector<std::string> text_lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
 double figure_value(const Json& record, const std::string& key, const std::string& measure) {
     for (const Figure& f : run_figures(record))
         if (f.key == key && f.measure == measure) return f.value;
@@ -148,7 +160,8 @@ TEST(TextLogs, DatesOfBothCLibraries) {
     const std::string blocks[] = {
         memory_block(memory_rows, memory_end().c_str()),
         loops_block(" Numeric results were as expected\n\n", 1),
-        mflops_block(" Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"),
+        mflops_block(
+            " Data in & out       1000     2       10   0.000004     4497    0.999699   Yes\n"),
     };
     for (const Case& c : cases) {
         for (const std::string& block : blocks) {
@@ -297,6 +310,104 @@ TEST(TextLogs, MflopsRowsFailedTestsAndUnexpectedWords) {
     EXPECT_EQ(record["status"], "truncated");  // three tests, not nine
 }
 
+// A rate over a time that read 0 is printed "-": the test's row is there,
+// its rate not measured. A row whose rate cannot be read (the "inf" of
+// older builds) is reported and skipped, but the block is whole all the same.
+TEST(TextLogs, MflopsRowWithoutARateLeavesTheBlockWhole) {
+    const std::string good = "   0.000004     4497    0.999699   Yes\n";
+    struct Case {
+        const char* name;
+        const char* middle;  // the seconds, the rate and the first result of the 2-op rows
+        int problems;
+        bool rate_present;
+    };
+    const Case cases[] = {
+        {"measured", "   0.000004     4497    0.999699   Yes\n", 0, true},
+        {"not measured", "   0.000000        -    0.999699   Yes\n", 0, false},
+        {"not measured, words differ", "   0.000000        -    See later   No\n", 0, false},
+        {"inf of an older build", "   0.000000      inf    0.999699   Yes\n", 1, false},
+        {"a word", "   0.000000     fast    0.999699   Yes\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string rows;
+        for (int ops : {2, 8, 32}) {
+            for (int size = 0; size < 3; ++size) {
+                char start[64];
+                snprintf(start, sizeof(start), " Data in & out  %9d %5d %8d", 1000 * (size + 1),
+                         ops, 10);
+                rows += start + (ops == 2 && size == 0 ? std::string(c.middle) : good);
+            }
+            if (ops != 32) rows += "\n";
+        }
+        ReportInput input = read(mflops_block(rows.c_str()));
+        ASSERT_EQ(input.problems.size(), (size_t)c.problems);
+        if (c.problems > 0) {
+            EXPECT_EQ(input.problems[0].line, 10);
+            EXPECT_EQ(input.problems[0].message.rfind("not a number, skipped: ", 0), 0u);
+        }
+        ASSERT_EQ(input.runs.size(), 1u);
+        const Json& record = input.runs[0].record;
+        EXPECT_EQ(record["status"], "completed");
+        EXPECT_EQ(figure_value(record, "2 ops 1000 words", "mflops") >= 0, c.rate_present);
+        EXPECT_EQ(figure_value(record, "2 ops 2000 words", "mflops"), 4497.0);
+        // show prints the row as the log has it, "-" where the rate was not measured.
+        if (c.problems == 0) {
+            const std::string shown = show_text(input.runs[0], 1);
+            EXPECT_NE(
+                shown.find(std::string(" Data in & out       1000     2       10") + c.middle),
+                std::string::npos)
+                << shown;
+        }
+    }
+}
+
+// The same in the memory test's rows and the Livermore tables: "-" is a rate
+// not measured, absent from the run; a figure that is no number is reported,
+// and neither makes a whole block truncated.
+TEST(TextLogs, RatesNotMeasuredInMemoryAndLoopsBlocks) {
+    const std::string loops = loops_block(" Numeric results were as expected\n\n", 1);
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int problems;
+        const char* absent;   // a figure the run lacks, as key and measure
+        const char* present;  // one it still has
+    };
+    const Case cases[] = {
+        {"memory rate not measured",
+         memory_block("      4    38495      -  48767  50846  54423  49319  34045  30950  34789\n",
+                      memory_end().c_str()),
+         0, "4 KB scaled_add Sngl|mbps", "4 KB scaled_add Int|mbps"},
+        {"loops rate not measured", replaced(loops, " 968.4", "     -"), 0,
+         "part 1 kernel 5|mflops", "part 1 kernel 6|mflops"},
+        {"loops ratings not known",
+         replaced(loops, " 11026.0  2986.2  2342.0  1614.2   189.0",
+                  "       -       -       -       -       -"),
+         0, "overall|geometric", "part 1 kernel 5|mflops"},
+        {"loops half row of an older build's inf", replaced(loops, " 968.4", "   inf"), 1,
+         "part 1 kernel 5|mflops", "part 1 kernel 13|mflops"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input = read(c.text);
+        EXPECT_EQ(input.problems.size(), (size_t)c.problems);
+        ASSERT_EQ(input.runs.size(), 1u);
+        const Json& record = input.runs[0].record;
+        EXPECT_EQ(record["status"], "completed");
+        const std::string absent = c.absent, present = c.present;
+        EXPECT_EQ(figure_value(record, absent.substr(0, absent.find('|')),
+                               absent.substr(absent.find('|') + 1)),
+                  -1.0);
+        EXPECT_GE(figure_value(record, present.substr(0, present.find('|')),
+                               present.substr(present.find('|') + 1)),
+                  0.0);
+    }
+}
+
 TEST(TextLogs, OpenMpTeamLinesAndDisturbanceWarnings) {
     // The team line after the compiler or title line, the warning before
     // the system lines or after the rows: read, never reported as unknown.
@@ -330,6 +441,15 @@ TEST(TextLogs, OpenMpTeamLinesAndDisturbanceWarnings) {
     EXPECT_EQ(figure_value(input.runs[1].record, "4 KB copy Int", "mbps"), 34789.0);
     EXPECT_EQ(input.runs[0].record["openmp"]["disturbance"], "other programs");
     EXPECT_EQ(input.runs[1].record["openmp"]["disturbance"], "other programs");
+    // list: a team left smaller for busy processors is cut, though the log
+    // does not say how many the run was allowed; OMP_NUM_THREADS is not
+    // known to be below them.
+    const std::vector<std::string> listed = text_lines(list_text(input));
+    ASSERT_EQ(listed.size(), 6u) << list_text(input);
+    EXPECT_EQ(listed[1].substr(47, 4), " 12!") << listed[1];
+    EXPECT_EQ(listed[2].substr(47, 4), "   4") << listed[2];
+    EXPECT_EQ(listed[4], "! team cut below the processors allowed:");
+    EXPECT_EQ(listed[5], "    #1: 12 threads, busy");
 
     // A team the run time cut, and a team larger than its processors.
     std::string cut = loops_block(
@@ -489,6 +609,15 @@ TEST(Compare, ContextThatDiffersComesFirst) {
         {"known in one run only", R"({"load_average_start":null,"openmp":null,"build":null})", ""},
         {"a hostile host", R"({"host":"\u001b]0;T\u0007"})",
          "  host          a X -> \\x1b]0;T\\x07 X\n"},
+        {"a team of one", R"({"openmp":{"team_size":1,"disturbance":null}})",
+         "  team          12 threads, other programs busy -> 1 thread\n"},
+        // Too long for one line: folded at blanks, never cut.
+        {"settings too long for a line",
+         R"({"settings":{"start_words":1000000,"start_passes":2500,"affinity":3,
+             "command_text":"AUTO KB 1048576 MSECS 100"}})",
+         "  settings      start_words=1 affinity=-1\n"
+         "                -> start_words=1000000 affinity=3 start_passes=2500\n"
+         "                   command_text=AUTO KB 1048576 MSECS 100\n"},
     };
     for (const Case& c : cases) {
         ReportInput input = compare_fixture();
@@ -523,21 +652,6 @@ TEST(Compare, SizeBands) {
     EXPECT_EQ(figure_group(f, Json::object()), "all");  // no cache sizes known
 }
 
-}  // namespace
-
-namespace {
-
-std::vector<std::string> text_lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t start = 0; start < text.size();) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return out;
-}
-
 TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
     ReportInput input =
         read(memory_block(memory_rows, memory_end().c_str()) + memory_block(memory_rows, "\n\n\n") +
@@ -546,9 +660,70 @@ TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {
     ASSERT_EQ(lines.size(), 5u);  // heading, three runs, the footnote
     for (const std::string& line : lines) EXPECT_LE(line.size(), 80u) << line;
     EXPECT_NE(lines[1].find("  1 2026-12-24 14:24 RamXfer*"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[1].find("54423 MB/s"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("54423 MB/s    [cancelled]"), std::string::npos) << lines[2];
-    EXPECT_NE(lines[3].find("2342.0 MFLOPS as expected"), std::string::npos) << lines[3];
+    // A log does not say the cache sizes: the headline is the median of
+    // all sizes (40128 and 41361 the middle two of 18), not the peak 54423.
+    EXPECT_NE(lines[1].find("40744 MB/s   End of test"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[2].find("40744 MB/s   [cancelled]"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[3].find("2342 MFLOPS  as expected"), std::string::npos) << lines[3];
+}
+
+// list's team column and the footer that names each run whose team was
+// cut below the processors it was allowed, and why; a single-threaded
+// program has no team. The memory test's four bands go on a line of their
+// own, and every line fits 80 columns.
+TEST(Commands, ListShowsTheTeamAndWhyItWasCut) {
+    struct Case {
+        const char* program;
+        const char* openmp;
+        int cpus;
+        const char* team;  // the column, right-aligned in 4
+        const char* cut;   // the footer's line for it, "" for none
+    } const cases[] = {
+        {"MflopsOMP32", R"({"team_size": 8, "how_chosen": "all processors", "limited_by": null})",
+         8, "   8", ""},
+        {"MflopsOMP64",
+         R"({"team_size": 1, "how_chosen": "processors free of other work", "limited_by": null})",
+         8, "  1!", "#2: 1 of 8, busy"},
+        {"LoopsOMP", R"({"team_size": 2, "how_chosen": "CPU quota", "limited_by": null})", 8,
+         "  2!", "#3: 2 of 8, CPU quota"},
+        {"RamXferOMP",
+         R"({"team_size": 2, "threads_asked": 8, "how_chosen": "OMP_NUM_THREADS",
+             "limited_by": "OMP_THREAD_LIMIT"})",
+         8, "  2!", "#4: 2 of 8, OMP_THREAD_LIMIT"},
+        {"MflopsSSE32", "null", 8, "    ", ""},
+    };
+    ReportInput input;
+    for (const Case& c : cases) {
+        Json record = Json::parse(
+            R"({"start_time": "2026-12-24T14:24:15+00:00", "host": "box", "status": "completed",
+                "verdict": "End of test", "processor": {"caches": [{"level": 1, "type": "Data",
+                "size_bytes": 49152}]}, "figures": {"tests": {"rows": [
+                {"ops_per_word": 32, "words": 1000, "mflops": 11128}]}, "transfers": {"rows": [
+                {"kb_used": 4, "operation": "copy", "type": "Int", "mbps": 135294}]}}})");
+        record["program"] = c.program;
+        record["openmp"] = Json::parse(c.openmp);
+        record["processor"]["available_cpus"] = c.cpus;
+        input.runs.push_back({record, "results.jsonl", (int)input.runs.size() + 1, 0});
+    }
+    const std::string list = list_text(input);
+    const std::vector<std::string> lines = text_lines(list);
+    ASSERT_EQ(lines.size(), 11u) << list;  // heading, 5 runs, the bands, legend and 3 cuts
+    for (const std::string& line : lines) EXPECT_LE(text_width(line), 80u) << line;
+    EXPECT_EQ(lines[0], "  # date             program      host/cpu     team headline     verdict");
+    for (size_t i = 0; i < 5; ++i) {
+        const size_t row = i < 4 ? i + 1 : i + 2;  // the memory test's bands after line 4
+        EXPECT_EQ(lines[row].substr(47, 4), cases[i].team) << lines[row];
+    }
+    EXPECT_EQ(lines[1],
+              "  1 2026-12-24 14:24 MflopsOMP32  box             8 11128 MFLOPS End of test");
+    EXPECT_EQ(lines[4],
+              "  4 2026-12-24 14:24 RamXferOMP   box            2! MB/s below   End of test");
+    EXPECT_EQ(lines[5], "    L1 135294 L2 - L3 - memory - MB/s");
+    EXPECT_EQ(lines[7], "! team cut below the processors allowed:");
+    std::vector<std::string> cuts;
+    for (const Case& c : cases)
+        if (c.cut[0] != '\0') cuts.push_back(std::string("    ") + c.cut);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 8, lines.end()), cuts);
 }
 
 // A text-log block is the run of the record whose start is within a second
@@ -661,12 +836,15 @@ TEST(Commands, ShowInTheProgramsLayout) {
            "figures":{"tests":{"rows":[
            {"words":100,"ops_per_word":2,"passes":1,"ran":true,"seconds":2.61e-7,
             "mflops":7.66,"first_result":0.999968945,"all_same":true},
+           {"words":1000,"ops_per_word":2,"passes":1,"ran":true,"seconds":0,
+            "mflops":null,"first_result":0.999968945,"all_same":true},
            {"words":102400,"ops_per_word":2,"passes":25,"ran":true,"seconds":0.0032,
             "mflops":1600.2,"first_result":0.5,"all_same":false},
            {"words":1000000000,"ops_per_word":32,"passes":1,"ran":false}]}})",
          "  Test             4 Byte  Ops/   Repeat    Seconds   MFLOPS       First   All\n"
          "                    Words  Word   Passes                         Results  Same\n\n"
          " Data in & out        100     2        1   0.000000        8    0.999969   Yes\n"
+         " Data in & out       1000     2        1   0.000000        -    0.999969   Yes\n"
          " Data in & out     102400     2       25   0.003200     1600    See later   No\n\n"
          " Data in & out  1000000000    32        1   Not run\n",
          "  team          3 threads of 4 asked, chosen by OMP_NUM_THREADS,\n"
@@ -678,11 +856,13 @@ TEST(Commands, ShowInTheProgramsLayout) {
            "ratings":{"rows":[{"scope":"overall","maximum":19047.3,"average":4795.94,
            "geometric":3551.4,"harmonic":2695.5,"minimum":1023.9}]}})",
          " MFLOPS for 24 loops, part 1\n"
-         "  13063      -      -      -      -      -      -      -      -      -      -      -\n"
-         " 1574.7      -      -      -      -      -      -      -      -      -      -      -\n\n"
+         "   1- 8   13063      -      -      -      -      -      -      -\n"
+         "   9-16       -      -      -      - 1574.7      -      -      -\n"
+         "  17-24       -      -      -      -      -      -      -      -\n\n"
          " MFLOPS for 24 loops, part 3\n"
-         "      -      -      -      -      -      -      -      -      -      -      -      -\n"
-         "      -      -      -      -      -      -      -      -      -      -      -   10.0\n\n"
+         "   1- 8       -      -      -      -      -      -      -      -\n"
+         "   9-16       -      -      -      -      -      -      -      -\n"
+         "  17-24       -      -      -      -      -      -      -   10.0\n\n"
          " Ratings     Maximum Average Geomean Harmean Minimum\n"
          " overall     19047.3  4795.9  3551.4  2695.5  1023.9\n",
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
@@ -702,6 +882,8 @@ TEST(Commands, ShowInTheProgramsLayout) {
                                      c.lines +
                                      "  command line  RamXfer Auto\n  log file      XferMBPS.txt\n";
         EXPECT_EQ(show_text(input.runs[0], 1), expected) << c.program;
+        for (const std::string& line : text_lines(expected))
+            EXPECT_LE(text_width(line), 80u) << c.program << ": " << line;
     }
 }
 
@@ -909,6 +1091,26 @@ TEST(TerminalText, ControlBytesBecomeEscapesPrintableUtf8Stays) {
     EXPECT_EQ(text_width("\xe2\x9c\x93x"), 2u);
 }
 
+// Prose wraps at blanks only, within the room counted in characters; a word
+// wider than the room stays whole.
+TEST(TerminalText, WrapAtBlanks) {
+    struct Case {
+        const char* text;
+        size_t room;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"fits", 10, {"fits"}},
+        {"", 10, {""}},
+        {"one two three", 7, {"one two", "three"}},
+        {"the base measured 1, 10 and 100 words", 20, {"the base measured 1,", "10 and 100 words"}},
+        {"  blanks   between  ", 8, {"blanks", "between"}},
+        {"a /a/path/wider/than/the/room b", 8, {"a", "/a/path/wider/than/the/room", "b"}},
+        {"\xc3\xbc\xc3\xbc \xc3\xbc\xc3\xbc", 5, {"\xc3\xbc\xc3\xbc \xc3\xbc\xc3\xbc"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wrap_text(c.text, c.room), c.lines) << c.text;
+}
+
 TEST(HostileRecords, TextFieldsReachNoTerminalRaw) {
     const char* const hosts[] = {"evil\n!touch F\n#",
                                  "\nsystem(\"touch F\")",
@@ -1111,6 +1313,114 @@ TEST(HostileLogs, MarkLongLinesAndLongBlocks) {
     EXPECT_EQ(noise.problems[100].message, "50 more problems not listed");
 }
 
+// The headings name each run's host and processor whole: a long pair goes
+// on to the next line, indented, never cut with a ~.
+TEST(Compare, HeadingsKeepTheHostAndProcessorWhole) {
+    struct Case {
+        const char* host;
+        const char* model;
+        const char* heading;  // the other run's heading lines
+    };
+    const Case cases[] = {
+        {"box", "AMD EPYC 9R45", "Run 2 RamXfer 2026-12-24 14:24 box AMD EPYC 9R45\n"},
+        {"compute-node-0042.cluster.example.org", "Intel(R) Xeon(R) Platinum 8375C CPU @ 2.90GHz",
+         "Run 2 RamXfer 2026-12-24 14:24 compute-node-0042.cluster.example.org Intel(R)\n"
+         "  Xeon(R) Platinum 8375C CPU @ 2.90GHz\n"},
+    };
+    for (const Case& c : cases) {
+        ReportInput input = compare_fixture();
+        for (ReportRun& run : input.runs) {
+            run.record["host"] = c.host;
+            run.record["processor"]["model_name"] = c.model;
+        }
+        std::string text;
+        ASSERT_EQ(compare_text(input, 1, {2}, &text), 1) << c.host;
+        EXPECT_NE(text.find(std::string("\n") + c.heading + "  figure "), std::string::npos)
+            << text;
+        EXPECT_EQ(text.find('~'), std::string::npos) << text;
+        for (const std::string& line : text_lines(text)) EXPECT_LE(text_width(line), 80u) << line;
+    }
+}
+
+// A record written over several lines of a test, as the one line it is.
+std::string one_line(std::string text) {
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+// Two runs of one benchmark without a figure of the same meaning: compare
+// says why (the sizes each measured, the settings that differ, a --quick
+// run against a full one) and what to compare instead, within 80 columns,
+// and fails.
+TEST(Compare, NoFiguresOfTheSameMeaningSaysWhy) {
+    const std::string mflops = R"({"schema_version":1,"program":"MflopsSSE32",
+        "start_time":"2026-12-24T14:24:15+00:00","status":"completed","verdict":"V",)";
+    auto mflops_run = [&](int words, int passes) {
+        std::string tests;
+        for (int size = 0, w = words; size < 3; ++size, w *= 10)
+            tests += format_text(R"(%s{"words":%d,"ops_per_word":2,"passes":1,"ran":true,
+                                    "seconds":0.1,"mflops":100})",
+                                 size ? "," : "", w);
+        return mflops +
+               format_text(R"("settings":{"start_words":%d,"start_passes":%d,"affinity":-1},)",
+                           words, passes) +
+               R"("figures":{"tests":{"rows":[)" + tests + "]}}}";
+    };
+    const std::string memory = R"({"schema_version":1,"program":"RamXfer",
+        "start_time":"2026-12-24T14:24:15+00:00","status":"completed","verdict":"V",)";
+    auto memory_run = [&](int kb, int sizes, const char* rows) {
+        return memory +
+               format_text(R"("settings":{"min_seconds":0.001,"size_count":%d,"max_kb":%d},)",
+                           sizes, kb) +
+               R"("figures":{"transfers":{"rows":[)" + rows + "]}}}";
+    };
+    struct Case {
+        const char* name;
+        std::string base, other;
+        const char* why;  // what the reason says, its lines joined
+    };
+    const Case cases[] = {
+        {"a --quick run against a full one", mflops_run(1, 1), mflops_run(100000, 2500),
+         "the base measured 1, 10 and 100 words, this run 100000, 1000000 and 10000000 words "
+         "(the settings that differ: start_words, start_passes); the base is a scripts/run "
+         "--quick run, the other is not."},
+        {"two other sizes", mflops_run(1000, 10), mflops_run(2000, 10),
+         "the base measured 1000, 10000 and 100000 words, this run 2000, 20000 and 200000 words "
+         "(the settings that differ: start_words)."},
+        {"a run without figures", memory_run(4, 1, ""),
+         memory_run(64, 5, R"({"kb_used":8,"operation":"copy","type":"Int","mbps":1000})"),
+         "the base has no figures, this run 8 KB (the settings that differ: size_count, "
+         "max_kb); the base is a scripts/run --quick run, the other is not."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportInput input =
+            read(one_line(c.base) + "\n" + one_line(c.other) + "\n", "results.jsonl");
+        ASSERT_EQ(input.runs.size(), 2u) << problem_text(input);
+        std::string text;
+        EXPECT_EQ(compare_text(input, 1, {2}, &text), 0);
+        for (const std::string& line : text_lines(text)) EXPECT_LE(text_width(line), 80u) << line;
+        // The reason's lines, joined again.
+        std::string joined;
+        for (const std::string& line : text_lines(text))
+            if (line.rfind("  ", 0) == 0 && line.rfind("   ", 0) != 0 &&
+                line.find(" -> ") == std::string::npos)
+                joined += (joined.empty() ? "" : " ") + line.substr(2);
+        const std::string lead = "no figures of the same meaning: ";
+        ASSERT_NE(joined.find(lead), std::string::npos) << text;
+        EXPECT_EQ(joined.substr(joined.find(lead) + lead.size(), strlen(c.why)), c.why) << text;
+        EXPECT_NE(joined.find("Compare runs with the same settings instead: suite-report list"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("  figure "), std::string::npos) << text;  // no table heading
+        const Json json = Json::parse(
+            (compare_sets(input, {1}, {{2}}, {0.05, 1}, &text), text))["comparisons"][0];
+        EXPECT_EQ(json["error"], "no figures of the same meaning");
+        EXPECT_EQ(json["why"].get<std::string>() + ".", c.why);
+    }
+}
+
 TEST(Compare, BaseOfZeroGivesADashWithinEightyColumns) {
     ReportInput input = compare_fixture();
     for (Json& row : input.runs[0].record["figures"]["transfers"]["rows"]) row["mbps"] = 0;
@@ -1122,8 +1432,12 @@ TEST(Compare, BaseOfZeroGivesADashWithinEightyColumns) {
     input.runs[1].record["figures"]["transfers"].erase("digits");
     input.runs[1].record["figures"]["transfers"]["rows"][0]["mbps"] = 1e300;
     std::string text;
-    compare_text(input, 1, {2}, &text);
+    // Every base figure is 0: no ratio at all, said as such; status 1.
+    EXPECT_EQ(compare_text(input, 1, {2}, &text), 0);
     EXPECT_NE(text.find(" -\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  no ratio: every figure of the same meaning is 0 in one of the runs\n"),
+              std::string::npos)
+        << text;
     for (const std::string& line : text_lines(text)) EXPECT_LE(line.size(), 80u) << line;
     std::string reversed;
     compare_text(input, 2, {1}, &reversed);

@@ -83,6 +83,16 @@ with tempfile.TemporaryDirectory() as work:
     found = {e.validator for e in validator.iter_errors(damaged)}
     if not {"required", "enum", "type"} <= found:
         fail(f"the schema passes a damaged record (found only {found})")
+    # A rate that was not measured (its time read 0) is null in a record.
+    unmeasured = json.loads(lines[-1])
+    for table in unmeasured["figures"].values():
+        for row in table["rows"]:
+            for rate in ("mflops", "mbps"):
+                if rate in row:
+                    row[rate] = None
+    errors = [e.message for e in validator.iter_errors(unmeasured)]
+    if errors:
+        fail("the schema refuses a rate that was not measured (null):\n" + "\n".join(errors))
     # The options the measured kernel files are built with: one each
     # benchmark's CMakeLists.txt gives them.
     kernel_option = {"Loops": "-O3", "Mflops": "-fno-tree-vectorize",
@@ -153,11 +163,21 @@ with tempfile.TemporaryDirectory() as work:
         table = show_table(run)
         if record["program"].startswith("Loops"):
             # The log holds part 1's rates and the overall ratings; show
-            # puts the scope (12 columns) before the rating columns.
+            # puts the scope (12 columns) before the rating columns, and
+            # the rates in three rows of eight, each led by its kernels
+            # ("   1- 8 ", 8 columns), where the log has two of twelve: the
+            # rows' rates, put back in lines of twelve, are the log's lines.
             wanted = []
             for i, line in enumerate(table):
                 if line.endswith(", part 1"):
-                    wanted += [line[:-len(", part 1")], *table[i + 1:i + 3]]
+                    wanted.append(line[:-len(", part 1")])
+                    rows = table[i + 1:i + 4]
+                    leads = [row[:8] for row in rows]
+                    if leads != ["   1- 8 ", "   9-16 ", "  17-24 "]:
+                        fail(f"run {run}: show's rows of rates are not led by their kernels: "
+                             f"{leads!r}")
+                    rates = "".join(row[8:] for row in rows)
+                    wanted += [rates[:84], rates[84:]]
                 elif line.startswith((" Ratings ", " overall ")):
                     wanted.append(line[12:])
             if len(wanted) != 5:

@@ -121,12 +121,13 @@ TEST(Sets, ListShowsOneLinePerSetWithItsMedian) {
     input.runs.push_back({mflops_record("", 0, one), "old.jsonl", 1, 0});
     const std::vector<std::string> lines = lines_of(list_text(input));
     ASSERT_EQ(lines.size(), 4u) << list_text(input);
-    // The key figure is the peak MFLOPS: 9300 in every run, its median too.
+    // The headline is the 32-operation test at the largest size: 9200 in
+    // every run, its median too.
     EXPECT_EQ(
         lines[1],
-        "  1 2026-12-26 01:01 MflopsSSE32  box EPYC       9300 MFLOPS   5\u00d7 all the same");
+        "  1 2026-12-26 01:01 MflopsSSE32  box EPYC          9200 MFLOPS  5\u00d7 all the same");
     EXPECT_NE(lines[2].find("  2 "), std::string::npos);
-    EXPECT_NE(lines[3].find("  3 2026-12-26 01:00 MflopsSSE32  box EPYC       9300 MFLOPS   "
+    EXPECT_NE(lines[3].find("  3 2026-12-26 01:00 MflopsSSE32  box EPYC          9200 MFLOPS  "
                             "all the same"),
               std::string::npos)
         << lines[3];
@@ -147,6 +148,7 @@ TEST(Sets, ShowPrintsMedianMinimumMaximumAndSpread) {
     EXPECT_NE(text.find("  series        A\n"), std::string::npos);
     EXPECT_NE(text.find("  runs          run 1 (1), run 2 (2), run 3 (3), run 4 (4), run 5 (5)\n"),
               std::string::npos);
+    for (const std::string& line : lines_of(text)) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST(Sets, CsvAndJsonCarryEveryRunAndTheStatistics) {

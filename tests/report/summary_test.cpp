@@ -3,8 +3,12 @@
 // and its lines within 80 columns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
+#include "report/commands.h"
+#include "report/fleet.h"
+#include "report/headline.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -48,34 +52,267 @@ const char* const caches =
 
 Json record(const std::string& body) { return Json::parse("{" + body + "}"); }
 
-TEST(Summary, HeadlinePerBenchmark) {
-    struct Case {
-        const char* what;
-        std::string body;
-        std::string headline;
-    } const cases[] = {
-        {"Livermore: the overall geometric mean, not a part's",
-         R"("program": "LoopsOMP", "figures": {"ratings": {"rows": [
-            {"scope": "part 1", "geometric": 9.0}, {"scope": "overall", "geometric": 1234.56}]}})",
-         "1235 MFLOPS overall geometric mean"},
-        {"memory test: the median of each band, a band without sizes as -",
-         std::string(R"("program": "RamXfer", )") + caches +
-             R"(, "figures": {"transfers": {"rows": [
+// One headline per run, from headline.h: its value(s) and texts for a record
+// of each program, and list, the closing table and fleet printing that
+// same figure. The largest cell of each run is above its headline, which
+// the headline must not be.
+TEST(Headline, OneFigureInEveryTable) {
+    const std::string loops_ratings =
+        R"("figures": {"ratings": {"rows": [{"scope": "part 1", "maximum": 9000,
+            "geometric": 9.0}, {"scope": "overall", "maximum": 8000, "geometric": 1234.56}]}})";
+    const std::string memory_rows = R"("figures": {"transfers": {"rows": [
             {"kb_used": 4, "operation": "copy", "type": "Int", "mbps": 100},
             {"kb_used": 8, "operation": "copy", "type": "Int", "mbps": 300},
             {"kb_used": 16, "operation": "add", "type": "Int", "mbps": 200},
-            {"kb_used": 4000, "operation": "add", "type": "Int", "mbps": 50.25}]}})",
-         "L1 200.0 L2 - L3 50.2 memory - MB/s"},
-        {"MFLOPS: the 32-operation test at its largest size",
-         R"("program": "MflopsOMP64", "figures": {"tests": {"rows": [
+            {"kb_used": 4000, "operation": "add", "type": "Int", "mbps": 50.25},
+            {"kb_used": 100000, "operation": "add", "type": "Dble", "mbps": 20},
+            {"kb_used": 200000, "operation": "copy", "type": "Dble", "mbps": 30}]}})";
+    const std::string mflops_tests = R"("figures": {"tests": {"rows": [
             {"ops_per_word": 32, "words": 1000, "mflops": 5000},
             {"ops_per_word": 32, "words": 100000, "mflops": 4000},
-            {"ops_per_word": 2, "words": 1000000, "mflops": 900}]}})",
-         "4000 MFLOPS, 32 ops 100000 words"},
-        {"a run without figures", R"("program": "Loops")", ""},
-        {"another program", R"("program": "Other", "figures": {})", ""},
+            {"ops_per_word": 2, "words": 100000, "mflops": 6000},
+            {"ops_per_word": 32, "words": 1000000, "ran": false}]}})";
+    struct Case {
+        const char* program;
+        std::string figures;
+        int with_caches;
+        std::vector<double> values;  // NaN: a band without sizes
+        std::string text;
+        std::string long_text;
+    } const cases[] = {
+        // Livermore: the overall geometric mean, not a part's, not the maximum.
+        {"Loops", loops_ratings, 1, {1234.56}, "1235 MFLOPS", "1235 MFLOPS overall geometric mean"},
+        {"LoopsOMP",
+         loops_ratings,
+         1,
+         {1234.56},
+         "1235 MFLOPS",
+         "1235 MFLOPS overall geometric mean"},
+        // Memory test: the median of each band (L1: 100, 300, 200; L3: 50.25;
+        // memory: 20 and 30), a band without sizes as -.
+        {"RamXfer",
+         memory_rows,
+         1,
+         {200, NAN, 50.25, 25},
+         "L1 200.0 L2 - L3 50.2 memory 25.0 MB/s",
+         "L1 200.0 L2 - L3 50.2 memory 25.0 MB/s"},
+        {"RamXferOMP",
+         memory_rows,
+         1,
+         {200, NAN, 50.25, 25},
+         "L1 200.0 L2 - L3 50.2 memory 25.0 MB/s",
+         "L1 200.0 L2 - L3 50.2 memory 25.0 MB/s"},
+        // Without cache sizes: the median of all six sizes.
+        {"RamXfer", memory_rows, 0, {75.125}, "75.1 MB/s", "75.1 MB/s, median of all sizes"},
+        // MFLOPS: the 32-operation test at the largest size that ran, not
+        // the fastest cell.
+        {"MflopsSSE32", mflops_tests, 1, {4000}, "4000 MFLOPS", "4000 MFLOPS, 32 ops 100000 words"},
+        {"MflopsOMP32", mflops_tests, 1, {4000}, "4000 MFLOPS", "4000 MFLOPS, 32 ops 100000 words"},
+        {"MflopsOMP64", mflops_tests, 1, {4000}, "4000 MFLOPS", "4000 MFLOPS, 32 ops 100000 words"},
     };
-    for (const Case& c : cases) EXPECT_EQ(summary_headline(record(c.body)), c.headline) << c.what;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.with_caches ? "" : " without caches"));
+        const Json run = record(std::string(R"("program": ")") + c.program +
+                                R"(", "status": "completed", "verdict": "End of test",)"
+                                R"( "start_time": "2026-12-26T01:00:00+00:00",)"
+                                R"( "end_time": "2026-12-26T01:00:09+00:00", "host": "box", )" +
+                                (c.with_caches ? caches : R"("processor": {"available_cpus": 4})") +
+                                ", " + c.figures);
+        const RunHeadline headline = run_headline(run);
+        ASSERT_EQ(headline.values.size(), c.values.size());
+        for (size_t i = 0; i < c.values.size(); ++i) {
+            if (std::isnan(c.values[i])) {
+                EXPECT_TRUE(std::isnan(headline.values[i])) << i;
+            } else {
+                EXPECT_DOUBLE_EQ(headline.values[i], c.values[i]) << i;
+            }
+        }
+        EXPECT_EQ(headline_text(headline), c.text);
+        EXPECT_EQ(headline_long_text(headline), c.long_text);
+        ReportInput input;
+        input.runs.push_back({run, "results.jsonl", 1, 0});
+        const std::string list = list_text(input);
+        EXPECT_NE(list.find(c.text), std::string::npos) << list;
+        std::string summary;
+        ASSERT_EQ(summary_text(input, 0, "", &summary), 1);
+        EXPECT_NE(summary.find(c.long_text), std::string::npos) << summary;
+        // A fleet of one node: the fleet's median of each column is the
+        // node's figure, printed as the others print it.
+        FleetData data;
+        fleet_begin(&data);
+        fleet_add(&data, run, "box");
+        const FleetTable table = fleet_table(data, 0.9);
+        std::string medians = "fleet median";
+        for (double value : c.values)
+            if (!std::isnan(value)) medians += "  " + headline_value_text(value);
+        std::string fleet = fleet_text(table, data);
+        // The median row without the alignment's blanks.
+        const size_t at = fleet.find("fleet median");
+        ASSERT_NE(at, std::string::npos) << fleet;
+        std::string row = fleet.substr(at, fleet.find('\n', at) - at);
+        for (size_t blanks; (blanks = row.find("   ")) != std::string::npos;) row.erase(blanks, 1);
+        EXPECT_EQ(row, medians) << fleet;
+    }
+    // No headline: a run without figures, a program not of the suite.
+    EXPECT_EQ(summary_headline(record(R"("program": "Loops")")), "");
+    EXPECT_EQ(summary_headline(record(R"("program": "Other", "figures": {})")), "");
+}
+
+// The headline of repeated runs: per figure the median of the runs that
+// have it, of the runs measured as the first was.
+TEST(Headline, MedianOfComparableRuns) {
+    const RunHeadline a = {"memory", {"L1", "L2", "L3", "memory"}, {100, NAN, 30, 10}, 0};
+    const RunHeadline b = {"memory", {"L1", "L2", "L3", "memory"}, {300, 50, 10, NAN}, 0};
+    const RunHeadline c = {"memory", {"L1", "L2", "L3", "memory"}, {200, 70, 20, 30}, 0};
+    const RunHeadline other_size = {"mflops", {"32 ops"}, {1}, 1000};
+    const RunHeadline none = {"", {}, {}, 0};
+    const RunHeadline median = headline_median({none, a, b, other_size, c});
+    EXPECT_EQ(headline_text(median), "L1 200.0 L2 60.0 L3 20.0 memory 20.0 MB/s");
+    EXPECT_EQ(headline_text(headline_median({none})), "");
+    const RunHeadline small = {"mflops", {"32 ops"}, {1000}, 1000};
+    const RunHeadline large = {"mflops", {"32 ops"}, {3000}, 100000};
+    EXPECT_EQ(headline_long_text(headline_median({large, small, large})),
+              "3000 MFLOPS, 32 ops 100000 words");
+    struct Value {
+        double value;
+        const char* text;
+    } const values[] = {{0, "0.0"},         {999.94, "999.9"},        {999.95, "1000"},
+                        {11128.4, "11128"}, {99999999.4, "99999999"}, {1.5e12, "1.50e+12"},
+                        {NAN, "-"}};
+    for (const Value& v : values) EXPECT_EQ(headline_value_text(v.value), v.text) << v.value;
+}
+
+// The record parts of a run's team: `openmp` the openmp part ("null" in the
+// single-threaded programs), `cpus` the processors allowed (0: not said,
+// as in a run read from a text log).
+Json team_record(const std::string& program, const std::string& openmp, int cpus) {
+    return record(std::string(R"("program": ")") + program +
+                  R"(", "status": "completed", "verdict": "All results the same",)"
+                  R"( "start_time": "2026-12-26T01:00:00+00:00",)"
+                  R"( "end_time": "2026-12-26T01:00:04+00:00", "openmp": )" +
+                  openmp +
+                  (cpus > 0 ? format_text(R"(, "processor": {"available_cpus": %d})", cpus) : ""));
+}
+
+std::string openmp_part(int size, int asked, const char* how, const char* limited_by) {
+    return format_text(R"({"team_size": %d, "threads_asked": %d, "how_chosen": "%s",)"
+                       R"( "limited_by": %s, "disturbance": null, "environment": {}})",
+                       size, asked, how, limited_by);
+}
+
+// When a team counts as cut below the processors the run was allowed, and
+// why; how the tables write it.
+TEST(Team, CutBelowTheProcessorsAllowed) {
+    struct Case {
+        const char* what;
+        std::string openmp;
+        int cpus;
+        int size;
+        std::string cut;
+        std::string text;
+        std::string cut_text;
+    } const cases[] = {
+        {"every processor: no mark", openmp_part(8, 8, "all processors", "null"), 8, 8, "",
+         "8 threads", ""},
+        {"one processor: singular", openmp_part(1, 1, "all processors", "null"), 1, 1, "",
+         "1 thread", ""},
+        {"busy processors left out", openmp_part(1, 1, "processors free of other work", "null"), 8,
+         1, "busy", "1 thread!", "1 of 8, busy"},
+        {"the CPU quota", openmp_part(2, 2, "CPU quota", "null"), 8, 2, "CPU quota", "2 threads!",
+         "2 of 8, CPU quota"},
+        {"OMP_THREAD_LIMIT below the size asked",
+         openmp_part(2, 8, "all processors", R"("OMP_THREAD_LIMIT")"), 8, 2, "OMP_THREAD_LIMIT",
+         "2 threads!", "2 of 8, OMP_THREAD_LIMIT"},
+        {"the limit decides over the busy processors",
+         openmp_part(2, 3, "processors free of other work", R"("OMP_THREAD_LIMIT")"), 4, 2,
+         "OMP_THREAD_LIMIT", "2 threads!", "2 of 4, OMP_THREAD_LIMIT"},
+        {"OMP_NUM_THREADS below the processors", openmp_part(2, 2, "OMP_NUM_THREADS", "null"), 8, 2,
+         "OMP_NUM_THREADS", "2 threads!", "2 of 8, OMP_NUM_THREADS"},
+        {"OMP_NUM_THREADS above them: the warning's business, no cut",
+         openmp_part(16, 16, "OMP_NUM_THREADS", "null"), 8, 16, "", "16 threads", ""},
+        {"a limit that still leaves every processor a thread",
+         openmp_part(8, 16, "OMP_NUM_THREADS", R"("OMP_THREAD_LIMIT")"), 8, 8, "", "8 threads", ""},
+        {"a record at odds with itself", openmp_part(3, 3, "all processors", "null"), 8, 3,
+         "not explained", "3 threads!", "3 of 8, not explained"},
+        {"a limit of another name is not printed",
+         openmp_part(2, 8, "all processors", R"("\u001b[2J")"), 8, 2, "not explained", "2 threads!",
+         "2 of 8, not explained"},
+        // A text log does not say the processors: the reasons that leave
+        // the team below them by the team rule still mark it.
+        {"text log, busy", openmp_part(3, 3, "processors free of other work", "null"), 0, 3, "busy",
+         "3 threads!", "3 threads, busy"},
+        {"text log, the limit", openmp_part(2, 8, "OMP_NUM_THREADS", R"("OMP_THREAD_LIMIT")"), 0, 2,
+         "OMP_THREAD_LIMIT", "2 threads!", "2 threads, OMP_THREAD_LIMIT"},
+        {"text log, every processor", openmp_part(4, 4, "all processors", "null"), 0, 4, "",
+         "4 threads", ""},
+        {"text log, OMP_NUM_THREADS: not known", openmp_part(1, 1, "OMP_NUM_THREADS", "null"), 0, 1,
+         "", "1 thread", ""},
+        {"single-threaded: no team", "null", 8, 0, "", "", ""},
+        {"a size no machine has", openmp_part(0, 1, "all processors", "null"), 8, 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunTeam team = run_team(team_record("MflopsOMP32", c.openmp, c.cpus));
+        EXPECT_EQ(team.size, c.size);
+        EXPECT_EQ(team.cut, c.cut);
+        EXPECT_EQ(run_team_text(team), c.text);
+        EXPECT_EQ(team_cut_text(team), c.cut_text);
+    }
+    const RunTeam cut = {1, 8, "busy"}, full = {8, 8, ""}, none = {0, 8, ""};
+    EXPECT_EQ(teams_text({full, none, cut}), "1-8 threads!");
+    EXPECT_EQ(teams_short_text({full, none, cut}), "1-8!");
+    EXPECT_EQ(teams_short_text({full, full}), "8");
+    EXPECT_EQ(teams_text({none}), "");
+}
+
+// The closing table's team column and the legend under it: a cut team
+// marked, its run named with why; a single-threaded program without a team;
+// no column when no OpenMP program ran.
+TEST(Summary, TeamColumnAndTheLegendOfCutTeams) {
+    ReportInput input;
+    input.runs.push_back(
+        {team_record("MflopsOMP32", openmp_part(1, 1, "processors free of other work", "null"), 8),
+         "results.jsonl", 1, 0});
+    input.runs.push_back({team_record("MflopsSSE32", "null", 8), "results.jsonl", 2, 0});
+    input.runs.push_back(
+        {team_record("MflopsOMP64", openmp_part(8, 8, "all processors", "null"), 8),
+         "results.jsonl", 3, 0});
+    input.runs.push_back({team_record("LoopsOMP", openmp_part(2, 2, "CPU quota", "null"), 8),
+                          "results.jsonl", 4, 0});
+    std::string text;
+    EXPECT_EQ(summary_text(input, 0, "", &text), 4);
+    EXPECT_EQ(text,
+              "program      wall  team        headline figure\n"
+              "MflopsOMP32   4 s  1 thread!\n"
+              "    All results the same\n"
+              "MflopsSSE32   4 s\n"
+              "    All results the same\n"
+              "MflopsOMP64   4 s  8 threads\n"
+              "    All results the same\n"
+              "LoopsOMP      4 s  2 threads!\n"
+              "    All results the same\n"
+              "! team cut below the processors allowed:\n"
+              "    MflopsOMP32 1 of 8, busy\n"
+              "    LoopsOMP 2 of 8, CPU quota\n")
+        << text;
+    // Repeated: the smallest and largest team, the cut counted.
+    input.runs.resize(1);
+    input.runs.push_back(
+        {team_record("MflopsOMP32", openmp_part(8, 8, "all processors", "null"), 8),
+         "results.jsonl", 2, 0});
+    EXPECT_EQ(summary_text(input, 0, "", &text), 2);
+    EXPECT_EQ(text,
+              "program      runs  wall (min-max)  team  headline figure (medians)\n"
+              "MflopsOMP32     2       4 s (4-4)  1-8!\n"
+              "    All results the same\n"
+              "! team cut below the processors allowed:\n"
+              "    MflopsOMP32 1 of 8, busy (1 of 2)\n")
+        << text;
+    input.runs = {{team_record("MflopsSSE32", "null", 8), "results.jsonl", 1, 0}};
+    EXPECT_EQ(summary_text(input, 0, "", &text), 1);
+    EXPECT_EQ(text,
+              "program      wall  headline figure\nMflopsSSE32   4 s\n    All results the same\n")
+        << text;
 }
 
 TEST(Summary, Warnings) {
@@ -205,9 +442,10 @@ TEST(Summary, RepeatedRunsOneRowPerProgram) {
         << text;
 }
 
-// The widest headlines the programs give, with long verdicts and every
-// warning: each line of the table fits 80 columns, counted in characters,
-// both with one run per program and with repeats, and nothing is lost.
+// The widest headlines the programs give, with long verdicts, every
+// warning and a cut team: each line of the table fits 80 columns, counted
+// in characters, both with one run per program and with repeats, and
+// nothing is lost.
 TEST(Summary, LinesFitEightyColumns) {
     const std::string hostile_verdict =
         "\xc3\xa9\x1b]0;t\x07" + std::string(150, 'x') + "\xe2\x82\xac end";
@@ -236,8 +474,9 @@ TEST(Summary, LinesFitEightyColumns) {
                 std::string(R"("series": "s", "status": "failed", "log_complete": false,)") +
                 format_text(R"( "start_time": "2026-12-26T01:%02d:00+00:00",)", repeat) +
                 R"( "end_time": "2026-12-26T03:46:40+00:00", "load_average_start": [24.6, 0, 0],)"
-                R"( "openmp": {"disturbance": "the team's threads waited 12.5 % of the time"},)"
-                R"( "processor": {"available_cpus": 8, "caches": [{"level": 1, "type": "Data",)"
+                R"( "openmp": {"disturbance": "the team's threads waited 12.5 % of the time",)"
+                R"( "team_size": 12, "how_chosen": "processors free of other work"},)"
+                R"( "processor": {"available_cpus": 16, "caches": [{"level": 1, "type": "Data",)"
                 R"( "size_bytes": 49152}, {"level": 2, "type": "Unified", "size_bytes": 1048576},)"
                 R"( {"level": 3, "type": "Unified", "size_bytes": 33554432}]})");
             run["program"] = program.name;
@@ -270,7 +509,8 @@ TEST(Summary, LinesFitEightyColumns) {
               "L1 99999 L2 99999 L3 99999 memory 99999 MB/s", "1.50e+12 MFLOPS",
               "ERROR - At least one first result of 0.999999 - no calculations?", "not completed",
               "log incomplete", "disturbed: the team's threads waited 12.5 % of the time",
-              "processors", "\xe2\x82\xac end"})
+              "processors", "\xe2\x82\xac end", "! team cut below the processors allowed:",
+              "12 of 16, busy", runs > 4 ? "12!" : "12 threads!"})
             EXPECT_NE(joined.find(piece), std::string::npos) << piece << "\n" << text;
     }
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -16,6 +17,7 @@
 #include "in_temporary_folder.h"
 #include "platform/file_access.h"
 #include "support/openmp_team.h"
+#include "support/rate.h"
 #include "support/run_place.h"
 
 namespace {
@@ -156,6 +158,29 @@ TEST_F(RunRecordFile, TeamOfTheOpenMpBuilds) {
     // A program without a team has no openmp part.
     one_run("x", RUN_COMPLETED);
     EXPECT_TRUE(nlohmann::json::parse(lines().at(1))["openmp"].is_null());
+}
+
+// A figure that was not measured (a rate over a time that read 0) is
+// recorded as null, never as a number or an invalid JSON token.
+TEST_F(RunRecordFile, FigureThatIsNoNumberIsNull) {
+    const char* argv[] = {"MflopsSSE32"};
+    run_record_set_program("MflopsSSE32", 1, argv);
+    ASSERT_EQ(run_record_begin("CPULog.txt"), 1);
+    const double values[] = {rate_over(2.0, 0.0), INFINITY, -INFINITY, NAN, 0.0, 2.5};
+    for (double value : values) {
+        run_record_row("tests");
+        run_record_value_number("seconds", 0.0);
+        run_record_value_number("mflops", value);
+    }
+    ASSERT_EQ(run_record_end("x", RUN_COMPLETED, 1), 1);
+    const nlohmann::json rows = nlohmann::json::parse(lines().back())["figures"]["tests"]["rows"];
+    ASSERT_EQ(rows.size(), 6u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(rows[i]["mflops"].is_null()) << i;
+        EXPECT_EQ(rows[i]["seconds"], 0.0) << i;
+    }
+    EXPECT_EQ(rows[4]["mflops"], 0.0);
+    EXPECT_EQ(rows[5]["mflops"], 2.5);
 }
 
 // The kernel files' own options are recorded beside the flags every file

@@ -7,13 +7,16 @@
 # build-windows/window-screenshots/). One wineserver serves every step and
 # is stopped at the end.
 set -u
+for arg in "$@"; do
+    case $arg in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;; esac
+done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/scripts/common.sh"
 build=${SUITE_WINDOWS_BUILD_DIR:-$root/build-windows}
 export SUITE_WINDOWS_BUILD_DIR=$build
 started=$(date +%s)
 "$root/scripts/build-windows" "$@" || exit 1
-"$root/scripts/setup" --test || exit 1
+"$root/scripts/setup" --e2e || exit 1
 suite_build --preset default || exit 1
 compiler=$(sed -n 's/^-- Compiler text: //p' "$build/configure.log")
 jobs=$(nproc 2>/dev/null || echo 2)

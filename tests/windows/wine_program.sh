@@ -9,7 +9,7 @@
 set -u
 exe=$1
 shift
-wine=${SUITE_WINE:-/usr/lib/wine/wine64}
+wine=${SUITE_WINE:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine.sh}
 convert() {
     perl -e '
         my $bad = 0;

@@ -14,7 +14,7 @@ GUI_WORK=$2
 rm -rf "$GUI_WORK" && mkdir -p "$GUI_WORK"
 . "$(dirname "${BASH_SOURCE[0]}")/../memory_test/gui_lib.sh"
 log_file="$GUI_WORK/XferMBPS.txt"
-wine=${SUITE_WINE:-/usr/lib/wine/wine64}
+wine=${SUITE_WINE:-$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/wine.sh}
 gui_start_display
 gui_start_window_manager
 
