@@ -246,8 +246,10 @@ grep -q '^--only Nope: not a program of the suite: MflopsOMP32 ' unknown.txt ||
 # --help: the script's whole heading, down to its last line, with what a
 # comparison of repeated runs needs.
 bash "$script" --help >help.txt 2>&1 || fail "--help: status $?"
-[[ $(tail -1 help.txt) == "installing or building anything (the test of this script uses it)." ]] ||
+[[ $(tail -1 help.txt) == "  ./scripts/run --help       this text" ]] ||
     fail "--help ends with '$(tail -1 help.txt)'"
+grep -q "^installing or building anything (the test of this script uses it)\.$" help.txt ||
+    fail "--help does not say what SUITE_RUN_BIN does: $(cat help.txt)"
 grep -q "^A comparison needs 5 runs a side (--repeat 5) to show a difference at the$" help.txt ||
     fail "--help does not say what a comparison needs: $(cat help.txt)"
 
