@@ -54,12 +54,13 @@ struct ProcessorTimes {
     double busy_seconds;   // user, nice, system, interrupt and stolen time
     double total_seconds;  // busy plus idle and waiting for I/O
     double own_seconds;    // this process's processor time
+    double tick_seconds;   // the grain of the set's counters: one tick, in seconds
 };
 void processors_read_times(const ProcessorSet& set, ProcessorTimes* out);
 // The per-processor lines ("cpuN user nice system idle iowait irq softirq
 // steal ...", in ticks) of a /proc/stat text, summed over the set's members
 // and turned into seconds at `ticks_per_second`. Sets valid, cpus,
-// busy_seconds and total_seconds; leaves own_seconds alone.
+// busy_seconds, total_seconds and tick_seconds; leaves own_seconds alone.
 void processors_parse_stat(const char* text, const ProcessorSet& set, double ticks_per_second,
                            ProcessorTimes* out);
 

@@ -231,6 +231,7 @@ void processors_parse_stat(const char* text, const ProcessorSet& set, double tic
     out->cpus = 0;
     out->busy_seconds = 0.0;
     out->total_seconds = 0.0;
+    out->tick_seconds = 0.0;
     int64_t busy = 0, total = 0;
     const char* line = text;
     while (*line != '\0') {
@@ -263,6 +264,7 @@ void processors_parse_stat(const char* text, const ProcessorSet& set, double tic
     out->valid = 1;
     out->busy_seconds = (double)busy / ticks_per_second;
     out->total_seconds = (double)total / ticks_per_second;
+    out->tick_seconds = 1.0 / ticks_per_second;
 }
 
 void processors_read_times(const ProcessorSet& set, ProcessorTimes* out) {

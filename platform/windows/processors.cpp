@@ -61,6 +61,9 @@ void processors_read_times(const ProcessorSet& set, ProcessorTimes* out) {
     out->busy_seconds = 0.0;
     out->total_seconds = 0.0;
     out->own_seconds = 0.0;
+    // The counters are in 100 ns units but advance at the clock interrupt,
+    // 64 times a second unless a program asked for a finer one.
+    out->tick_seconds = 1.0 / 64.0;
     HMODULE ntdll = GetModuleHandleA("ntdll.dll");
     QuerySystemInformation query = ntdll != nullptr ? (QuerySystemInformation)(void*)GetProcAddress(
                                                           ntdll, "NtQuerySystemInformation")

@@ -151,6 +151,7 @@ TEST(Processors, StatLinesOfTheSet) {
     // cpu2: busy 50, idle 950. cpu1 and the "cpu" sum are not in the set.
     EXPECT_DOUBLE_EQ(times.busy_seconds, (136 + 50) / 100.0);
     EXPECT_DOUBLE_EQ(times.total_seconds, (136 + 805 + 50 + 950) / 100.0);
+    EXPECT_DOUBLE_EQ(times.tick_seconds, 0.01);  // the grain the busy warning allows for
 
     ProcessorSet absent = {};
     absent.member[7] = 1;

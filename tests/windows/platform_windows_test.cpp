@@ -88,6 +88,7 @@ TEST(WindowsPlatform, AffinityAndTimesCoverTheProcessors) {
     EXPECT_GE(times.busy_seconds, 0.0);
     EXPECT_LE(times.busy_seconds, times.total_seconds);
     EXPECT_GE(times.own_seconds, 0.0);
+    EXPECT_GT(times.tick_seconds, 0.0);
 }
 
 TEST(WindowsPlatform, UtcOffsetAndCalendarTexts) {
