@@ -204,15 +204,36 @@ int run_disturbed(double others, int32_t cpus, int32_t threads) {
     return others > (double)(cpus - threads) + 0.5;
 }
 
+BusyWindow busy_window(const ProcessorTimes& from, const ProcessorTimes& to) {
+    BusyWindow window = {0.0, 0.0, 0, 0.0};
+    window.others = others_busy_processors(from, to);
+    if (!from.valid || !to.valid || from.cpus != to.cpus || to.cpus < 1) return window;
+    window.seconds = (to.total_seconds - from.total_seconds) / to.cpus;
+    window.cpus = to.cpus;
+    window.tick_seconds = to.tick_seconds;
+    return window;
+}
+
+double busy_window_grain(const BusyWindow& window) {
+    if (!(window.seconds > 0.0)) return 0.0;
+    return 2.0 * window.cpus * window.tick_seconds / window.seconds;
+}
+
+int busy_window_judged(const BusyWindow& window) {
+    if (window.cpus < 1 || !(window.tick_seconds > 0.0) || !(window.seconds > 0.0)) return 0;
+    return busy_window_grain(window) <= busy_margin / 4.0;
+}
+
 int32_t team_processors(const TeamChoice& choice) {
     const int32_t cpus = choice.cpus < 1 ? 1 : choice.cpus;
     return choice.quota > 0 && choice.quota < cpus ? choice.quota : cpus;
 }
 
-int32_t team_disturbance(const TeamChoice& choice, double others) {
+int32_t team_disturbance(const TeamChoice& choice, const BusyWindow& run) {
     if (choice.threads > team_processors(choice)) return TEAM_OVERSUBSCRIBED;
-    return run_disturbed(others, choice.cpus, choice.threads) ? TEAM_OTHER_PROGRAMS
-                                                              : TEAM_UNDISTURBED;
+    if (!busy_window_judged(run)) return TEAM_UNDISTURBED;
+    return run_disturbed(run.others, choice.cpus, choice.threads) ? TEAM_OTHER_PROGRAMS
+                                                                  : TEAM_UNDISTURBED;
 }
 
 std::string team_line(const TeamChoice& choice) {
@@ -329,7 +350,7 @@ int openmp_watch_disturbed() {
     if (!T.chosen) return 0;
     ProcessorTimes now;
     processors_read_times(T.processors, &now);
-    T.busy_during_run = others_busy_processors(T.watch_from, now);
+    T.busy_during_run = busy_window(T.watch_from, now);
     T.disturbance = team_disturbance(T.choice, T.busy_during_run);
     return T.disturbance != TEAM_UNDISTURBED;
 }

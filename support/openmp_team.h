@@ -98,17 +98,41 @@ int32_t busy_processor_count(double others, int32_t cpus);
 double others_busy_processors(const ProcessorTimes& from, const ProcessorTimes& to);
 
 // 1 when other work took processors the team needed: more than the
-// processors the team left free, by half a processor on average.
+// processors the team left free, by busy_margin on average.
 int run_disturbed(double others, int32_t cpus, int32_t threads);
+const double busy_margin = 0.5;  // processors
+
+// What two readings say of other work over a run: its processors on
+// average, over how long and how many processors, at what grain.
+struct BusyWindow {
+    double others;        // others_busy_processors of the two readings
+    double seconds;       // the wall time between them
+    int32_t cpus;         // the processors counted
+    double tick_seconds;  // the counters' grain
+};
+BusyWindow busy_window(const ProcessorTimes& from, const ProcessorTimes& to);
+
+// How far `others` may be off, in processors, from the counters' grain
+// alone: each processor's count may be a tick off at either reading, so
+// 2 ticks a processor over the window (15 processors at 100 ticks a
+// second over 0.5 s: 0.6 of a processor, more than the margin).
+double busy_window_grain(const BusyWindow& window);
+
+// 1 when the window is long enough to judge: its grain is at most a
+// quarter of busy_margin, so an idle machine's own noise (up to a fifth of
+// a processor) and the grain together stay well inside the margin. That is
+// 0.16 s a processor at 100 ticks a second (2.4 s for 15). A shorter run,
+// or counters of no known grain, is judged not at all.
+int busy_window_judged(const BusyWindow& window);
 
 // The processors a team may really use: those of the mask, at most the quota.
 int32_t team_processors(const TeamChoice& choice);
 
 // What the closing warning of a run blames (TeamDisturbance): the team
 // itself when it has more threads than team_processors, which makes every
-// join wait whatever else runs; otherwise other programs when run_disturbed
-// says so, measured over the run (`others`).
-int32_t team_disturbance(const TeamChoice& choice, double others);
+// join wait whatever else runs, however short the run; otherwise other
+// programs when the run's window is judged and run_disturbed says so.
+int32_t team_disturbance(const TeamChoice& choice, const BusyWindow& run);
 
 // The team line, without leading blanks or newline: "OpenMP 12 threads, 3
 // of 15 CPUs busy with other work"; a team the run time cut says how many
@@ -138,13 +162,13 @@ int team_warning_read(const std::string& text, int32_t* disturbance);
 // The team of an OpenMP program, chosen once at start-up. Zero in the
 // single-threaded programs, which never choose one.
 struct OpenMpTeamRecord {
-    int32_t chosen;             // 1 once the team has been chosen
-    TeamChoice choice;          // the size and why
-    double busy_at_start;       // processors other work kept busy, as measured
-    ProcessorSet processors;    // the processors the team may use
-    ProcessorTimes watch_from;  // the reading at the start of the watched run
-    double busy_during_run;     // other work's processors over the last watched run
-    int32_t disturbance;        // TeamDisturbance of the last watched run
+    int32_t chosen;              // 1 once the team has been chosen
+    TeamChoice choice;           // the size and why
+    double busy_at_start;        // processors other work kept busy, as measured
+    ProcessorSet processors;     // the processors the team may use
+    ProcessorTimes watch_from;   // the reading at the start of the watched run
+    BusyWindow busy_during_run;  // other work over the last watched run
+    int32_t disturbance;         // TeamDisturbance of the last watched run
 };
 extern OpenMpTeamRecord OpenMpTeam;
 

@@ -176,17 +176,25 @@ TEST(OpenMpTeam, BusyProcessorsBetweenReadings) {
     // Four processors over 2 s of elapsed time each (8 s in all); this
     // process used 3 s of processor time, all the busy time was 5 s: other
     // work kept one processor busy on average.
-    const ProcessorTimes from = {1, 4, 100.0, 400.0, 10.0};
-    const ProcessorTimes to = {1, 4, 105.0, 408.0, 13.0};
+    const ProcessorTimes from = {1, 4, 100.0, 400.0, 10.0, 0.01};
+    const ProcessorTimes to = {1, 4, 105.0, 408.0, 13.0, 0.01};
     EXPECT_DOUBLE_EQ(others_busy_processors(from, to), 1.0);
+    const BusyWindow window = busy_window(from, to);
+    EXPECT_DOUBLE_EQ(window.others, 1.0);
+    EXPECT_DOUBLE_EQ(window.seconds, 2.0);
+    EXPECT_EQ(window.cpus, 4);
+    EXPECT_DOUBLE_EQ(window.tick_seconds, 0.01);
     // Its own time is never counted as others': at most all of it is ours.
-    const ProcessorTimes own_only = {1, 4, 103.0, 408.0, 13.0};
+    const ProcessorTimes own_only = {1, 4, 103.0, 408.0, 13.0, 0.01};
     EXPECT_DOUBLE_EQ(others_busy_processors(from, own_only), 0.0);
-    // Unreadable counters or no time passed: nothing known, nothing busy.
+    // Unreadable counters or no time passed: nothing known, nothing busy,
+    // and a window too short to judge.
     ProcessorTimes invalid = to;
     invalid.valid = 0;
     EXPECT_DOUBLE_EQ(others_busy_processors(from, invalid), 0.0);
     EXPECT_DOUBLE_EQ(others_busy_processors(from, from), 0.0);
+    EXPECT_EQ(busy_window_judged(busy_window(from, invalid)), 0);
+    EXPECT_EQ(busy_window_judged(busy_window(from, from)), 0);
 
     struct Case {
         double others;
@@ -232,7 +240,8 @@ TEST(OpenMpTeam, Disturbance) {
                                  c.quota,   c.threads,        TEAM_AS_ASKED};
         const std::string what = std::to_string(c.others) + " busy, " + std::to_string(c.threads) +
                                  " of " + std::to_string(c.cpus);
-        const int32_t disturbance = team_disturbance(team, c.others);
+        // A minute's run: long enough to judge on any of these.
+        const int32_t disturbance = team_disturbance(team, {c.others, 60.0, c.cpus, 0.01});
         EXPECT_EQ(disturbance, c.disturbance) << what;
         EXPECT_EQ(team_warning(team, disturbance), c.warning) << what;
         int32_t back = -1;
@@ -244,6 +253,61 @@ TEST(OpenMpTeam, Disturbance) {
     EXPECT_STREQ(team_disturbance_name(TEAM_OTHER_PROGRAMS), "other programs");
     EXPECT_STREQ(team_disturbance_name(TEAM_OVERSUBSCRIBED), "team larger than its processors");
     EXPECT_STREQ(team_disturbance_name(TEAM_UNDISTURBED), "");
+}
+
+TEST(OpenMpTeam, BusyWarningOnlyOverALongEnoughWindow) {
+    // The counters advance a tick at a time on each processor, so a short
+    // run's figure of other work is mostly the counters' grain: a team of
+    // all 15 processors over 0.5 s cannot tell 0.6 of a processor from none.
+    struct Case {
+        double others, seconds;
+        int32_t cpus, threads;
+        double tick_seconds;
+        int judged;
+        int32_t disturbance;
+    };
+    const double hz100 = 0.01, hz64 = 1.0 / 64.0;
+    const Case cases[] = {
+        // MflopsOMP's quick runs: a grain of 6 and 0.6 processors, no verdict.
+        {6.0, 0.05, 15, 15, hz100, 0, TEAM_UNDISTURBED},
+        {0.7, 0.5, 15, 15, hz100, 0, TEAM_UNDISTURBED},
+        {15.0, 0.5, 15, 15, hz100, 0, TEAM_UNDISTURBED},  // even a full machine
+        {0.7, 2.3, 15, 15, hz100, 0, TEAM_UNDISTURBED},   // grain 0.13: just too coarse
+        // Long enough (2.4 s for 15 processors at 100 ticks a second).
+        {0.7, 2.5, 15, 15, hz100, 1, TEAM_OTHER_PROGRAMS},
+        {0.2, 2.5, 15, 15, hz100, 1, TEAM_UNDISTURBED},  // a quiet machine's noise
+        {4.0, 30.0, 15, 12, hz100, 1, TEAM_OTHER_PROGRAMS},
+        {3.2, 30.0, 15, 12, hz100, 1, TEAM_UNDISTURBED},
+        {0.1, 600.0, 15, 15, hz100, 1, TEAM_UNDISTURBED},
+        // The boundary, in values exact in binary: 1 processor at 64 ticks a
+        // second needs 0.25 s (2 ticks over the window is then 0.125).
+        {0.6, 0.25, 1, 1, hz64, 1, TEAM_OTHER_PROGRAMS},
+        {0.6, 0.2499, 1, 1, hz64, 0, TEAM_UNDISTURBED},
+        {0.6, 3.75, 15, 15, hz64, 1, TEAM_OTHER_PROGRAMS},  // 15 at 64 ticks a second
+        {0.6, 3.7, 15, 15, hz64, 0, TEAM_UNDISTURBED},
+        // The grain grows with the processors counted: 64 need 10.24 s.
+        {1.0, 10.0, 64, 64, hz100, 0, TEAM_UNDISTURBED},
+        {1.0, 10.5, 64, 64, hz100, 1, TEAM_OTHER_PROGRAMS},
+        // Counters of no known grain or no window: nothing said.
+        {6.0, 60.0, 15, 15, 0.0, 0, TEAM_UNDISTURBED},
+        {6.0, 0.0, 15, 15, hz100, 0, TEAM_UNDISTURBED},
+        {6.0, 60.0, 0, 15, hz100, 0, TEAM_UNDISTURBED},
+    };
+    for (const Case& c : cases) {
+        const BusyWindow window = {c.others, c.seconds, c.cpus, c.tick_seconds};
+        // The team's processors as the window's (all of them when none were counted).
+        const int32_t cpus = c.cpus > 0 ? c.cpus : c.threads;
+        const TeamChoice team = {c.threads, TEAM_LESS_BUSY, cpus, 0, 0, c.threads, TEAM_AS_ASKED};
+        const std::string what = std::to_string(c.others) + " busy over " +
+                                 std::to_string(c.seconds) + " s on " + std::to_string(c.cpus);
+        EXPECT_EQ(busy_window_judged(window), c.judged) << what;
+        EXPECT_EQ(team_disturbance(team, window), c.disturbance) << what;
+    }
+    EXPECT_DOUBLE_EQ(busy_window_grain({0.0, 0.5, 15, 0.01}), 0.6);
+    // A team larger than its processors is no matter of timing: it is told
+    // however short the run.
+    const TeamChoice crowded = {2, TEAM_ENVIRONMENT, 1, 0, 0, 2, TEAM_AS_ASKED};
+    EXPECT_EQ(team_disturbance(crowded, {0.0, 0.05, 1, 0.01}), TEAM_OVERSUBSCRIBED);
 }
 
 TEST(OpenMpTeam, SingleThreadedProgramsWatchNothing) {
