@@ -904,12 +904,15 @@ TEST(Commands, ShowInTheProgramsLayout) {
          R"("settings":{"min_seconds":0.001},"figures":{"transfers":{"rows":[
            {"kb_used":4,"operation":"copy","type":"Int","mbps":79423.4},
            {"kb_used":4,"operation":"scaled_add","type":"Dble","mbps":87367.97},
-           {"kb_used":131072,"operation":"add","type":"Sngl","mbps":9999.5}]}})",
+           {"kb_used":131072,"operation":"add","type":"Sngl","mbps":9999.5},
+           {"kb_used":8,"operation":"scaled_add","type":"Dble","mbps":1234567},
+           {"kb_used":8,"operation":"add","type":"Dble","mbps":12345678}]}})",
          "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]\n"
          "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n"
          "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n"
          "      4    87368      -      -      -      -      -      -      -  79423\n"
-         " 131072        -      -      -      -  10000      -      -      -      -\n",
+         " 131072        -      -      -      -  10000      -      -      -      -\n"
+         "      8   1234567      -      - 12345678      -      -      -      -      -\n",
          "  load          start 12.00 9.50 8.00, end 6.25\n"
          "  settings      min_seconds=0.001\n"},
         {"MflopsOMP32",
@@ -934,11 +937,11 @@ TEST(Commands, ShowInTheProgramsLayout) {
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
         {"Loops",
          R"("figures":{"kernels":{"rows":[{"part":1,"kernel":1,"mflops":13063.4},
-           {"part":1,"kernel":13,"mflops":1574.66},{"part":3,"kernel":24,"mflops":9.96}]},
-           "ratings":{"rows":[{"scope":"overall","maximum":19047.3,"average":4795.94,
+           {"part":1,"kernel":2,"mflops":1000000},{"part":1,"kernel":13,"mflops":1574.66},{"part":3,"kernel":24,"mflops":9.96}]},
+           "ratings":{"rows":[{"scope":"overall","maximum":1000000,"average":4795.94,
            "geometric":3551.4,"harmonic":2695.5,"minimum":1023.9}]}})",
          " MFLOPS for 24 loops, part 1\n"
-         "   1- 8   13063      -      -      -      -      -      -      -\n"
+         "   1- 8   13063 1000000      -      -      -      -      -      -\n"
          "   9-16       -      -      -      - 1574.7      -      -      -\n"
          "  17-24       -      -      -      -      -      -      -      -\n\n"
          " MFLOPS for 24 loops, part 3\n"
@@ -946,7 +949,7 @@ TEST(Commands, ShowInTheProgramsLayout) {
          "   9-16       -      -      -      -      -      -      -      -\n"
          "  17-24       -      -      -      -      -      -      -   10.0\n\n"
          " Ratings     Maximum Average Geomean Harmean Minimum\n"
-         " overall     19047.3  4795.9  3551.4  2695.5  1023.9\n",
+         " overall     1000000.0  4795.9  3551.4  2695.5  1023.9\n",
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
         {"SomethingElse", R"("figures":{})", " (a program the report does not know: no table)\n",
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
