@@ -257,6 +257,7 @@ std::string result_line_text(int kernel, int base_repeat, int passes, int ops, d
     char line[200];
     snprintf(line, sizeof(line), "%2d %3d x%4d %2d %s %5.2f%s %4d %s %2d\n", kernel, base_repeat,
              passes, ops, e_text(flops, 13, 6).c_str(), seconds,
-             rate_text("%8.2f", 8, mflops).c_str(), span, e_text(checksum, 22, 15).c_str(), digits);
+             rate_field("%8.2f", 8, mflops).c_str(), span, e_text(checksum, 22, 15).c_str(),
+             digits);
     return line;
 }

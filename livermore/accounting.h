@@ -37,6 +37,7 @@ KernelTime kernel_time(double measured_seconds, double calls, double overhead_pe
 // overhead, newline included.
 std::string overhead_kept_text(int kernel);
 // The console line of one kernel's result, newline included; a rate that
-// was not measured (NaN) shows as "-" in its 8 columns.
+// was not measured (NaN) shows as "-" in its 8 columns, and a rate wider
+// than them (100000 MFLOPS or more) gets a blank before it.
 std::string result_line_text(int kernel, int base_repeat, int passes, int ops, double flops,
                              double seconds, double mflops, int span, double checksum, int digits);

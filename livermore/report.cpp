@@ -82,9 +82,10 @@ std::string ratings_text(const Ratings& r) {
              "                     Harmonic  Mean%s \n"
              "                     Minimum   Rate%s \n\n"
              "                     Do Span   %4d\n\n",
-             rate_text("%8.2f", 8, r.maximum).c_str(), rate_text("%8.2f", 8, r.average).c_str(),
-             rate_text("%8.2f", 8, r.geometric).c_str(), rate_text("%8.2f", 8, r.harmonic).c_str(),
-             rate_text("%8.2f", 8, r.minimum).c_str(), r.do_span);
+             rate_field("%8.2f", 8, r.maximum).c_str(), rate_field("%8.2f", 8, r.average).c_str(),
+             rate_field("%8.2f", 8, r.geometric).c_str(),
+             rate_field("%8.2f", 8, r.harmonic).c_str(), rate_field("%8.2f", 8, r.minimum).c_str(),
+             r.do_span);
     return text;
 }
 
@@ -105,13 +106,13 @@ std::string log_tables_text(const double part1_rates[kernel_slots], const Rating
     std::string text = " " + format_text(loops_rates_heading, kernel_count) + "\n";
     for (int k = 1; k <= kernel_count; ++k) {
         const double r = part1_rates[k];
-        text += rate_text(r < 10000.0 ? "%7.1f" : "%7.0f", 7, r);
+        text += rate_field(r < 10000.0 ? "%7.1f" : "%7.0f", 7, r);
         if (k == kernel_count / 2) text += "\n";  // two lines of twelve
     }
     text += std::string("\n\n ") + loops_overall_heading + "\n " + loops_overall_columns + "\n";
     for (double rating :
          {overall.maximum, overall.average, overall.geometric, overall.harmonic, overall.minimum})
-        text += rate_text("%8.1f", 8, rating);
+        text += rate_field("%8.1f", 8, rating);
     return text + "\n\n";
 }
 

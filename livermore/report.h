@@ -29,7 +29,9 @@ Ratings overall_ratings(const double rates[part_count][kernel_slots],
                         const int spans[part_count][kernel_slots],
                         const double weights[part_count]);
 
-// The five rating lines and the Do Span line.
+// The five rating lines and the Do Span line. Each figure is in its fixed
+// columns; one wider than them gets a blank before it (support/rate.h
+// rate_field), here and in the log's tables.
 std::string ratings_text(const Ratings& ratings);
 // A part's summary: an empty line, then ratings_text.
 std::string part_text(const Ratings& ratings);

@@ -51,7 +51,7 @@ void console_test_measured(int32_t row, int slot, double mbps) {
     // carriage returns.
     if (!console_stdout_is_terminal()) return;
     char text[console_line_size];
-    format_fixed_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text,
+    format_fixed_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], 1, text,
                      console_line_size);
     // Every row has the same width, so the carriage return and the new text
     // cover the old one without an erase sequence.
@@ -70,7 +70,7 @@ void console_suspicious_result(int32_t row, int slot) {
 
 void console_row_done(int32_t row) {
     char text[console_line_size];
-    format_fixed_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], text,
+    format_fixed_row(ResultTable.bytes_used[row] / 1000, ResultTable.mbps[row], 1, text,
                      console_line_size);
     if (Console.row_in_place) fputc('\r', stdout);
     printf("%s\n", text);

@@ -10,7 +10,8 @@ const int console_line_size = 128;
 
 // The table's heading lines, pure, each at most 80 columns: lines 0 to 2
 // (operations, types, units), every label ending over the last digit of its
-// column. A size row is the log's (format_fixed_row, memory_test/results_log.h).
+// column. A size row is laid out as the log's, with a blank always before
+// each rate (format_fixed_row, memory_test/results_log.h).
 void format_console_heading(int index, char* out);
 
 // The observer the engine reports to in batch mode.

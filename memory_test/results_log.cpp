@@ -80,14 +80,18 @@ void format_results_row(int32_t kb, const double* slots, char* out) {
                          slots[slot_order[column]]);
 }
 
-void format_fixed_row(int32_t kb, const double* slots, char* out, int out_size) {
+void format_fixed_row(int32_t kb, const double* slots, int spaced, char* out, int out_size) {
     int n = snprintf(out, (size_t)out_size, "%7d  ", kb);
-    for (int column = 0; column < result_slots && n < out_size; ++column)
-        n += format_rate(out + n, (size_t)(out_size - n), "", slots[slot_order[column]]);
+    for (int column = 0; column < result_slots && n < out_size; ++column) {
+        const double rate = slots[slot_order[column]];
+        const std::string text =
+            spaced ? spaced_field(rate_text("%.0f", 7, rate), 7) : rate_field("%7.0f", 7, rate);
+        n += snprintf(out + n, (size_t)(out_size - n), "%s", text.c_str());
+    }
 }
 
 void format_log_row(int32_t kb, const double* slots, char* out) {
-    format_fixed_row(kb, slots, out, display_text_size - 1);
+    format_fixed_row(kb, slots, 0, out, display_text_size - 1);
     strcat(out, "\n");
 }
 

@@ -17,8 +17,11 @@ void format_results_heading(int index, const char* version_text, double min_seco
 // Results list line of `row`: KB, then TAB and value nine times.
 void format_results_row(int32_t kb, const double* slots, char* out);
 // The fixed-width row of the log file and the console table, without a
-// newline, in at most out_size bytes.
-void format_fixed_row(int32_t kb, const double* slots, char* out, int out_size);
+// newline, in at most out_size bytes: "%7d  ", then each rate in 7 columns.
+// A rate wider than its columns gets one blank before it (the row grows
+// rather than running values together); with `spaced` (the console table)
+// every rate has at least one blank before it.
+void format_fixed_row(int32_t kb, const double* slots, int spaced, char* out, int out_size);
 // Log row of a completed size, newline included.
 void format_log_row(int32_t kb, const double* slots, char* out);
 

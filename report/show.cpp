@@ -61,7 +61,7 @@ std::string memory_table(const Json& record) {
                 const auto& slots = rates[kb];
                 auto found = slots.find(std::string(operation) + " " + type);
                 line += found == slots.end() ? format_text("%7s", "-")
-                                             : format_text("%7.0f", found->second);
+                                             : spaced_field(format_text("%.0f", found->second), 7);
             }
         }
         out += line + "\n";
@@ -131,7 +131,8 @@ std::string loops_table(const Json& record) {
             if (found == part.second.end())
                 out += format_text("%7s", "-");
             else
-                out += format_text(found->second < 10000.0 ? "%7.1f" : "%7.0f", found->second);
+                out += spaced_field(
+                    format_text(found->second < 10000.0 ? "%.1f" : "%.0f", found->second), 7);
             if (kernel % loops_row_kernels == 0 || kernel == kernel_count) out += "\n";
         }
         out += "\n";
@@ -147,7 +148,7 @@ std::string loops_table(const Json& record) {
                                           .dump(-1, ' ', false, Json::error_handler_t::replace);
             std::string line = " " + fit_text(cut_text(terminal_text(scope), 11), 11);
             for (const char* key : {"maximum", "average", "geometric", "harmonic", "minimum"})
-                line += column(row, key, 8, 1);
+                line += spaced_field(column(row, key, 8, 1), 8);
             out += line + "\n";
         }
     }

@@ -138,18 +138,79 @@ int parse_fields(const std::string& line, int width, int count, double* out) {
     return 1;
 }
 
-// The same for rates, where a field may hold the mark of a rate that was
-// not measured (its time read 0, support/rate.h) instead: known[i] is 0 for
-// such a field, 1 for a figure.
-int parse_rate_fields(const std::string& line, int width, int count, double* out, int* known) {
-    if ((int)line.size() != width * count) return 0;
+// A field's text is a figure or the mark of a rate that was not measured
+// (its time read 0, support/rate.h).
+int rate_field_text(const std::string& field) {
+    double value = 0.0;
+    const size_t text = field.find_first_not_of(' ');
+    if (text != std::string::npos &&
+        field.compare(text, std::string::npos, rate_not_measured_mark) == 0)
+        return 1;
+    return figure_value(field, &value);
+}
+
+// Splits the part of `line` from `at` into `left` fields of `width`
+// columns, each either its `width` characters by position or, for a value
+// its writer found wider than its field, one blank and a text of more than
+// `width` characters with no blank in it (support/format_text fixed_field).
+// A value that fills its field exactly runs into its neighbours, so the
+// split tries the fields by position first, then each wider reading, and
+// `failed` remembers the places (fields left, column) that lead nowhere.
+int split_wide_fields(const std::string& line, size_t at, int width, int left,
+                      std::vector<std::string>* fields, std::vector<char>* failed) {
+    if (left == 0) return at == line.size();
+    char& dead = (*failed)[(size_t)left * (line.size() + 1) + at];
+    if (dead) return 0;
+    if (at + (size_t)width <= line.size()) {
+        const std::string field = line.substr(at, (size_t)width);
+        if (rate_field_text(field)) {
+            fields->push_back(field);
+            if (split_wide_fields(line, at + (size_t)width, width, left - 1, fields, failed))
+                return 1;
+            fields->pop_back();
+        }
+    }
+    if (line[at] == ' ') {
+        size_t run = line.find(' ', at + 1);
+        if (run == std::string::npos) run = line.size();
+        for (size_t length = (size_t)width + 1; at + 1 + length <= run; ++length) {
+            const std::string field = line.substr(at + 1, length);
+            if (!rate_field_text(field)) continue;
+            fields->push_back(field);
+            if (split_wide_fields(line, at + 1 + length, width, left - 1, fields, failed)) return 1;
+            fields->pop_back();
+        }
+    }
+    dead = 1;
+    return 0;
+}
+
+// Rates in `count` fixed-width fields of `width` characters, where a field
+// may hold the mark of a rate that was not measured instead: known[i] is 0
+// for such a field, 1 for a figure. A line of exactly count fields is read
+// by position; a longer one holds values wider than their fields, each with
+// a blank before it (split_wide_fields). Returns 1 when all are read, 0 when
+// the line has another shape, -1 when a field is not a figure. `texts`, when
+// given, gets each field's text.
+int parse_rate_fields(const std::string& line, int width, int count, double* out, int* known,
+                      std::vector<std::string>* texts = nullptr) {
+    std::vector<std::string> fields;
+    if ((int)line.size() == width * count) {
+        for (int i = 0; i < count; ++i)
+            fields.push_back(line.substr((size_t)(i * width), (size_t)width));
+    } else {
+        if ((int)line.size() < width * count) return 0;
+        std::vector<char> failed(((size_t)count + 1) * (line.size() + 1), 0);
+        if (!split_wide_fields(line, 0, width, count, &fields, &failed)) return 0;
+    }
     for (int i = 0; i < count; ++i) {
-        const std::string field = line.substr((size_t)(i * width), (size_t)width);
+        const std::string& field = fields[(size_t)i];
         const size_t text = field.find_first_not_of(' ');
         known[i] = text == std::string::npos || field.substr(text) != rate_not_measured_mark;
         out[i] = 0.0;
         if (known[i] && !figure_value(field, &out[i])) return -1;
     }
+    if (texts != nullptr) *texts = fields;
     return 1;
 }
 
@@ -340,9 +401,10 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
             for (int half = 0; half < 2; ++half) {
                 double rates[kernel_count / 2];
                 int known[kernel_count / 2];
-                const int parsed = i + 1 < block.end
-                                       ? parse_rate_fields(lines[i + 1], 7, per_row, rates, known)
-                                       : 0;
+                std::vector<std::string> texts;
+                const int parsed = i + 1 < block.end ? parse_rate_fields(lines[i + 1], 7, per_row,
+                                                                         rates, known, &texts)
+                                                     : 0;
                 // A half row is there even when it cannot be read: the block
                 // is not cut short for it.
                 if (parsed != 0) kernels_seen += per_row;
@@ -365,7 +427,7 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
                     Json row = {
                         {"part", 1}, {"kernel", half * per_row + k + 1}, {"mflops", rates[k]}};
                     // A rate of 10000 or more is printed without decimals.
-                    const int digits = decimals_of(lines[i].substr((size_t)k * 7, 7));
+                    const int digits = decimals_of(texts[(size_t)k]);
                     if (digits != 1) row["digits_mflops"] = digits;
                     table(record, "kernels")["rows"].push_back(row);
                 }
@@ -595,7 +657,8 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
             double kb = 0;
             double values[9];
             int known[9];
-            const int shaped = line.size() == 72 && line.compare(7, 2, "  ") == 0 && !ended;
+            // 72 columns, more where a rate is wider than its 7.
+            const int shaped = line.size() >= 72 && line.compare(7, 2, "  ") == 0 && !ended;
             const int kb_read = shaped ? parse_fields(line.substr(0, 7), 7, 1, &kb) : 0;
             const int rates_read =
                 shaped ? parse_rate_fields(line.substr(9), 7, 9, values, known) : 0;

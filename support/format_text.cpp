@@ -27,3 +27,22 @@ std::string format_text(const char* format, ...) {
     va_end(again);
     return text;
 }
+
+namespace {
+
+std::string right_aligned(const std::string& text, int width) {
+    if ((int)text.size() >= width) return text;
+    return std::string((size_t)width - text.size(), ' ') + text;
+}
+
+}  // namespace
+
+std::string fixed_field(const std::string& text, int width) {
+    const std::string field = right_aligned(text, width);
+    return (int)field.size() > width ? " " + field : field;
+}
+
+std::string spaced_field(const std::string& text, int width) {
+    const std::string field = right_aligned(text, width);
+    return field.empty() || field[0] != ' ' ? " " + field : field;
+}

@@ -29,3 +29,10 @@ inline std::string rate_text(const char* format, int width, double rate) {
     if (!rate_measured(rate)) return format_text("%*s", width, rate_not_measured_mark);
     return format_text(format, rate);
 }
+
+// The same as a fixed-width field (support/format_text): a text wider than
+// `width` gets one blank before it, so that it stays apart from the field
+// before it.
+inline std::string rate_field(const char* format, int width, double rate) {
+    return fixed_field(rate_text(format, width, rate), width);
+}

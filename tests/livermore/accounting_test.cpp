@@ -245,6 +245,26 @@ TEST(Accounting, ResultLineLayout) {
               " 1   7 x 962  5 6.740734e+009  0.00       - 1001 5.114652693224671e+004 16\n");
 }
 
+// The rate follows the seconds without a blank while it fits its 8
+// columns; a wider one gets a blank before it, and the line grows.
+TEST(Accounting, ResultLineRatesWiderThanTheirColumns) {
+    struct Case {
+        double mflops;
+        const char* middle;  // from the seconds to the span
+    };
+    const Case cases[] = {
+        {21326.45, " 1.0321326.45 1001 "},
+        {1.0e6, " 1.03 1000000.00 1001 "},
+        {1.0e7, " 1.03 10000000.00 1001 "},
+        {1.0e8, " 1.03 100000000.00 1001 "},
+    };
+    for (const Case& c : cases) {
+        const std::string line =
+            result_line_text(1, 7, 962, 5, 6.740734e9, 1.03, c.mflops, 1001, 5.1e4, 16);
+        EXPECT_NE(line.find(c.middle), std::string::npos) << line;
+    }
+}
+
 TEST(Accounting, ResultLinesOnlyWhenMeasuringAndErrorsNoteAfterThem) {
     fresh_run(2, 1);
     RunState.phase = 0;

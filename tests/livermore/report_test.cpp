@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <math.h>
+#include <string.h>
 
 #include <string>
 
@@ -103,6 +104,41 @@ TEST(LogTables, RatesOfTenThousandAndMoreLoseTheirDecimal) {
         " Overall Ratings\n"
         " Maximum Average Geomean Harmean Minimum\n"
         "  5000.5  2000.2  1500.0  1000.0     0.0\n\n");
+}
+
+// A figure that fills its columns runs into the one before, as the layout
+// has it; one wider than its columns gets a blank before it, so the line
+// grows instead of gluing two figures into one.
+TEST(LogTables, FiguresWiderThanTheirColumnsKeepABlankBefore) {
+    struct Case {
+        double rate;        // kernel 1's; kernel 2 is 1.25
+        const char* first;  // the start of the first rates line
+        double rating;      // the maximum
+        const char* rating_line;
+        const char* console;  // its "Maximum   Rate" line
+    };
+    const Case cases[] = {
+        {123456.0, " 123456    1.2", 5000.5, "  5000.5  2000.2",
+         "                     Maximum   Rate 5000.50 \n"},
+        {1.0e6, "1000000    1.2", 99999.99, "100000.0  2000.2",
+         "                     Maximum   Rate99999.99 \n"},
+        {1.0e7, " 10000000    1.2", 1.0e6, " 1000000.0  2000.2",
+         "                     Maximum   Rate 1000000.00 \n"},
+        {1.0e8, " 100000000    1.2", 1.0e8, " 100000000.0  2000.2",
+         "                     Maximum   Rate 100000000.00 \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        double rates[25];
+        fill(rates, 1.25);
+        rates[1] = c.rate;
+        const Ratings overall = {c.rating, 2000.25, 1500.0, 1000.0, 0.04, 7};
+        const std::string text = log_tables_text(rates, overall);
+        EXPECT_EQ(text.substr(text.find('\n') + 1, strlen(c.first)), c.first);
+        EXPECT_NE(text.find(std::string("\n") + c.rating_line), std::string::npos) << text;
+        const std::string console = ratings_text(overall);
+        EXPECT_EQ(console.substr(0, console.find('\n') + 1), c.console);
+    }
 }
 
 // A kernel whose time read 0 has no rate (NaN): no rating over it is known,

@@ -2,6 +2,7 @@
 // the text of the dialog and log lines.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <cmath>
@@ -232,6 +233,38 @@ TEST(MemoryDisplay, ResultsLines) {
     format_log_row(4, unmeasured, line);
     EXPECT_STREQ(line,
                  "      4       10      -     30     40     50     60     70     80     90\n");
+}
+
+// The log row keeps its fixed columns: a rate that fills its 7 runs into the
+// one before, one wider gets a blank before it and the row grows. The
+// console table always has a blank before each rate.
+TEST(MemoryDisplay, WideRates) {
+    struct Case {
+        double rate;          // the first column's; the others 12
+        const char* log;      // the row's start
+        const char* console;  // the console row's start
+    };
+    const Case cases[] = {
+        {999999, "      4   999999     12", "      4   999999     12"},
+        {1.0e6, "      4  1000000     12", "      4   1000000     12"},
+        {1.0e7, "      4   10000000     12", "      4   10000000     12"},
+        {1.0e8, "      4   100000000     12", "      4   100000000     12"},
+    };
+    for (const Case& c : cases) {
+        double slots[9] = {c.rate, 12, 12, 12, 12, 12, 12, 12, 12};
+        char line[display_text_size];
+        format_log_row(4, slots, line);
+        EXPECT_EQ(std::string(line).substr(0, strlen(c.log)), c.log);
+        EXPECT_EQ(strlen(line), 72 + strlen(c.log) - 23 + 1) << line;
+        format_fixed_row(4, slots, 1, line, display_text_size);
+        EXPECT_EQ(std::string(line).substr(0, strlen(c.console)), c.console);
+        // Read by blanks, the console row gives the values written.
+        char* end = line;
+        EXPECT_EQ(strtod(end, &end), 4.0);
+        EXPECT_EQ(strtod(end, &end), c.rate) << line;
+        for (int column = 1; column < 9; ++column) EXPECT_EQ(strtod(end, &end), 12.0) << line;
+        EXPECT_STREQ(end, "");
+    }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include <set>
 #include <string>
 
+#include "livermore/report.h"
+#include "memory_test/results_log.h"
+#include "memory_test/state.h"
 #include "report/commands.h"
 #include "report/figures.h"
 #include "report/records.h"
@@ -405,6 +408,85 @@ TEST(TextLogs, RatesNotMeasuredInMemoryAndLoopsBlocks) {
         EXPECT_GE(figure_value(record, present.substr(0, present.find('|')),
                                present.substr(present.find('|') + 1)),
                   0.0);
+    }
+}
+
+// Values that fill their fixed-width field run into the one before; values
+// wider than it get one blank before them. Rows written by the programs' own
+// formatters are read back as the values written, at every magnitude.
+TEST(TextLogs, WideFiguresAreReadAsWritten) {
+    const double e6 = 1.0e6, e7 = 1.0e7, e8 = 1.0e8;
+    struct Case {
+        const char* name;
+        double values[9];  // in the log's column order; NaN: not measured
+    };
+    const Case memory_cases[] = {
+        {"a common row", {38495, 38860, 48767, 50846, 54423, 49319, 34045, 30950, 34789}},
+        {"every rate filling its field", {e6, e6, e6, e6, e6, e6, e6, e6, e6}},
+        {"every rate wider", {e7, e7, e7, e7, e7, e7, e7, e7, e7}},
+        {"wider still", {e8, e8, e8, e8, e8, e8, e8, e8, e8}},
+        {"mixed", {e7, 1234567, 123, e8, 999999, e6, 12345678, NAN, 7}},
+    };
+    for (const Case& c : memory_cases) {
+        SCOPED_TRACE(c.name);
+        double slots[9];
+        for (int column = 0; column < 9; ++column) slots[slot_order[column]] = c.values[column];
+        char row[display_text_size];
+        format_log_row(4, slots, row);
+        ReportInput input = read(memory_block(row, memory_end().c_str()));
+        EXPECT_EQ(input.problems.size(), 0u) << row;
+        ASSERT_EQ(input.runs.size(), 1u);
+        const Json& rows = input.runs[0].record["figures"]["transfers"]["rows"];
+        size_t at = 0;
+        for (int column = 0; column < 9; ++column) {
+            if (std::isnan(c.values[column])) continue;
+            ASSERT_LT(at, rows.size()) << row;
+            EXPECT_EQ(rows[at]["mbps"].get<double>(), c.values[column]) << row;
+            ++at;
+        }
+        EXPECT_EQ(at, rows.size()) << row;
+    }
+
+    const std::string loops = loops_block(" Numeric results were as expected\n\n", 1);
+    const size_t tables = loops.find(" MFLOPS for 24 loops");
+    const size_t tables_end = loops.find(" Numeric results");
+    struct LoopsCase {
+        const char* name;
+        double rate;  // every kernel's, the one at kernel 7 `other`
+        double other;
+        Ratings ratings;
+    };
+    const LoopsCase loops_cases[] = {
+        {"common rates", 6862.2, 10000, {11026.0, 2986.2, 2342.0, 1614.2, 189.0, 0}},
+        {"rates filling their fields", e6, 9999.9, {100000.0, 100000.0, e6, e6, e6, 0}},
+        {"wider rates", e7, e6, {e7, e7, e7, e7, e7, 0}},
+        {"wider still", e8, 12.5, {e8, e7, e6, 100000.0, 12.5, 0}},
+    };
+    for (const LoopsCase& c : loops_cases) {
+        SCOPED_TRACE(c.name);
+        double rates[kernel_slots];
+        for (int k = 0; k < kernel_slots; ++k) rates[k] = k == 7 ? c.other : c.rate;
+        const std::string written = log_tables_text(rates, c.ratings);
+        ReportInput input = read(loops.substr(0, tables) + written + loops.substr(tables_end));
+        EXPECT_EQ(input.problems.size(), 0u) << written;
+        ASSERT_EQ(input.runs.size(), 1u);
+        const Json& figures = input.runs[0].record["figures"];
+        const Json& kernels = figures["kernels"]["rows"];
+        ASSERT_EQ(kernels.size(), 24u) << written;
+        for (const Json& row : kernels) {
+            const int kernel = row["kernel"].get<int>();
+            const double expected = kernel == 7 ? c.other : c.rate;
+            EXPECT_EQ(row["mflops"].get<double>(), expected) << written;
+            // "%7.1f" below 10000, "%7.0f" from it.
+            EXPECT_EQ(row.value("digits_mflops", 1), expected < 10000.0 ? 1 : 0) << written;
+        }
+        const Json& ratings = figures["ratings"]["rows"];
+        ASSERT_EQ(ratings.size(), 1u) << written;
+        EXPECT_EQ(ratings[0]["maximum"].get<double>(), c.ratings.maximum) << written;
+        EXPECT_EQ(ratings[0]["average"].get<double>(), c.ratings.average) << written;
+        EXPECT_EQ(ratings[0]["geometric"].get<double>(), c.ratings.geometric) << written;
+        EXPECT_EQ(ratings[0]["harmonic"].get<double>(), c.ratings.harmonic) << written;
+        EXPECT_EQ(ratings[0]["minimum"].get<double>(), c.ratings.minimum) << written;
     }
 }
 
@@ -822,12 +904,15 @@ TEST(Commands, ShowInTheProgramsLayout) {
          R"("settings":{"min_seconds":0.001},"figures":{"transfers":{"rows":[
            {"kb_used":4,"operation":"copy","type":"Int","mbps":79423.4},
            {"kb_used":4,"operation":"scaled_add","type":"Dble","mbps":87367.97},
-           {"kb_used":131072,"operation":"add","type":"Sngl","mbps":9999.5}]}})",
+           {"kb_used":131072,"operation":"add","type":"Sngl","mbps":9999.5},
+           {"kb_used":8,"operation":"scaled_add","type":"Dble","mbps":1234567},
+           {"kb_used":8,"operation":"add","type":"Dble","mbps":12345678}]}})",
          "  Memory    x[m]=x[m]+s*y[m] Int+  x[m]=x[m]+y[m]         x[m]=y[m]\n"
          "  KBytes    Dble   Sngl   Int    Dble   Sngl   Int    Dble   Sngl   Int\n"
          "   Used     MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S   MB/S\n\n"
          "      4    87368      -      -      -      -      -      -      -  79423\n"
-         " 131072        -      -      -      -  10000      -      -      -      -\n",
+         " 131072        -      -      -      -  10000      -      -      -      -\n"
+         "      8   1234567      -      - 12345678      -      -      -      -      -\n",
          "  load          start 12.00 9.50 8.00, end 6.25\n"
          "  settings      min_seconds=0.001\n"},
         {"MflopsOMP32",
@@ -852,11 +937,11 @@ TEST(Commands, ShowInTheProgramsLayout) {
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
         {"Loops",
          R"("figures":{"kernels":{"rows":[{"part":1,"kernel":1,"mflops":13063.4},
-           {"part":1,"kernel":13,"mflops":1574.66},{"part":3,"kernel":24,"mflops":9.96}]},
-           "ratings":{"rows":[{"scope":"overall","maximum":19047.3,"average":4795.94,
+           {"part":1,"kernel":2,"mflops":1000000},{"part":1,"kernel":13,"mflops":1574.66},{"part":3,"kernel":24,"mflops":9.96}]},
+           "ratings":{"rows":[{"scope":"overall","maximum":1000000,"average":4795.94,
            "geometric":3551.4,"harmonic":2695.5,"minimum":1023.9}]}})",
          " MFLOPS for 24 loops, part 1\n"
-         "   1- 8   13063      -      -      -      -      -      -      -\n"
+         "   1- 8   13063 1000000      -      -      -      -      -      -\n"
          "   9-16       -      -      -      - 1574.7      -      -      -\n"
          "  17-24       -      -      -      -      -      -      -      -\n\n"
          " MFLOPS for 24 loops, part 3\n"
@@ -864,7 +949,7 @@ TEST(Commands, ShowInTheProgramsLayout) {
          "   9-16       -      -      -      -      -      -      -      -\n"
          "  17-24       -      -      -      -      -      -      -   10.0\n\n"
          " Ratings     Maximum Average Geomean Harmean Minimum\n"
-         " overall     19047.3  4795.9  3551.4  2695.5  1023.9\n",
+         " overall     1000000.0  4795.9  3551.4  2695.5  1023.9\n",
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
         {"SomethingElse", R"("figures":{})", " (a program the report does not know: no table)\n",
          "  load          start 12.00 9.50 8.00, end 6.25\n"},
