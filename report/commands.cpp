@@ -11,6 +11,7 @@
 
 #include "livermore/log_texts.h"
 #include "mflops/log_texts.h"
+#include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
@@ -141,7 +142,7 @@ std::string team_text(const Json& record) {
     const Json& openmp = json_member(record, "openmp");
     if (!json_has_number(openmp, "team_size")) return "";
     const double size = json_number(openmp, "team_size");
-    std::string text = format_text(size == 1 ? "%.0f thread" : "%.0f threads", size);
+    std::string text = threads_text(size);
     const std::string disturbance = json_text(openmp, "disturbance");
     if (!disturbance.empty()) text += ", " + disturbance + " busy";
     return text;

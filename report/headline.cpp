@@ -8,6 +8,7 @@
 
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/run_facts.h"
 #include "report/statistics.h"
 #include "support/format_text.h"
 #include "support/openmp_team.h"
@@ -214,7 +215,7 @@ RunTeam run_team(const Json& record) {
 namespace {
 
 std::string threads_text(int low, int high) {
-    if (low == high) return format_text(low == 1 ? "%d thread" : "%d threads", low);
+    if (low == high) return ::threads_text(low);
     return format_text("%d-%d threads", low, high);
 }
 

@@ -21,10 +21,6 @@ double count_of(const Json& object, const char* key) {
                                                                                             : 0;
 }
 
-std::string threads_text(double count) {
-    return format_text(count == 1 ? "%.0f thread" : "%.0f threads", count);
-}
-
 // How the team's size was chosen, as a clause; "" for all processors.
 std::string chosen_text(const Json& openmp) {
     const std::string how = json_text(openmp, "how_chosen");
@@ -38,6 +34,10 @@ std::string chosen_text(const Json& openmp) {
 const char* const single_threaded[] = {"Loops", "RamXfer", "MflopsSSE32"};
 
 }  // namespace
+
+std::string threads_text(double count) {
+    return format_text(count == 1 ? "%.0f thread" : "%.0f threads", count);
+}
 
 int quick_run(const Json& record) {
     const std::string family = program_family(json_text(record, "program"));

@@ -18,6 +18,9 @@
 // default: never quick. 0 when the record does not say.
 int quick_run(const Json& record);
 
+// "1 thread", "8 threads": the one way the report counts threads.
+std::string threads_text(double count);
+
 // The team from the record's `openmp` part: "1 thread (single-threaded
 // build)" where the record says it has none, "13 threads (all 13 allowed
 // processors)", "11 threads (cut below 13 allowed processors: processors

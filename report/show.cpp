@@ -13,6 +13,7 @@
 #include "memory_test/log_texts.h"
 #include "mflops/log_texts.h"
 #include "report/commands.h"
+#include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -304,7 +305,7 @@ std::string context_text(const ReportRun& run, const std::string& series,
     std::string team;
     if (json_has_number(openmp, "team_size")) {
         const double size = json_number(openmp, "team_size");
-        team = format_text(size == 1 ? "%.0f thread" : "%.0f threads", size);
+        team = threads_text(size);
         if (json_has_number(openmp, "threads_asked") &&
             json_number(openmp, "threads_asked") != json_number(openmp, "team_size"))
             team += format_text(" of %.0f asked", json_number(openmp, "threads_asked"));
