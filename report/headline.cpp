@@ -43,7 +43,7 @@ double median_or_nan(const std::vector<double>& values) {
 //   the average are.
 // - Memory test: MB/s depends first on where the arrays fit, and the sizes
 //   a run covers (Auto, KB) and the caches differ between machines. The
-//   median of each band of the run's own caches compares like with like
+//   median of each band of the caches the run's team reaches compares like with like
 //   (a machine's L2 with another's L2), the median is not moved by the
 //   sizes at a band's edge, and a band a run did not reach stays empty
 //   rather than being filled from another band. The largest cell (L1 on

@@ -23,8 +23,8 @@ std::string kb_text(double bytes) { return format_text("%.0f KB", bytes / 1000.0
 }  // namespace
 
 MemoryBands memory_bands_of(const BandInput& input) {
-    MemoryBands bands = {band_rule_none, {0, 0, 0}, 0, input.team < 1 ? 1 : input.team,
-                         input.hypervisor};
+    MemoryBands bands = {
+        band_rule_none, {0, 0, 0}, 0, input.team < 1 ? 1 : input.team, input.hypervisor};
     int levels = 0, counted = 1;
     for (int i = 0; i < 3; ++i) {
         const BandCache& cache = input.levels[i];
@@ -45,7 +45,8 @@ MemoryBands memory_bands_of(const BandInput& input) {
     for (int i = 0; i < 3; ++i) {
         const BandCache& cache = input.levels[i];
         if (cache.size_bytes <= 0) continue;
-        const int reached = bands.rule == band_rule_one_core ? 1 : caches_reached(cache, i, bands.team);
+        const int reached =
+            bands.rule == band_rule_one_core ? 1 : caches_reached(cache, i, bands.team);
         bands.edge[i] = cache.size_bytes * reached;
         largest = std::max(largest, bands.edge[i]);
         all += bands.edge[i];

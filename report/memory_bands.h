@@ -38,10 +38,10 @@ struct BandInput {
 };
 
 enum BandRule {
-    band_rule_none,        // no cache sizes: every size in one group
-    band_rule_team,        // the team's caches, as the machine tells them
-    band_rule_untold,      // the sharing not told: memory from 4 x the caches reached
-    band_rule_one_core,    // an old record of a team: one core's caches
+    band_rule_none,      // no cache sizes: every size in one group
+    band_rule_team,      // the team's caches, as the machine tells them
+    band_rule_untold,    // the sharing not told: memory from 4 x the caches reached
+    band_rule_one_core,  // an old record of a team: one core's caches
 };
 
 struct MemoryBands {
@@ -49,7 +49,7 @@ struct MemoryBands {
     double edge[3];      // the bytes of both arrays up to which a size is in L1, L2, L3; 0 none
     double memory_from;  // a size of more bytes is memory
     int team;
-    int hypervisor;      // band_rule_untold: 1 for a virtual machine, 0 for sharing not read
+    int hypervisor;  // band_rule_untold: 1 for a virtual machine, 0 for sharing not read
 };
 
 MemoryBands memory_bands_of(const BandInput& input);

@@ -23,8 +23,8 @@ Json record_of(int team, const char* l1, const char* l2, const char* l3, bool l3
                          cache(2, "Unified", 1048576, l2);
     if (l3_present) caches += ", " + cache(3, "Unified", 33554432, l3);
     caches += "]";
-    Json record = Json::parse("{\"program\": \"RamXferOMP\", \"processor\": {\"caches\": " +
-                              caches + "}}");
+    Json record =
+        Json::parse("{\"program\": \"RamXferOMP\", \"processor\": {\"caches\": " + caches + "}}");
     if (team > 0) record["openmp"] = {{"team_size", team}};
     record["virtualisation"] = {{"hypervisor", hypervisor}};
     return record;
@@ -160,8 +160,7 @@ TEST(MemoryBands, EdgesAndNotes) {
          "above",
          "the system did not tell"},
         {"15, old record", record_of(15, "", "", ""),
-         "L1 to 49 KB, L2 to 1049 KB, L3 to 33554 KB, memory above",
-         "bands by one core's caches"},
+         "L1 to 49 KB, L2 to 1049 KB, L3 to 33554 KB, memory above", "bands by one core's caches"},
     };
     for (const Case& c : cases) {
         const MemoryBands bands = record_memory_bands(c.record);

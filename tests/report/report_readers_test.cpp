@@ -805,7 +805,8 @@ TEST(Compare, TeamRunBandsByTheCachesTheTeamReaches) {
         EXPECT_NE(shown.find("  caches        L1 Data 48 KiB x 3, L1 Instruction 32 KiB x 3,\n"
                              "                L2 Unified 1024 KiB x 3, L3 Unified 32768 KiB x 1\n"
                              "  size bands    L1 to 147 KB, L2 to 3146 KB, L3 to 33554 KB, "
-                             "memory above\n"),
+                             "memory above\n"
+                             "  band sizes    L1 4-128, L2 2048, L3 16384, memory 65536 KB\n"),
                   std::string::npos)
             << shown;
     }
