@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/processors.h"
+
 const int machine_text_size = 256;
 const int machine_max_caches = 8;
 const int machine_product_bytes = 128;
@@ -13,6 +15,10 @@ struct CacheReading {
     int32_t level;  // 1, 2, 3
     char type[16];  // "Data", "Instruction", "Unified"
     int64_t size_bytes;
+    // How many caches of this level and type the processors of a set span
+    // (machine_read_cache_sharing): 1 for a cache they all share, one per
+    // core for a core's own; 0 when the system does not say.
+    int32_t instances;
 };
 
 struct MachineReading {
@@ -36,6 +42,14 @@ struct MachineReading {
 };
 
 void machine_read(MachineReading* out);
+// Sets the instances of every cache machine_read found: the distinct caches
+// of its level and type among the processors of `set`. Linux reads
+// ROOT/sys/devices/system/cpu/cpuN/cache/indexK/{level,type,shared_cpu_list}
+// for each processor N of the set (`root` "" for the running system, a test
+// directory for sample files); a processor whose list cannot be read leaves
+// that cache's instances at 0. Windows counts the caches its processor
+// information lists whose processors meet the set (root unused).
+void machine_read_cache_sharing(const char* root, const ProcessorSet& set, MachineReading* machine);
 // The 1, 5 and 15 minute load averages; 0 when they cannot be read.
 int machine_load_average(double out[3]);
 // Calls `visit` for every environment variable whose name starts with prefix.

@@ -11,6 +11,7 @@
 
 #include "livermore/log_texts.h"
 #include "mflops/log_texts.h"
+#include "report/memory_bands.h"
 #include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/summary.h"
@@ -674,21 +675,9 @@ std::string figure_group(const Figure& figure, const Json& record) {
     if (figure.table == "ratings") return "ratings";
     if (figure.table == "tests") return key_value(figure, "words") + " words";
     if (figure.table != "transfers") return "all";
-    // Both arrays of a size live in the caches together: the band is the
-    // smallest cache level whose size holds the bytes used.
-    const double bytes = atof(key_value(figure, "kb_used").c_str()) * 1000.0;
-    const Json& caches = json_member(json_member(record, "processor"), "caches");
-    if (!caches.is_array() || caches.empty()) return "all";
-    double level_size[4] = {0, 0, 0, 0};
-    for (const Json& cache : caches) {
-        const int level = (int)json_number(cache, "level");
-        const std::string type = json_text(cache, "type");
-        if (level < 1 || level > 3 || type == "Instruction") continue;
-        level_size[level] = json_number(cache, "size_bytes");
-    }
-    for (int level = 1; level <= 3; ++level)
-        if (level_size[level] > 0 && bytes <= level_size[level]) return "L" + std::to_string(level);
-    return "memory";
+    // The band of the bytes of both arrays, by the run's caches and team.
+    return memory_band(record_memory_bands(record),
+                       atof(key_value(figure, "kb_used").c_str()) * 1000.0);
 }
 
 namespace {
@@ -880,6 +869,17 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
             "  with %d and %d runs the test cannot show a difference at the level %g:\n"
             "  its smallest p is %.3f; every figure is marked ? (5 runs a side suffice)\n",
             base_count, other_count, options.alpha, least_p);
+    // The memory test's figures of a team are grouped by the base run's
+    // bands: say where they were drawn, and how when the machine did not tell.
+    if (program_family(json_text(base_run.record, "program")) == "memory") {
+        const MemoryBands bands = record_memory_bands(base_run.record);
+        if (bands.team > 1 && bands.rule != band_rule_none) {
+            std::string line = "size bands of the base run's team (KB of both arrays): " +
+                               memory_bands_text(bands);
+            if (!memory_bands_note(bands).empty()) line += "; " + memory_bands_note(bands);
+            for (const std::string& part : wrap_text(line, 76)) note += "  " + part + "\n";
+        }
+    }
     if (!note.empty()) (*json)["note"] = note;
     // The heading goes again when no figure pairs up: the reason stands alone.
     const size_t heading_at = out->size();

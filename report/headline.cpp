@@ -1,5 +1,6 @@
 #include "report/headline.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/memory_bands.h"
 #include "report/run_facts.h"
 #include "report/statistics.h"
 #include "support/format_text.h"
@@ -41,7 +43,7 @@ double median_or_nan(const std::vector<double>& values) {
 //   the average are.
 // - Memory test: MB/s depends first on where the arrays fit, and the sizes
 //   a run covers (Auto, KB) and the caches differ between machines. The
-//   median of each band of the run's own caches compares like with like
+//   median of each band of the caches the run's team reaches compares like with like
 //   (a machine's L2 with another's L2), the median is not moved by the
 //   sizes at a band's edge, and a band a run did not reach stays empty
 //   rather than being filled from another band. The largest cell (L1 on
@@ -65,12 +67,16 @@ RunHeadline run_headline(const Json& record) {
         return none;
     }
     if (family == "memory") {
+        // The bands of the run's caches and team, as compare groups them;
+        // "all" for every size when the caches are not known. A size
+        // between the caches and memory ("cache or memory") is in none.
+        const MemoryBands bands = record_memory_bands(record);
         std::map<std::string, std::vector<double>> by_band;
         for (const Figure& f : figures)
             if (f.table == "transfers" && f.measure == "mbps" && std::isfinite(f.value))
-                by_band[figure_group(f, record)].push_back(f.value);
+                by_band[memory_band(bands, json_number(f.key_columns, "kb_used") * 1000.0)]
+                    .push_back(f.value);
         if (by_band.empty()) return none;
-        // figure_group gives "all" to every size when the caches are not known.
         if (by_band.count("all")) return {family, {all_sizes}, {median_or_nan(by_band["all"])}, 0};
         RunHeadline headline = {family, {}, {}, 0};
         for (const char* band : memory_bands) {

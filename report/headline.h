@@ -12,8 +12,9 @@
 // The headline figure of a run, per benchmark:
 //   Livermore (Loops, LoopsOMP): the overall geometric mean of the ratings;
 //   memory test (RamXfer, RamXferOMP): the median MB/s of the sizes in each
-//     of L1, L2, L3 and memory, the bands from the run's own cache sizes
-//     (the median of all sizes when the run does not say its caches);
+//     of L1, L2, L3 and memory, the bands by the caches the run's team
+//     reaches (memory_bands.h; the median of all sizes when the run does
+//     not say its caches);
 //   MFLOPS: the MFLOPS of the 32-operation test at the largest size run.
 // headline.cpp says why these.
 struct RunHeadline {

@@ -24,6 +24,7 @@
 #include "report/commands.h"
 #include "report/fleet.h"
 #include "report/gnuplot_text.h"
+#include "report/memory_bands.h"
 #include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/terminal_text.h"
@@ -294,29 +295,30 @@ std::string memory_data(const Json& record, int* rows_out, double* smallest = nu
 // 49.2 KB, 1 MiB is 1049 KB.
 std::string cache_size_text(double kb) { return format_text(kb < 100 ? "%.1f KB" : "%.0f KB", kb); }
 
-// Vertical marks at the data cache sizes, on the axis of KB of 1000 bytes,
-// for the sizes from `low` to `high` KB the axis shows (a mark beyond it
-// would be drawn over the key).
+// Vertical marks at the edges of the size bands, on the axis of KB of 1000
+// bytes, for the sizes from `low` to `high` KB the axis shows (a mark beyond
+// it would be drawn over the key): for one thread the data cache sizes, for
+// a team the caches it reaches together, and where memory begins when the
+// machine did not tell which caches the team shares.
 std::string cache_marks(const Json& record, double low, double high) {
     std::string marks;
-    if (!record.contains("processor") || !record["processor"].is_object()) return marks;
-    const Json& caches = record["processor"].value("caches", Json::array());
-    if (!caches.is_array()) return marks;
-    int count = 0;
-    for (const Json& cache : caches) {
-        if (json_text(cache, "type") == "Instruction") continue;
-        const double kb = json_number(cache, "size_bytes") / 1000.0;
-        const double level = json_number(cache, "level");
-        if (!in_range(kb, low, high) || !in_range(level, 1, 9)) continue;
-        // A real processor has a few levels; a record with thousands gets no more.
-        if (++count > 8) break;
+    const MemoryBands bands = record_memory_bands(record);
+    auto mark = [&](double kb, const std::string& name) {
+        if (!in_range(kb, low, high)) return;
         marks += format_text(
             "set arrow from %.3f, graph 0 to %.3f, graph 1 nohead dt 2 lc rgb '#808080'\n", kb, kb);
         marks +=
-            "set label " +
-            gnuplot_quoted(format_text("L%d ", (int)level) + cache_size_text(kb), 0) +
+            "set label " + gnuplot_quoted(name + " " + cache_size_text(kb), 0) +
             format_text(" at %.3f, graph 0.97 right offset -0.5,0 textcolor rgb '#606060'\n", kb);
+    };
+    if (bands.rule == band_rule_none) return marks;
+    double top = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (bands.edge[i] <= top) continue;
+        mark(bands.edge[i] / 1000.0, format_text("L%d", i + 1));
+        top = bands.edge[i];
     }
+    if (bands.memory_from > top) mark(bands.memory_from / 1000.0, "memory");
     return marks;
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "memory_test/log_texts.h"
 #include "mflops/log_texts.h"
 #include "report/commands.h"
+#include "report/memory_bands.h"
 #include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/terminal_text.h"
@@ -230,6 +232,52 @@ std::string hypervisor_text(const Json& virtualisation) {
     return text;
 }
 
+// The caches the run read, each level with how many of it the allowed
+// processors span: "L1 Data 48 KiB x 3, L2 Unified 1024 KiB x 3, L3 Unified
+// 32768 KiB x 1"; "" when the record has none.
+std::string caches_text(const Json& processor) {
+    std::string text;
+    for (const Json& cache : json_member(processor, "caches")) {
+        if (!cache.is_object() || !json_has_number(cache, "size_bytes")) continue;
+        text += (text.empty() ? "" : ", ") +
+                format_text("L%.0f %s %.0f KiB", json_number(cache, "level"),
+                            json_text(cache, "type").substr(0, 16).c_str(),
+                            json_number(cache, "size_bytes") / 1024.0);
+        if (json_has_number(cache, "instances"))
+            text += format_text(" x %.0f", json_number(cache, "instances"));
+    }
+    return text;
+}
+
+// The sizes of the run in each band, smallest first, in KB of both arrays:
+// "L1 4-128, L2 256-2048, L3 4096-32768, memory 65536-1048576 KB"; "" when
+// the run has no sizes or its caches are not known.
+std::string band_sizes_text(const Json& record, const MemoryBands& bands) {
+    if (bands.rule == band_rule_none) return "";
+    std::set<double> sizes;
+    for (const Json& row : table_rows(record, "transfers"))
+        if (json_has_number(row, "kb_used") && sizes.size() < 64)
+            sizes.insert(json_number(row, "kb_used"));
+    std::string text, band;
+    double first = 0, last = 0;
+    auto close = [&]() {
+        if (band.empty()) return;
+        text += (text.empty() ? "" : ", ") + band + " " + format_text("%.0f", first) +
+                (last != first ? format_text("-%.0f", last) : "");
+    };
+    for (double kb : sizes) {
+        const std::string this_band = memory_band(bands, kb * 1000.0);
+        if (this_band != band) {
+            close();
+            band = this_band;
+            first = kb;
+        }
+        last = kb;
+    }
+    close();
+    return text.empty() ? "" : text + " KB";
+}
+
 std::string program_table(const Json& record) {
     const std::string family = program_family(json_text(record, "program", "?"));
     if (family == "loops") return loops_table(record);
@@ -316,6 +364,15 @@ std::string context_text(const ReportRun& run, const std::string& series,
         if (!json_text(openmp, "disturbance").empty())
             team += ", " + json_text(openmp, "disturbance") + " busy";
     }
+    // The memory test's size bands, by the caches the team reaches, with a
+    // word on how they were drawn when the machine did not tell.
+    std::string bands, band_sizes;
+    if (program_family(json_text(record, "program")) == "memory") {
+        const MemoryBands rule = record_memory_bands(record);
+        bands = memory_bands_text(rule);
+        if (!memory_bands_note(rule).empty()) bands += "; " + memory_bands_note(rule);
+        band_sizes = band_sizes_text(record, rule);
+    }
     std::string load;
     if (!list_of_loads(json_member(record, "load_average_start")).empty())
         load = "start " + list_of_loads(json_member(record, "load_average_start"));
@@ -343,6 +400,9 @@ std::string context_text(const ReportRun& run, const std::string& series,
         // A line of its own: on the build line it would pass 80 columns.
         {"kernel flags", json_text(build, "kernel_flags")},
         {"team", team},
+        {"caches", caches_text(processor)},
+        {"size bands", bands},
+        {"band sizes", band_sizes},
         {"load", load},
         {"settings", members_text(json_member(record, "settings"))},
         {"command line", command},

@@ -8,6 +8,7 @@
 #include "report/commands.h"
 #include "report/figures.h"
 #include "report/headline.h"
+#include "report/memory_bands.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -369,5 +370,20 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         for (SummaryRow& row : rows) row.cells.erase(row.cells.end() - 2);
     *text = summary_layout(rows, right);
     if (!cuts.empty()) *text += std::string(team_cut_legend) + "\n" + cuts;
+    // The size bands of each memory-test program with a team, by the caches
+    // its first run's team reaches: its figures above are their medians.
+    std::string bands;
+    for (const std::vector<const ReportRun*>& group : programs) {
+        const Json& record = group[0]->record;
+        if (program_family(json_text(record, "program")) != "memory") continue;
+        const MemoryBands rule = record_memory_bands(record);
+        if (rule.team <= 1 || rule.rule == band_rule_none) continue;
+        std::string line = cut_text(terminal_text(json_text(record, "program", "?")), 16) + " " +
+                           memory_bands_text(rule);
+        if (!memory_bands_note(rule).empty()) line += "; " + memory_bands_note(rule);
+        for (const std::string& part : summary_fold(line, summary_width - 2 * summary_indent))
+            bands += indent + part + "\n";
+    }
+    if (!bands.empty()) *text += "size bands of the teams (KB of both arrays):\n" + bands;
     return (int)runs.size();
 }

@@ -133,6 +133,9 @@ void machine_part(Json* record) {
         allowed = OpenMpTeam.processors;
     else
         processors_read_affinity(&allowed);
+    // How the allowed processors share each cache: the report's size bands
+    // of an OpenMP team follow from it.
+    machine_read_cache_sharing("", allowed, &machine);
     static RunPlace place;  // some 4 KB: kept off the stack
     if (RunRecordData.place_for_test != nullptr)
         place = *RunRecordData.place_for_test;
@@ -162,6 +165,8 @@ void machine_part(Json* record) {
         cache["level"] = machine.caches[i].level;
         cache["type"] = machine.caches[i].type;
         cache["size_bytes"] = machine.caches[i].size_bytes;
+        cache["instances"] =
+            machine.caches[i].instances > 0 ? Json(machine.caches[i].instances) : Json(nullptr);
         caches.push_back(cache);
     }
     processor["caches"] = caches;

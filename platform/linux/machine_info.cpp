@@ -96,6 +96,55 @@ int64_t machine_parse_cache_size(const char* text) {
     return value;
 }
 
+void machine_read_cache_sharing(const char* root, const ProcessorSet& set,
+                                MachineReading* machine) {
+    // The caches a processor's list begins with the same processor are one
+    // cache: the list of a cache names every processor that shares it.
+    static unsigned char seen[machine_max_caches][processor_set_size];
+    memset(seen, 0, sizeof(seen));
+    int unknown[machine_max_caches] = {0};
+    for (int n = 0; n < processor_set_size; ++n) {
+        if (!set.member[n]) continue;
+        for (int index = 0; index < 16; ++index) {
+            char path[1200];
+            char text[256];
+            char type[16];
+            snprintf(path, sizeof(path), "%s/sys/devices/system/cpu/cpu%d/cache/index%d/level",
+                     root, n, index);
+            if (!read_line(path, text, sizeof(text))) {
+                // A processor of the set that lists no caches: the caches
+                // it uses are not known.
+                if (index == 0)
+                    for (int c = 0; c < machine->cache_count; ++c) unknown[c] = 1;
+                break;
+            }
+            const int level = atoi(text);
+            snprintf(path, sizeof(path), "%s/sys/devices/system/cpu/cpu%d/cache/index%d/type", root,
+                     n, index);
+            if (!read_line(path, type, sizeof(type))) type[0] = '\0';
+            int c = 0;
+            while (c < machine->cache_count && (machine->caches[c].level != level ||
+                                                strcmp(machine->caches[c].type, type) != 0))
+                ++c;
+            if (c == machine->cache_count) continue;
+            snprintf(path, sizeof(path),
+                     "%s/sys/devices/system/cpu/cpu%d/cache/index%d/shared_cpu_list", root, n,
+                     index);
+            char* end = nullptr;
+            const long first = read_line(path, text, sizeof(text)) ? strtol(text, &end, 10) : -1;
+            if (end == text || first < 0 || first >= processor_set_size)
+                unknown[c] = 1;
+            else
+                seen[c][first] = 1;
+        }
+    }
+    for (int c = 0; c < machine->cache_count; ++c) {
+        int count = 0;
+        for (int k = 0; k < processor_set_size; ++k) count += seen[c][k];
+        machine->caches[c].instances = unknown[c] ? 0 : count;
+    }
+}
+
 void machine_read(MachineReading* out) {
     memset(out, 0, sizeof(*out));
     if (gethostname(out->host, sizeof(out->host) - 1) != 0) out->host[0] = '\0';

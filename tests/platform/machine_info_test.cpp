@@ -1,6 +1,11 @@
 #include "platform/machine_info.h"
 
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -77,4 +82,110 @@ TEST(MachineInfo, ReadingsOfThisMachine) {
     double load[3];
     EXPECT_EQ(machine_load_average(load), 1);
     EXPECT_GE(load[0], 0.0);
+}
+
+// A sample sysfs tree of four processors: a core's own L1 and L2, and two
+// last-level caches, one for processors 0-1 and one for 2-3 (two core
+// complexes). How many of each cache a set of processors spans is what the
+// memory test's bands of an OpenMP team follow from.
+class CacheSharingFixture : public ::testing::Test {
+protected:
+    std::string root;
+    MachineReading machine;
+    void SetUp() override {
+        char pattern[] = "/tmp/cache_sharing_test.XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        for (int cpu = 0; cpu < 4; ++cpu) {
+            const std::string own = std::to_string(cpu);
+            const std::string complex = cpu < 2 ? "0-1" : "2-3";
+            add(cpu, 0, "1", "Data", own);
+            add(cpu, 1, "1", "Instruction", own);
+            add(cpu, 2, "2", "Unified", own);
+            add(cpu, 3, "3", "Unified", complex);
+        }
+        memset(&machine, 0, sizeof(machine));
+        const CacheReading caches[] = {{1, "Data", 49152, 9},
+                                       {1, "Instruction", 32768, 9},
+                                       {2, "Unified", 1048576, 9},
+                                       {3, "Unified", 33554432, 9}};
+        machine.cache_count = 4;
+        for (int i = 0; i < 4; ++i) machine.caches[i] = caches[i];
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + root + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+    void write(const std::string& path, const std::string& text) {
+        std::string full = root + path;
+        for (size_t slash = full.find('/', root.size() + 1); slash != std::string::npos;
+             slash = full.find('/', slash + 1))
+            mkdir(full.substr(0, slash).c_str(), 0755);
+        FILE* f = fopen(full.c_str(), "w");
+        ASSERT_NE(f, nullptr) << full;
+        fputs(text.c_str(), f);
+        fclose(f);
+    }
+    void add(int cpu, int index, const char* level, const char* type, const std::string& shared) {
+        const std::string dir = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) +
+                                "/cache/index" + std::to_string(index) + "/";
+        write(dir + "level", std::string(level) + "\n");
+        write(dir + "type", std::string(type) + "\n");
+        write(dir + "shared_cpu_list", shared + "\n");
+    }
+    // The instances of L1 data, L1 instruction, L2 and L3 for a set.
+    std::vector<int> instances(std::vector<int> cpus) {
+        ProcessorSet set;
+        memset(&set, 0, sizeof(set));
+        for (int cpu : cpus) set.member[cpu] = 1;
+        set.count = (int32_t)cpus.size();
+        machine_read_cache_sharing(root.c_str(), set, &machine);
+        std::vector<int> out;
+        for (int i = 0; i < machine.cache_count; ++i) out.push_back(machine.caches[i].instances);
+        return out;
+    }
+};
+
+TEST_F(CacheSharingFixture, DistinctCachesOfTheProcessorsAllowed) {
+    struct Case {
+        std::vector<int> cpus;
+        std::vector<int> expected;  // L1d, L1i, L2, L3
+    };
+    const Case cases[] = {
+        {{0, 1, 2, 3}, {4, 4, 4, 2}},  // both complexes
+        {{0, 1}, {2, 2, 2, 1}},        // one complex
+        {{1, 2}, {2, 2, 2, 2}},        // one processor of each
+        {{3}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(instances(c.cpus), c.expected) << c.cpus.size();
+}
+
+TEST_F(CacheSharingFixture, ListsWrittenAsCommasAndRanges) {
+    // A list the kernel writes with commas, where the sharing processors
+    // are not neighbours: the same cache as long as it begins the same.
+    write("/sys/devices/system/cpu/cpu0/cache/index3/shared_cpu_list", "0,2\n");
+    write("/sys/devices/system/cpu/cpu2/cache/index3/shared_cpu_list", "0,2\n");
+    write("/sys/devices/system/cpu/cpu1/cache/index3/shared_cpu_list", "1,3\n");
+    write("/sys/devices/system/cpu/cpu3/cache/index3/shared_cpu_list", "1,3\n");
+    EXPECT_EQ(instances({0, 2}), (std::vector<int>{2, 2, 2, 1}));
+    EXPECT_EQ(instances({0, 1, 2, 3}), (std::vector<int>{4, 4, 4, 2}));
+}
+
+TEST_F(CacheSharingFixture, WhatTheSystemDoesNotSayIsUnknown) {
+    // One processor of the set without its last level's list: that level is
+    // not known, the others are.
+    ASSERT_EQ(unlink((root + "/sys/devices/system/cpu/cpu3/cache/index3/shared_cpu_list").c_str()),
+              0);
+    EXPECT_EQ(instances({0, 1, 2, 3}), (std::vector<int>{4, 4, 4, 0}));
+    EXPECT_EQ(instances({0, 1}), (std::vector<int>{2, 2, 2, 1}));  // processor 3 not asked
+    // A list that is not a number.
+    write("/sys/devices/system/cpu/cpu0/cache/index2/shared_cpu_list", "\n");
+    EXPECT_EQ(instances({0, 1}), (std::vector<int>{2, 2, 0, 1}));
+    // A processor of the set with no cache folder at all: which caches it
+    // uses is not known, so no level is.
+    EXPECT_EQ(instances({0, 1, 7}), (std::vector<int>{0, 0, 0, 0}));
+    // No sysfs at all.
+    root += "/nothing";
+    EXPECT_EQ(instances({0, 1}), (std::vector<int>{0, 0, 0, 0}));
+    root.resize(root.size() - 8);
 }

@@ -13,7 +13,9 @@
 #include "memory_test/state.h"
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/headline.h"
 #include "report/records.h"
+#include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -732,6 +734,109 @@ TEST(Compare, SizeBands) {
     f.table = "transfers";
     f.key_columns = {{"kb_used", 4}};
     EXPECT_EQ(figure_group(f, Json::object()), "all");  // no cache sizes known
+}
+
+// A RamXferOMP run of 3 threads, each on its own core with its own 48 KiB
+// L1 and 1 MiB L2, the three sharing one 32 MiB L3; the other run is 2, 3,
+// 4 and 8 times the base's 1000 MB/s by band. `instances` false makes the
+// records old ones, without the caches' instances.
+ReportInput team_fixture(bool instances) {
+    const char base_rows[] =
+        "      4     1000   1000   1000   1000   1000   1000   1000   1000   1000\n"
+        "    128     1000   1000   1000   1000   1000   1000   1000   1000   1000\n"
+        "   2048     1000   1000   1000   1000   1000   1000   1000   1000   1000\n"
+        "  16384     1000   1000   1000   1000   1000   1000   1000   1000   1000\n"
+        "  65536     1000   1000   1000   1000   1000   1000   1000   1000   1000\n";
+    const char other_rows[] =
+        "      4     2000   2000   2000   2000   2000   2000   2000   2000   2000\n"
+        "    128     2000   2000   2000   2000   2000   2000   2000   2000   2000\n"
+        "   2048     3000   3000   3000   3000   3000   3000   3000   3000   3000\n"
+        "  16384     4000   4000   4000   4000   4000   4000   4000   4000   4000\n"
+        "  65536     8000   8000   8000   8000   8000   8000   8000   8000   8000\n";
+    ReportInput input = read(memory_block(base_rows, memory_end().c_str()) +
+                             memory_block(other_rows, memory_end().c_str()));
+    for (ReportRun& run : input.runs) {
+        run.record["program"] = "RamXferOMP";
+        run.record["openmp"] = {{"team_size", 3}, {"how_chosen", "OMP_NUM_THREADS"}};
+        run.record["virtualisation"] = {{"hypervisor", false}};
+        run.record["processor"]["caches"] = Json::parse(
+            R"([{"level":1,"type":"Data","size_bytes":49152,"instances":3},
+                {"level":1,"type":"Instruction","size_bytes":32768,"instances":3},
+                {"level":2,"type":"Unified","size_bytes":1048576,"instances":3},
+                {"level":3,"type":"Unified","size_bytes":33554432,"instances":1}])");
+        if (!instances)
+            for (Json& cache : run.record["processor"]["caches"]) cache.erase("instances");
+    }
+    return input;
+}
+
+// compare, show and the headline of the closing table file a team's sizes
+// under the same bands: 128 KB is 43 KB a thread, in its L1; 2048 KB in the
+// three L2s. An old record keeps one core's bands and says so.
+TEST(Compare, TeamRunBandsByTheCachesTheTeamReaches) {
+    {
+        ReportInput input = team_fixture(true);
+        std::string text;
+        ASSERT_EQ(compare_text(input, 1, {2}, &text), 1);
+        EXPECT_EQ(mean_line(text, "L1"), "(18 figures)    2.000") << text;
+        EXPECT_EQ(mean_line(text, "L2"), "(9 figures)    3.000");
+        EXPECT_EQ(mean_line(text, "L3"), "(9 figures)    4.000");
+        EXPECT_EQ(mean_line(text, "memory"), "(9 figures)    8.000");
+        EXPECT_NE(
+            text.find("  size bands of the base run's team (KB of both arrays): L1 to 147 KB, "
+                      "L2 to\n  3146 KB, L3 to 33554 KB, memory above\n"),
+            std::string::npos)
+            << text;
+        EXPECT_EQ(headline_text(run_headline(input.runs[1].record)),
+                  "L1 2000 L2 3000 L3 4000 memory 8000 MB/s");
+        // The closing table of scripts/run: the headline medians of the two
+        // runs, and the team's bands under it.
+        std::string summary;
+        for (ReportRun& run : input.runs) run.record["start_time"] = "2026-12-24T14:24:15+00:00";
+        ASSERT_EQ(summary_text(input, 0, "", &summary), 2);
+        EXPECT_NE(summary.find("L1 1500 L2 2000 L3 2500 memory 4500 MB/s"), std::string::npos)
+            << summary;
+        EXPECT_NE(summary.find("size bands of the teams (KB of both arrays):\n"
+                               "    RamXferOMP L1 to 147 KB, L2 to 3146 KB, L3 to 33554 KB, "
+                               "memory above\n"),
+                  std::string::npos)
+            << summary;
+        const std::string shown = show_text(input.runs[0], 1);
+        EXPECT_NE(shown.find("  caches        L1 Data 48 KiB x 3, L1 Instruction 32 KiB x 3,\n"
+                             "                L2 Unified 1024 KiB x 3, L3 Unified 32768 KiB x 1\n"
+                             "  size bands    L1 to 147 KB, L2 to 3146 KB, L3 to 33554 KB, "
+                             "memory above\n"
+                             "  band sizes    L1 4-128, L2 2048, L3 16384, memory 65536 KB\n"),
+                  std::string::npos)
+            << shown;
+    }
+    {
+        ReportInput input = team_fixture(false);
+        std::string text;
+        ASSERT_EQ(compare_text(input, 1, {2}, &text), 1);
+        EXPECT_EQ(mean_line(text, "L1"), "(9 figures)    2.000") << text;
+        EXPECT_EQ(mean_line(text, "L2"), "(9 figures)    2.000");
+        EXPECT_EQ(mean_line(text, "L3"), "(18 figures)    3.464");
+        EXPECT_NE(text.find("bands by one core's caches"), std::string::npos) << text;
+        EXPECT_EQ(headline_text(run_headline(input.runs[1].record)),
+                  "L1 2000 L2 2000 L3 3500 memory 8000 MB/s");
+    }
+    {
+        // In a virtual machine the sizes past the L3 the guest names are
+        // in no band of the headline until four times every cache reached.
+        ReportInput input = team_fixture(true);
+        for (ReportRun& run : input.runs) run.record["virtualisation"]["hypervisor"] = true;
+        std::string text;
+        ASSERT_EQ(compare_text(input, 1, {2}, &text), 1);
+        EXPECT_EQ(mean_line(text, "cache or memory"), "(9 figures)    8.000") << text;
+        EXPECT_EQ(mean_line(text, "memory"), "missing");
+        EXPECT_NE(
+            text.find("memory to 147390 KB, memory above; a\n  virtual machine does not tell"),
+            std::string::npos)
+            << text;
+        EXPECT_EQ(headline_text(run_headline(input.runs[1].record)),
+                  "L1 2000 L2 3000 L3 4000 memory - MB/s");
+    }
 }
 
 TEST(Commands, ListShowsOneLinePerRunWithinEightyColumns) {

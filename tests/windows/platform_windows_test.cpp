@@ -14,6 +14,7 @@
 #include "platform/file_access.h"
 #include "platform/file_publish.h"
 #include "platform/local_time.h"
+#include "platform/machine_info.h"
 #include "platform/os_info.h"
 #include "platform/paths.h"
 #include "platform/perf_counter.h"
@@ -89,6 +90,27 @@ TEST(WindowsPlatform, AffinityAndTimesCoverTheProcessors) {
     EXPECT_LE(times.busy_seconds, times.total_seconds);
     EXPECT_GE(times.own_seconds, 0.0);
     EXPECT_GT(times.tick_seconds, 0.0);
+}
+
+// Each cache level the machine lists spans at least one and at most one
+// per processor of the set; one processor reaches one of each.
+TEST(WindowsPlatform, CacheSharingOfTheProcessorsAllowed) {
+    ProcessorSet set;
+    processors_read_affinity(&set);
+    MachineReading machine;
+    machine_read(&machine);
+    machine_read_cache_sharing("", set, &machine);
+    for (int c = 0; c < machine.cache_count; ++c) {
+        EXPECT_GE(machine.caches[c].instances, 1) << machine.caches[c].level;
+        EXPECT_LE(machine.caches[c].instances, set.count) << machine.caches[c].level;
+    }
+    ProcessorSet one;
+    memset(&one, 0, sizeof(one));
+    for (int i = 0; i < processor_set_size && one.count == 0; ++i)
+        if (set.member[i]) one.member[i] = 1, one.count = 1;
+    machine_read_cache_sharing("", one, &machine);
+    for (int c = 0; c < machine.cache_count; ++c)
+        EXPECT_EQ(machine.caches[c].instances, 1) << machine.caches[c].level;
 }
 
 TEST(WindowsPlatform, UtcOffsetAndCalendarTexts) {
