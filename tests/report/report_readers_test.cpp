@@ -1162,6 +1162,23 @@ TEST(TerminalText, ControlBytesBecomeEscapesPrintableUtf8Stays) {
          "2J",
          "\\x9b2J"},
         {"U+00A0 is printable", "\xc2\xa0", "\xc2\xa0"},
+        // Characters that reorder or break the text around them: with an
+        // override, "node" U+202E "1-edon" shows as "nodenode-1".
+        {"right-to-left override",
+         "node\xe2\x80\xae"
+         "1-edon",
+         "node\\xe2\\x80\\xae1-edon"},
+        {"bidi marks and isolates",
+         "\xe2\x80\x8f"
+         "a\xd8\x9c"
+         "b\xe2\x81\xa6"
+         "c\xe2\x81\xa9",
+         "\\xe2\\x80\\x8fa\\xd8\\x9cb\\xe2\\x81\\xa6c\\xe2\\x81\\xa9"},
+        {"line separator",
+         "a\xe2\x80\xa8"
+         "b",
+         "a\\xe2\\x80\\xa8b"},
+        {"U+202F and U+2065 are printable", "\xe2\x80\xaf\xe2\x81\xa5", "\xe2\x80\xaf\xe2\x81\xa5"},
         {"overlong", "\xc0\xaf", "\\xc0\\xaf"},
         {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
