@@ -1030,7 +1030,7 @@ int plot_fleet(const FleetTable& table, const std::string& folder, std::string* 
             const FleetCell& cell = table.cells[n][c];
             if (cell.count == 0 || !std::isfinite(cell.value)) continue;
             data += format_text("%d %s %.17g %d\n", bars,
-                                gnuplot_data_label(table.nodes[n]->name, 40).c_str(), cell.value,
+                                gnuplot_data_label(table.labels[n], 40).c_str(), cell.value,
                                 cell.below ? 102 : 101);
             ++bars;
         }
