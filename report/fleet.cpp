@@ -8,6 +8,7 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/gnuplot_text.h"
 #include "report/headline.h"
 #include "report/statistics.h"
 #include "report/terminal_text.h"
@@ -339,6 +340,43 @@ std::string fleet_column_name(const FleetColumn& column) {
     std::string name = column.program;
     if (column.variant > 0) name += format_text("[%d]", column.variant);
     return name + " " + column.figure;
+}
+
+namespace {
+
+// At most max_bytes of a printable line: its start and end about "..." when
+// longer, never half a character.
+std::string cut_middle(const std::string& line, size_t max_bytes) {
+    if (line.size() <= max_bytes || max_bytes < 5) return line.substr(0, max_bytes);
+    size_t head = (max_bytes - 3) / 2;
+    size_t tail = line.size() - (max_bytes - 3 - head);
+    while (head > 0 && ((unsigned char)line[head] & 0xc0u) == 0x80u) --head;
+    while (tail < line.size() && ((unsigned char)line[tail] & 0xc0u) == 0x80u) ++tail;
+    return line.substr(0, head) + "..." + line.substr(tail);
+}
+
+}  // namespace
+
+std::vector<std::string> fleet_short_labels(const FleetTable& table, size_t max_bytes) {
+    std::vector<std::string> lines, labels;
+    for (const std::string& label : table.labels) {
+        // As a data label shows it: no quote or backslash (gnuplot_text.h).
+        std::string line = gnuplot_line(label, 0);
+        for (char& c : line)
+            if (c == '"' || c == '\\') c = '?';
+        lines.push_back(line);
+        labels.push_back(cut_middle(line, max_bytes));
+    }
+    std::map<std::string, int> uses;
+    for (const std::string& label : labels) ++uses[label];
+    for (size_t n = 0; n < labels.size(); ++n) {
+        if (uses[labels[n]] < 2) continue;
+        const std::string number = format_text(" #%d", (int)n + 1);
+        labels[n] =
+            cut_middle(lines[n], max_bytes > number.size() ? max_bytes - number.size() : 0) +
+            number;
+    }
+    return labels;
 }
 
 FleetTable fleet_table(const FleetData& data, double threshold) {

@@ -129,6 +129,13 @@ std::string fleet_json(const FleetTable& table, const FleetData& data);
 // A column's name in headings and pictures: "RamXfer[2] L1".
 std::string fleet_column_name(const FleetColumn& column);
 
+// The nodes' labels as one printable line each (gnuplot_text.h) of at most
+// max_bytes, for the bars of a picture: a longer label keeps its start and
+// its end ("rack-07-encl...blade-slot1"), where names of one fleet differ,
+// and labels that would still read alike get their row's number after
+// them, so that no two bars read the same.
+std::vector<std::string> fleet_short_labels(const FleetTable& table, size_t max_bytes);
+
 // Draws one picture per column into `folder` (made when missing): a bar
 // per node with the fleet's median and the threshold as lines, as SVG and
 // PNG with their gnuplot scripts and data, as plot does. Lists the files in

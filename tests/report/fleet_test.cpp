@@ -268,6 +268,34 @@ TEST(FleetTable, ARowPerNameAndGatheringFolder) {
     fs::remove_all(root);
 }
 
+// The bars of a picture: long labels keep their start and end, and labels
+// that still read alike get their row's number.
+TEST(FleetTable, ShortLabelsStayApart) {
+    const struct {
+        std::vector<std::string> labels;
+        size_t bytes;
+        std::vector<std::string> short_labels;
+    } cases[] = {
+        {{"node1", "node2"}, 40, {"node1", "node2"}},
+        {{"compute-rack-07-enclosure-12-chassis-blade-slot1",
+          "compute-rack-07-enclosure-12-chassis-blade-slot2"},
+         40,
+         {"compute-rack-07-en...chassis-blade-slot1", "compute-rack-07-en...chassis-blade-slot2"}},
+        // Names that differ only in their middle.
+        {{"node-with-a-long-name-01-in-the-middle", "node-with-a-long-name-02-in-the-middle"},
+         20,
+         {"node-wi...-middle #1", "node-wi...-middle #2"}},
+        // Escaped the same ('?' for a control byte and for a quote).
+        {{"a\x1b", "a\"", "b"}, 40, {"a? #1", "a? #2", "b"}},
+        {{"\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc"}, 9, {"\xc3\xbc...\xc3\xbc"}},
+    };
+    for (const auto& c : cases) {
+        FleetTable table;
+        table.labels = c.labels;
+        EXPECT_EQ(fleet_short_labels(table, c.bytes), c.short_labels) << c.labels[0];
+    }
+}
+
 Json loops_record(const std::string& node, double geometric, const char* status = "completed") {
     return {{"schema_version", 1},
             {"program", "Loops"},
