@@ -878,8 +878,11 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
     else if (!can_judge)
         note = format_text(
             "  with %d and %d runs the test cannot show a difference at the level %g:\n"
-            "  its smallest p is %.3f; every figure is marked ? (5 runs a side suffice)\n",
-            base_count, other_count, options.alpha, least_p);
+            "  its smallest p is %s; every figure is marked ? (%d runs a side suffice)\n",
+            base_count, other_count, options.alpha,
+            least_p < 0.001 ? format_text("%.2g", least_p).c_str()
+                            : format_text("%.3f", least_p).c_str(),
+            runs_a_side(options.alpha));
     if (!note.empty()) (*json)["note"] = note;
     // The heading goes again when no figure pairs up: the reason stands alone.
     const size_t heading_at = out->size();

@@ -333,6 +333,19 @@ TEST(Sets, FewRunsCannotShowADifference) {
     ASSERT_EQ(compare_sets(four, {1}, {{2}}, {0.05, 0}, &text), 1);
     EXPECT_EQ(text.find("cannot show"), std::string::npos);
     EXPECT_EQ(mark_of(text, "32 ops 100000 words"), "-");
+    // The runs that suffice are those of the level asked.
+    const ReportInput five = two_series(5);
+    const struct {
+        double alpha;
+        const char* says;
+    } levels[] = {
+        {0.005, "its smallest p is 0.008; every figure is marked ? (6 runs a side suffice)\n"},
+        {1e-9, "its smallest p is 0.008; every figure is marked ? (26 runs a side suffice)\n"},
+    };
+    for (const auto& level : levels) {
+        ASSERT_EQ(compare_sets(five, {1}, {{2}}, {level.alpha, 0}, &text), 1);
+        EXPECT_NE(text.find(level.says), std::string::npos) << text;
+    }
 }
 
 TEST(Sets, SingleRunsCompareAsBeforeWithANote) {
