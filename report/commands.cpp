@@ -975,6 +975,9 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         return 0;
     }
     if (matched == 0) {
+        // The reason alone, as above: rows of "-" with a p beside them
+        // would read as a comparison made.
+        out->erase(heading_at);
         *out += "  no ratio: every figure of the same meaning is 0 in one of the runs\n";
         (*json)["error"] = "no ratio";
         return 0;

@@ -1534,12 +1534,19 @@ TEST(Compare, BaseOfZeroGivesADashWithinEightyColumns) {
     input.runs[1].record["figures"]["transfers"].erase("digits");
     input.runs[1].record["figures"]["transfers"]["rows"][0]["mbps"] = 1e300;
     std::string text;
-    // Every base figure is 0: no ratio at all, said as such; status 1.
+    // Every base figure is 0: no ratio at all, said as such and alone (no
+    // rows of "-" that would read as a comparison made); status 1.
     EXPECT_EQ(compare_text(input, 1, {2}, &text), 0);
-    EXPECT_NE(text.find(" -\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" -\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  no ratio: every figure of the same meaning is 0 in one of the runs\n"),
               std::string::npos)
         << text;
+    // One base figure that is not 0: the table, a "-" for each of the
+    // others, within 80 columns either way round.
+    Json& rows = input.runs[0].record["figures"]["transfers"]["rows"];
+    rows[rows.size() - 1]["mbps"] = 1000;
+    EXPECT_EQ(compare_text(input, 1, {2}, &text), 1);
+    EXPECT_NE(text.find(" -\n"), std::string::npos) << text;
     for (const std::string& line : text_lines(text)) EXPECT_LE(line.size(), 80u) << line;
     std::string reversed;
     compare_text(input, 2, {1}, &reversed);

@@ -348,6 +348,23 @@ TEST(Sets, FewRunsCannotShowADifference) {
     }
 }
 
+// A base whose every figure is 0 (a run that measured nothing): the
+// reason alone and status 0, no rows of "-" with a p beside them.
+TEST(Sets, ABaseOfZerosGivesTheReasonAlone) {
+    ReportInput input;
+    const double zero[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int r = 0; r < 5; ++r)
+        input.runs.push_back({mflops_record("Z", r + 1, zero), "f", r + 1, 0});
+    add_series(&input, "B", 5, noise_b, 1.0);
+    std::string text;
+    EXPECT_EQ(compare_sets(input, {1}, {{2}}, {0.05, 0}, &text), 0);
+    EXPECT_NE(text.find("  no ratio: every figure of the same meaning is 0 in one of the runs\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("words"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0.008"), std::string::npos) << text;
+}
+
 TEST(Sets, SingleRunsCompareAsBeforeWithANote) {
     ReportInput input;
     const double one[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
