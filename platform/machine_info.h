@@ -9,7 +9,7 @@
 
 const int machine_text_size = 256;
 const int machine_max_caches = 8;
-const int machine_product_bytes = 128;
+const int machine_product_bytes = 256;
 
 struct CacheReading {
     int32_t level;  // 1, 2, 3
@@ -37,7 +37,8 @@ struct MachineReading {
     char huge_pages[64];        // transparent huge pages mode, "" unknown
     // The machine's product name as its firmware gives it (a virtual
     // machine's names its hypervisor's board), the first
-    // machine_product_bytes bytes only, unchecked; "" unknown.
+    // machine_product_bytes bytes only (more than a record keeps, so that a
+    // longer name is seen to be longer), unchecked; "" unknown.
     char product_name[machine_product_bytes + 1];
 };
 

@@ -867,8 +867,11 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
     else if (!can_judge)
         note = format_text(
             "  with %d and %d runs the test cannot show a difference at the level %g:\n"
-            "  its smallest p is %.3f; every figure is marked ? (5 runs a side suffice)\n",
-            base_count, other_count, options.alpha, least_p);
+            "  its smallest p is %s; every figure is marked ? (%d runs a side suffice)\n",
+            base_count, other_count, options.alpha,
+            least_p < 0.001 ? format_text("%.2g", least_p).c_str()
+                            : format_text("%.3f", least_p).c_str(),
+            runs_a_side(options.alpha));
     // The memory test's figures of a team are grouped by the base run's
     // bands: say where they were drawn, and how when the machine did not tell.
     if (program_family(json_text(base_run.record, "program")) == "memory") {
@@ -972,6 +975,9 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         return 0;
     }
     if (matched == 0) {
+        // The reason alone, as above: rows of "-" with a p beside them
+        // would read as a comparison made.
+        out->erase(heading_at);
         *out += "  no ratio: every figure of the same meaning is 0 in one of the runs\n";
         (*json)["error"] = "no ratio";
         return 0;

@@ -8,6 +8,7 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/figures.h"
+#include "report/gnuplot_text.h"
 #include "report/headline.h"
 #include "report/statistics.h"
 #include "report/terminal_text.h"
@@ -176,8 +177,19 @@ struct Walk {
     int links;           // links passed over
     int too_deep;        // folders not entered for their depth
     int unreadable;      // folders below that could not be listed
+    std::string named;   // the folder named
     std::string folder;  // the first folder below the one named, while below it
+                         // and not a job's folder
 };
+
+// A Slurm task's folder as scripts/fleet makes it below the node's own
+// (<job>_<task>): its records were gathered in the folder above it.
+int is_job_folder(const std::string& name) {
+    const size_t bar = name.find('_');
+    return bar != std::string::npos && bar > 0 && bar + 1 < name.size() &&
+           name.find_first_not_of("0123456789") == bar &&
+           name.find_first_not_of("0123456789", bar + 1) == std::string::npos;
+}
 
 struct Listing {
     Walk* walk;
@@ -196,7 +208,7 @@ int take_entry(void* context, const char* name, int kind) {
 
 void take_record(void* context, ReportRun* run) {
     Walk* walk = (Walk*)context;
-    fleet_add(walk->data, run->record, walk->folder);
+    fleet_add(walk->data, run->record, walk->folder.empty() ? walk->named : walk->folder);
 }
 
 void pass_problem(void* context, const ReadProblem& problem) {
@@ -235,7 +247,7 @@ int walk_folder(Walk* walk, const std::string& path, int depth, std::string* why
             ++walk->too_deep;
             continue;
         }
-        if (depth == 0) walk->folder = entry.first;
+        if (depth == 0) walk->folder = is_job_folder(entry.first) ? "" : entry.first;
         const int used = walk->data->records - walk->data->left_out;
         walk_folder(walk, prefix + entry.first, depth + 1, why);
         if (depth == 0) {
@@ -279,10 +291,12 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
         left_out(data, terminal_text(name) + " " + terminal_text(program) + ": no headline figure");
         return;
     }
-    auto found = data->node_at.find(name);
+    // A row per name and folder: clones of one image share their name.
+    const std::string key = folder + "\x1f" + name;
+    auto found = data->node_at.find(key);
     if (found == data->node_at.end()) {
-        found = data->node_at.emplace(name, data->nodes.size()).first;
-        data->nodes.push_back({name, named_by, 0, {}, {}, {}, {}, 0});
+        found = data->node_at.emplace(key, data->nodes.size()).first;
+        data->nodes.push_back({name, named_by, folder, 0, {}, {}, {}, {}, 0});
     }
     FleetNode* node = &data->nodes[found->second];
     ++node->runs;
@@ -303,9 +317,9 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
 int fleet_read_folder(const std::string& folder, FleetData* data, void* context,
                       void (*problem)(void* context, const ReadProblem& problem),
                       std::string* why) {
-    Walk walk = {data, context, problem, 0, 0, 0, 0, 0, ""};
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
+    Walk walk = {data, context, problem, 0, 0, 0, 0, 0, path, ""};
     if (!walk_folder(&walk, path, 0, why)) return 0;
     const std::string name = terminal_text(folder);
     if (walk.stopped)
@@ -326,6 +340,43 @@ std::string fleet_column_name(const FleetColumn& column) {
     std::string name = column.program;
     if (column.variant > 0) name += format_text("[%d]", column.variant);
     return name + " " + column.figure;
+}
+
+namespace {
+
+// At most max_bytes of a printable line: its start and end about "..." when
+// longer, never half a character.
+std::string cut_middle(const std::string& line, size_t max_bytes) {
+    if (line.size() <= max_bytes || max_bytes < 5) return line.substr(0, max_bytes);
+    size_t head = (max_bytes - 3) / 2;
+    size_t tail = line.size() - (max_bytes - 3 - head);
+    while (head > 0 && ((unsigned char)line[head] & 0xc0u) == 0x80u) --head;
+    while (tail < line.size() && ((unsigned char)line[tail] & 0xc0u) == 0x80u) ++tail;
+    return line.substr(0, head) + "..." + line.substr(tail);
+}
+
+}  // namespace
+
+std::vector<std::string> fleet_short_labels(const FleetTable& table, size_t max_bytes) {
+    std::vector<std::string> lines, labels;
+    for (const std::string& label : table.labels) {
+        // As a data label shows it: no quote or backslash (gnuplot_text.h).
+        std::string line = gnuplot_line(label, 0);
+        for (char& c : line)
+            if (c == '"' || c == '\\') c = '?';
+        lines.push_back(line);
+        labels.push_back(cut_middle(line, max_bytes));
+    }
+    std::map<std::string, int> uses;
+    for (const std::string& label : labels) ++uses[label];
+    for (size_t n = 0; n < labels.size(); ++n) {
+        if (uses[labels[n]] < 2) continue;
+        const std::string number = format_text(" #%d", (int)n + 1);
+        labels[n] =
+            cut_middle(lines[n], max_bytes > number.size() ? max_bytes - number.size() : 0) +
+            number;
+    }
+    return labels;
 }
 
 FleetTable fleet_table(const FleetData& data, double threshold) {
@@ -365,8 +416,20 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
     });
     for (const FleetNode& node : data.nodes) table.nodes.push_back(&node);
     std::sort(table.nodes.begin(), table.nodes.end(), [](const FleetNode* a, const FleetNode* b) {
-        return natural_less(a->name, b->name);
+        if (a->name != b->name) return natural_less(a->name, b->name);
+        return natural_less(a->folder, b->folder);
     });
+    // A name of several rows: each row says its folder.
+    for (size_t n = 0; n < table.nodes.size(); ++n) {
+        const FleetNode* node = table.nodes[n];
+        const int shared = (n > 0 && table.nodes[n - 1]->name == node->name) ||
+                           (n + 1 < table.nodes.size() && table.nodes[n + 1]->name == node->name);
+        table.labels.push_back(shared ? node->name + " (" + node->folder + ")" : node->name);
+        if (!shared) continue;
+        if (n == 0 || table.nodes[n - 1]->name != node->name)
+            table.shared_names.push_back({node->name, {}});
+        table.shared_names.back().second.push_back(node->folder);
+    }
     table.cells.assign(table.nodes.size(), std::vector<FleetCell>(order.size()));
     for (size_t c = 0; c < order.size(); ++c) {
         FleetColumn column = data.columns[order[c]];
@@ -521,7 +584,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     rows.push_back(program_row);
     rows.push_back(figure_row);
     for (size_t n = 0; n < table.nodes.size(); ++n) {
-        std::vector<std::string> row = {terminal_text(table.nodes[n]->name),
+        std::vector<std::string> row = {terminal_text(table.labels[n]),
                                         format_text("%d", table.nodes[n]->runs)};
         for (size_t c = 0; c < columns; ++c) row.push_back(cell_text(table.cells[n][c]));
         rows.push_back(row);
@@ -548,9 +611,10 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     out += table_blocks(rows, table.columns, teams ? 3 : 2);
     // The runs whose team was cut, node by node.
     std::string cuts;
-    for (const FleetNode* node : table.nodes) {
+    for (size_t n = 0; n < table.nodes.size(); ++n) {
+        const FleetNode* node = table.nodes[n];
         if (node->cuts.empty()) continue;
-        std::string text = shown(node->name, 64) + ":";
+        std::string text = terminal_text(table.labels[n]) + ":";
         for (size_t i = 0; i < node->cuts.size(); ++i)
             text += (i == 0 ? " " : "; ") + shown(node->cuts[i], 80);
         if (node->cut_count > (int)node->cuts.size())
@@ -588,7 +652,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             if (cell.count == 0 && 2 * (size_t)table.node_counts[c] > table.nodes.size())
                 lacks += (lacks.empty() ? "" : ", ") + shown(fleet_column_name(column), 40);
         }
-        const std::string name = terminal_text(table.nodes[n]->name);
+        const std::string name = terminal_text(table.labels[n]);
         if (!figures.empty()) below += folded(name + ": " + figures, 2);
         if (!lacks.empty()) missing += folded(name + ": " + lacks, 2);
     }
@@ -601,6 +665,21 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
                    table.threshold, table.threshold) +
                below;
     if (!missing.empty()) out += "Without a figure other nodes have:\n" + missing;
+    if (!table.shared_names.empty()) {
+        out += "One name from several folders, a row each (machines cloned from one image?):\n";
+        for (size_t i = 0; i < table.shared_names.size() && (int)i < named_left_out; ++i) {
+            const auto& shared = table.shared_names[i];
+            std::string text = terminal_text(shared.first) + ":";
+            for (size_t f = 0; f < shared.second.size() && (int)f < named_left_out; ++f)
+                text += (f == 0 ? " " : ", ") + terminal_text(shared.second[f]);
+            if (shared.second.size() > (size_t)named_left_out)
+                text += format_text(", %d more", (int)shared.second.size() - named_left_out);
+            out += folded(text, 2);
+        }
+        if (table.shared_names.size() > (size_t)named_left_out)
+            out +=
+                format_text("  %d more names\n", (int)table.shared_names.size() - named_left_out);
+    }
     if (!data.empty_folders.empty()) {
         out += "Folders without a record used (a run that failed there?):\n";
         for (const std::string& folder : data.empty_folders) out += "  " + folder + "\n";
@@ -619,7 +698,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
 std::string fleet_csv(const FleetTable& table) {
     std::string out =
         "node,named_by,node_runs,program,variant,figure,unit,settings,build,words,runs,value,"
-        "spread,fleet_median,ratio,below\n";
+        "spread,fleet_median,ratio,below,folder\n";
     for (size_t n = 0; n < table.nodes.size(); ++n)
         for (size_t c = 0; c < table.columns.size(); ++c) {
             const FleetNode& node = *table.nodes[n];
@@ -635,7 +714,7 @@ std::string fleet_csv(const FleetTable& table) {
                    (cell.spread_known ? format_text("%.6g", cell.spread) : "") + "," +
                    (std::isfinite(table.medians[c]) ? format_text("%.17g", table.medians[c]) : "") +
                    "," + (std::isfinite(cell.ratio) ? format_text("%.6f", cell.ratio) : "") + "," +
-                   (cell.below ? "1" : "0") + "\n";
+                   (cell.below ? "1" : "0") + "," + csv_field(node.folder) + "\n";
         }
     return out;
 }
@@ -680,15 +759,22 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
             if (cell.below) node_below.push_back(fleet_column_name(table.columns[c]));
         }
         nodes.push_back({{"name", node.name},
+                         {"folder", node.folder},
                          {"named_by", node.named_by},
                          {"runs", node.runs},
                          {"figures", figures}});
-        if (!node_below.empty()) below.push_back({{"node", node.name}, {"figures", node_below}});
+        if (!node_below.empty())
+            below.push_back(
+                {{"node", node.name}, {"folder", node.folder}, {"figures", node_below}});
     }
     out["nodes"] = nodes;
     out["below"] = below;
     out["notes"] = data.notes;
     out["left_out"] = data.left_out;
     out["folders_without_records"] = data.empty_folders;
+    Json shared = Json::array();
+    for (const auto& name : table.shared_names)
+        shared.push_back({{"name", name.first}, {"folders", name.second}});
+    out["names_from_several_folders"] = shared;
     return out.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
 }

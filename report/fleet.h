@@ -8,6 +8,11 @@
 // results.jsonl at most fleet_max_depth levels below each folder named, no
 // link followed. They come from many machines and are hostile input like
 // any other record (records.h).
+//
+// A row is one machine: a name (the record's node or host) as gathered in
+// one folder, the folder the fleet scripts made for that node or host.
+// Machines cloned from one image share a host name, so the name alone
+// would make five machines one row and hide the slow one among them.
 #pragma once
 #include <map>
 #include <string>
@@ -42,7 +47,12 @@ struct FleetColumn {
 struct FleetNode {
     std::string name;
     std::string named_by;  // "node", "host" or "folder": where the name came from
-    int runs;              // records used
+    // Where it was gathered: the first folder below the folder named (the
+    // node's or host's folder), else the folder named itself, for records
+    // beside it or in job folders (<job>_<task>) right below it; "" when
+    // fleet_add was given none.
+    std::string folder;
+    int runs;                                      // records used
     std::map<size_t, std::vector<double>> values;  // column -> its value in each run
     std::map<size_t, int> cut_runs;  // column -> its runs whose team was cut (headline.h)
     std::vector<RunTeam> teams;      // the teams of its OpenMP runs
@@ -66,10 +76,11 @@ struct FleetData {
     int empty_count;
 };
 void fleet_begin(FleetData* data);
-// Adds the headline figures of one record. `folder` is the first folder
-// below the folder named where the record was read ("" for one beside it):
-// the machine's name when the record names neither node nor host. Runs
-// that did not complete, and runs without a headline figure, are left out.
+// Adds the headline figures of one record. `folder` is where it was
+// gathered (FleetNode::folder): with its name it keys the record's row,
+// and it is the machine's name when the record names neither node nor
+// host. Runs that did not complete, and runs without a headline figure,
+// are left out.
 void fleet_add(FleetData* data, const Json& record, const std::string& folder);
 // Reads every results.jsonl below `folder` into *data, each problem of a
 // file to `problem`. Returns 0 when `folder` cannot be listed, with the
@@ -90,10 +101,15 @@ struct FleetCell {
 
 struct FleetTable {
     double threshold;
-    std::vector<FleetColumn> columns;           // in the order shown
-    std::vector<double> medians;                // per column: the median of the nodes' values
-    std::vector<int> node_counts;               // per column: the nodes with a value
-    std::vector<const FleetNode*> nodes;        // by name, node10 after node9
+    std::vector<FleetColumn> columns;     // in the order shown
+    std::vector<double> medians;          // per column: the median of the nodes' values
+    std::vector<int> node_counts;         // per column: the nodes with a value
+    std::vector<const FleetNode*> nodes;  // by name, node10 after node9, then folder
+    // Per node: its name as the rows show it (not escaped), the name alone,
+    // or "name (folder)" where one name comes from several folders.
+    std::vector<std::string> labels;
+    // The names that come from several folders, each with its folders.
+    std::vector<std::pair<std::string, std::vector<std::string>>> shared_names;
     std::vector<std::vector<FleetCell>> cells;  // [node][column]
 };
 // The table of `data` (which must outlive it).
@@ -112,6 +128,13 @@ std::string fleet_json(const FleetTable& table, const FleetData& data);
 
 // A column's name in headings and pictures: "RamXfer[2] L1".
 std::string fleet_column_name(const FleetColumn& column);
+
+// The nodes' labels as one printable line each (gnuplot_text.h) of at most
+// max_bytes, for the bars of a picture: a longer label keeps its start and
+// its end ("rack-07-encl...blade-slot1"), where names of one fleet differ,
+// and labels that would still read alike get their row's number after
+// them, so that no two bars read the same.
+std::vector<std::string> fleet_short_labels(const FleetTable& table, size_t max_bytes);
 
 // Draws one picture per column into `folder` (made when missing): a bar
 // per node with the fleet's median and the threshold as lines, as SVG and

@@ -1,5 +1,7 @@
 #include "report/gnuplot_text.h"
 
+#include "report/terminal_text.h"
+
 namespace {
 
 // The length of the valid UTF-8 sequence at text[at] and the code point it
@@ -36,14 +38,6 @@ size_t utf8_sequence(const std::string& text, size_t at, unsigned* code) {
     return length;
 }
 
-// Characters that are valid but have no place in one line of a label: the
-// C1 controls, the line and paragraph separators and the bidirectional
-// embeddings, overrides and isolates (they reorder the text around them).
-int unwanted(unsigned code) {
-    return (code >= 0x80 && code <= 0x9f) || code == 0x2028 || code == 0x2029 ||
-           (code >= 0x202a && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069);
-}
-
 }  // namespace
 
 std::string gnuplot_line(const std::string& text, size_t max_bytes) {
@@ -66,7 +60,7 @@ std::string gnuplot_line(const std::string& text, size_t max_bytes) {
             line += '?';
             ++at;
         } else {
-            if (unwanted(code))
+            if (hidden_character(code))
                 line += '?';
             else
                 line.append(text, at, length);

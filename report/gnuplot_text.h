@@ -11,10 +11,10 @@
 
 // One printable line of at most max_bytes bytes (0: no limit): tab, line
 // feed, carriage return, vertical tab and form feed become a blank; every
-// other control character (C0, DEL, C1), a Unicode line or paragraph
-// separator, a bidirectional override and every byte that is not part of
-// valid UTF-8 become '?'. A longer text is cut at a character boundary and
-// ends in "...". Printable ASCII and valid UTF-8 characters stay as they are.
+// other control character (C0, DEL), a hidden_character (C1, the line and
+// paragraph separators, the bidirectional controls: terminal_text.h) and
+// every byte that is not part of valid UTF-8 become '?'. A longer text is cut at a character
+// boundary and ends in "...". Printable ASCII and valid UTF-8 characters stay as they are.
 std::string gnuplot_line(const std::string& text, size_t max_bytes);
 
 // gnuplot_line as a gnuplot single-quoted string, the quotes included: a

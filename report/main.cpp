@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <new>
@@ -30,6 +32,40 @@ const char* const default_files[] = {"results.jsonl", "LLloops.txt", "XferMBPS.t
 int is_number(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
+
+// A set number: a word of digits (is_number) read whole, from 1 to INT_MAX;
+// 0 for any other (0 itself, or more than an int holds, which atoi would
+// wrap: 4294967297 is not set 1).
+int set_number(const std::string& text, int* number) {
+    if (!is_number(text)) return 0;
+    long long value = 0;
+    for (char c : text) {
+        value = value * 10 + (c - '0');
+        if (value > INT_MAX) return 0;
+    }
+    if (value < 1) return 0;
+    *number = (int)value;
+    return 1;
+}
+
+// What is said of a word of digits that is no set number; status 2 follows.
+void not_a_set_number(const std::string& word) {
+    fprintf(stderr,
+            "suite-report: %s is not a set number: sets are numbered from 1 (suite-report list "
+            "shows them)\n",
+            terminal_text(word).c_str());
+}
+
+// A number option read whole and finite: "nan" would pass every range
+// check, since it compares false with both ends.
+const CLI::Validator finite_number(
+    [](std::string& text) {
+        char* end = nullptr;
+        const double value = strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(value)) return "not a number: " + text;
+        return std::string();
+    },
+    "NUMBER");
 
 // The last resort where memory runs out after all: one line and status 1
 // instead of an abort.
@@ -258,16 +294,22 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
 }
 
 // Run numbers and files may be mixed: a word that names a file is a file.
-void split_items(const std::vector<std::string>& items, std::vector<int>* numbers,
-                 std::vector<std::string>* files) {
+// Returns 0 at a word of digits that is no set number, in *bad.
+int split_items(const std::vector<std::string>& items, std::vector<int>* numbers,
+                std::vector<std::string>* files, std::string* bad) {
     for (const std::string& item : items) {
-        int exists = 0;
+        int exists = 0, number = 0;
         file_is_regular(item.c_str(), &exists);
-        if (!exists && is_number(item))
-            numbers->push_back(atoi(item.c_str()));
-        else
+        if (exists || !is_number(item)) {
             files->push_back(item);
+        } else if (set_number(item, &number)) {
+            numbers->push_back(number);
+        } else {
+            *bad = item;
+            return 0;
+        }
     }
+    return 1;
 }
 
 // One argument of compare: a set number, a series id or a folder.
@@ -280,9 +322,11 @@ struct CompareArgument {
 
 // compare's words: a regular file is a file, a number a set, another thing
 // that exists (a folder) a folder whose results.jsonl and logs are read, and
-// any other word a series id.
-void split_compare_items(const std::vector<std::string>& items,
-                         std::vector<CompareArgument>* arguments, std::vector<std::string>* files) {
+// any other word a series id. Returns 0 at a word of digits that is no set
+// number, in *bad.
+int split_compare_items(const std::vector<std::string>& items,
+                        std::vector<CompareArgument>* arguments, std::vector<std::string>* files,
+                        std::string* bad) {
     for (const std::string& item : items) {
         int exists = 0;
         if (file_is_regular(item.c_str(), &exists)) {
@@ -300,12 +344,16 @@ void split_compare_items(const std::vector<std::string>& items,
                 if (file_is_regular(path.c_str(), &there)) argument.files.push_back(path);
             }
         } else if (is_number(item)) {
-            argument.number = atoi(item.c_str());
+            if (!set_number(item, &argument.number)) {
+                *bad = item;
+                return 0;
+            }
         } else {
             argument.series = item;
         }
         arguments->push_back(argument);
     }
+    return 1;
 }
 
 // The sets an argument names (set numbers); an explanation in *why when
@@ -371,6 +419,7 @@ int main(int argc, char** argv) {
     double alpha = 0.05;
     bool compare_json = false;
     compare->add_option("--alpha", alpha, "the level of the rank test (default 0.05)")
+        ->check(finite_number)
         ->check(CLI::Range(1e-9, 0.5));
     compare->add_flag("--json", compare_json, "one JSON object for scripts");
     CLI::App* plot = app.add_subcommand("plot", "pictures with gnuplot: plot [N...] [FILES...]");
@@ -416,6 +465,7 @@ int main(int argc, char** argv) {
     fleet
         ->add_option("--threshold", threshold,
                      "name the nodes below this fraction of the fleet's median (default 0.9)")
+        ->check(finite_number)
         ->check(CLI::Range(0.0, 1.0));
     bool fleet_csv_out = false, fleet_json_out = false;
     CLI::Option* csv_flag = fleet->add_flag("--csv", fleet_csv_out, "one row per node and figure");
@@ -516,8 +566,12 @@ int main(int argc, char** argv) {
     std::vector<CompareArgument> arguments;
     std::vector<std::string> folder_files;
     int defaults = 1;
+    std::string bad;
     if (*compare) {
-        split_compare_items(items, &arguments, &files);
+        if (!split_compare_items(items, &arguments, &files, &bad)) {
+            not_a_set_number(bad);
+            return 2;
+        }
         // Set numbers and series ids name sets of the files named, else of
         // the default files; folders alone are read alone.
         defaults = 0;
@@ -530,8 +584,9 @@ int main(int argc, char** argv) {
                 session.folder_files.insert(file);
             }
         }
-    } else {
-        split_items(items, &session.numbers, &files);
+    } else if (!split_items(items, &session.numbers, &files, &bad)) {
+        not_a_set_number(bad);
+        return 2;
     }
     const std::vector<int>& numbers = session.numbers;
     const int read_ok = read_inputs(files, folder_files, defaults, &session);

@@ -1021,6 +1021,8 @@ int plot_fleet(const FleetTable& table, const std::string& folder, std::string* 
     std::vector<std::string> names;
     std::string error;
     int ok = 1;
+    // The bars' names, each told apart from the others within 40 bytes.
+    const std::vector<std::string> labels = fleet_short_labels(table, 40);
     for (size_t c = 0; ok && c < table.columns.size(); ++c) {
         const FleetColumn& column = table.columns[c];
         const double median = table.medians[c];
@@ -1031,9 +1033,8 @@ int plot_fleet(const FleetTable& table, const std::string& folder, std::string* 
         for (size_t n = 0; n < table.nodes.size(); ++n) {
             const FleetCell& cell = table.cells[n][c];
             if (cell.count == 0 || !std::isfinite(cell.value)) continue;
-            data += format_text("%d %s %.17g %d\n", bars,
-                                gnuplot_data_label(table.nodes[n]->name, 40).c_str(), cell.value,
-                                cell.below ? 102 : 101);
+            data += format_text("%d %s %.17g %d\n", bars, gnuplot_data_label(labels[n], 0).c_str(),
+                                cell.value, cell.below ? 102 : 101);
             ++bars;
         }
         if (bars == 0) continue;

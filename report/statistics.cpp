@@ -66,7 +66,21 @@ int summarize_sample(const std::vector<double>& values, SampleSummary* summary) 
 
 double smallest_p(int count_a, int count_b) {
     if (count_a < 1 || count_b < 1) return 1;
-    return std::min(1.0, 2 / choose(count_a + count_b, count_a));
+    const int n = count_a + count_b;
+    if (n <= exact_count_limit && choose(n, count_a) <= exact_limit)
+        return std::min(1.0, 2 / choose(n, count_a));
+    // The normal approximation at U = 0, every run of one set below every
+    // run of the other, as mann_whitney computes it.
+    const double mean_u = count_a * (double)count_b / 2;
+    const double variance = count_a * (double)count_b / 12 * (n + 1);
+    return std::min(1.0, std::erfc((mean_u - 0.5) / std::sqrt(variance) / std::sqrt(2.0)));
+}
+
+int runs_a_side(double alpha) {
+    if (!(alpha > 0)) return 0;
+    for (int runs = 1; runs <= max_runs_a_side; ++runs)
+        if (smallest_p(runs, runs) < alpha) return runs;
+    return 0;
 }
 
 int mann_whitney(const std::vector<double>& a, const std::vector<double>& b, RankTest* test) {

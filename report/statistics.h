@@ -42,7 +42,16 @@ struct RankTest {
 };
 int mann_whitney(const std::vector<double>& a, const std::vector<double>& b, RankTest* test);
 
-// The smallest two-sided p the exact test can give for samples of these
-// sizes (no ties): 2 / C(n_a + n_b, n_a), at most 1. Where it is not below
-// the level, no difference can be shown at that level however large.
+// The smallest two-sided p mann_whitney can give for samples of these sizes
+// (no ties): where p is exact 2 / C(n_a + n_b, n_a), else the normal
+// approximation's p of samples that do not overlap; at most 1. Where it is
+// not below the level, no difference can be shown at that level however
+// large. (It is not monotonic: 11 and 11 runs reach 2.8e-6 exactly, 12 and
+// 12 only 3.7e-5 by the approximation.)
 double smallest_p(int count_a, int count_b);
+
+// The fewest runs a side (as many in each set) whose smallest_p is below
+// alpha: 4 at 0.05, 6 at 0.005, 26 at 1e-9; 0 when none up to
+// max_runs_a_side.
+const int max_runs_a_side = 100000;
+int runs_a_side(double alpha);

@@ -34,6 +34,15 @@ size_t sequence_length(const std::string& text, size_t at) {
     return length;
 }
 
+// The code point of the well-formed sequence of `length` bytes at text[at].
+unsigned code_point(const std::string& text, size_t at, size_t length) {
+    const unsigned char lead = (unsigned char)text[at];
+    if (length == 1) return lead;
+    unsigned code = lead & (0x7fu >> length);
+    for (size_t i = 1; i < length; ++i) code = (code << 6) | ((unsigned char)text[at + i] & 0x3fu);
+    return code;
+}
+
 void append_escaped(std::string* out, unsigned char byte) {
     char code[8];
     snprintf(code, sizeof(code), "\\x%02x", byte);
@@ -42,21 +51,24 @@ void append_escaped(std::string* out, unsigned char byte) {
 
 }  // namespace
 
+int hidden_character(unsigned code) {
+    return (code >= 0x80 && code <= 0x9f) || code == 0x061c || code == 0x200e || code == 0x200f ||
+           code == 0x2028 || code == 0x2029 || (code >= 0x202a && code <= 0x202e) ||
+           (code >= 0x2066 && code <= 0x2069);
+}
+
 std::string terminal_text(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (size_t at = 0; at < text.size();) {
         const unsigned char c = (unsigned char)text[at];
         const size_t length = sequence_length(text, at);
-        // C1 controls are U+0080 to U+009F: 0xc2 0x80 to 0xc2 0x9f.
-        const int c1 = length == 2 && c == 0xc2 && (unsigned char)text[at + 1] <= 0x9f;
         if (length == 0) {
             append_escaped(&out, c);
             at += 1;
-        } else if (c1) {
-            append_escaped(&out, c);
-            append_escaped(&out, (unsigned char)text[at + 1]);
-            at += 2;
+        } else if (length > 1 && hidden_character(code_point(text, at, length))) {
+            for (size_t i = 0; i < length; ++i) append_escaped(&out, (unsigned char)text[at + i]);
+            at += length;
         } else if (length == 1 && (c < 0x20 || c == 0x7f)) {
             append_escaped(&out, c);
             at += 1;

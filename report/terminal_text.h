@@ -7,9 +7,19 @@
 #include <string>
 #include <vector>
 
+// The characters that are well-formed UTF-8 but must not reach a reader as
+// they are: the C1 controls U+0080 to U+009F, the line and paragraph
+// separators U+2028 and U+2029, and the bidirectional controls (the Arabic
+// letter mark U+061C, the marks U+200E and U+200F, the embeddings and
+// overrides U+202A to U+202E, the isolates U+2066 to U+2069), which reorder
+// the text around them so that one name reads as another. Every place the
+// report prints a text of a record decides by this: terminal_text, and the
+// gnuplot texts (gnuplot_text.h).
+int hidden_character(unsigned code);
+
 // Every byte a terminal could take as a control is shown as "\xHH" (two
 // lowercase hex digits): the C0 controls (tab and line end included), DEL,
-// the C1 controls U+0080 to U+009F in their UTF-8 form, and every byte that
+// every byte of a hidden_character in its UTF-8 form, and every byte that
 // is not part of well-formed UTF-8. Printable UTF-8 is kept as it is.
 std::string terminal_text(const std::string& text);
 

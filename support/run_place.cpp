@@ -104,15 +104,16 @@ void run_place_cpu_list(const ProcessorSet& set, char* out, int out_size) {
 }
 
 void run_place_printable(const char* text, int max, char* out, int out_size) {
-    int n = 0;
-    for (int i = 0; i < max && text[i] != '\0' && n < out_size - 1; ++i) {
-        const unsigned char c = (unsigned char)text[i];
-        if (c < 0x20 || c > 0x7E) continue;
-        if (c == ' ' && n == 0) continue;
-        out[n++] = (char)c;
-    }
-    while (n > 0 && out[n - 1] == ' ') --n;
-    out[n] = '\0';
+    out[0] = '\0';
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    size_t start = 0, end = strlen(text);
+    while (start < end && blank(text[start])) ++start;
+    while (end > start && blank(text[end - 1])) --end;
+    if (end - start > (size_t)max || end - start >= (size_t)out_size) return;
+    for (size_t i = start; i < end; ++i)
+        if ((unsigned char)text[i] < 0x20 || (unsigned char)text[i] > 0x7e) return;
+    memcpy(out, text + start, end - start);
+    out[end - start] = '\0';
 }
 
 void run_place_virtualisation(void (*cpuid)(uint32_t leaf, CpuidRegs* out), RunPlace* out) {

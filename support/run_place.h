@@ -19,7 +19,7 @@ const int run_place_node_size = 256;
 const int32_t run_place_max_count = 1048576;
 // The longest list text of a ProcessorSet ("0,2,4,...,1022" is about 2000).
 const int run_place_list_size = 4096;
-// The machine's product name is kept to this many bytes.
+// The machine's product name is kept when it is at most this many bytes.
 const int run_place_product_size = 128;
 
 struct RunPlace {
@@ -67,6 +67,8 @@ void run_place_cpu_list(const ProcessorSet& set, char* out, int out_size);
 // asked of `cpuid` (the leaf is not asked on bare metal, where it answers
 // with another leaf's data).
 void run_place_virtualisation(void (*cpuid)(uint32_t leaf, CpuidRegs* out), RunPlace* out);
-// The printable ASCII of at most `max` bytes of `text` (other bytes dropped,
-// leading and trailing spaces trimmed) into out.
+// `text` less its leading and trailing blanks and line ends into out when
+// what is left is at most `max` bytes of printable ASCII; "" (unknown) when
+// it holds any other byte or is longer: a name is kept whole or not at all,
+// never a part of it that could pass for another.
 void run_place_printable(const char* text, int max, char* out, int out_size);

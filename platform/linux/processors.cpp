@@ -47,12 +47,21 @@ int parse_signed(const char** p, int64_t* value) {
     return 1;
 }
 
+// 1 when nothing but blanks and line ends is left at p: a value is read
+// whole or not at all ("150000junk" and "1e5" are no numbers).
+int at_end(const char* p) {
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
+    return *p == 0;
+}
+
+// A file holding one decimal integer and nothing else; *found is 0 when it
+// holds anything other.
 int64_t read_number_file(const std::string& path, int* found) {
     std::string text = read_text(path);
     const char* p = text.c_str();
     int64_t value = 0;
-    *found = parse_signed(&p, &value);
-    return value;
+    *found = parse_signed(&p, &value) && at_end(p) && text.size() == strlen(text.c_str());
+    return *found ? value : 0;
 }
 
 // A quota as the control group states it: processor time per period.
@@ -74,12 +83,12 @@ Quota tighter(const Quota& a, const Quota& b) {
 }
 
 // The contents of a version-2 cpu.max file: "max 100000" (no limit) or
-// "QUOTA PERIOD".
+// "QUOTA PERIOD", and nothing after.
 Quota parse_cpu_max(const char* text) {
     const char* p = text;
     Quota q = no_quota;
     if (!parse_signed(&p, &q.quota)) return no_quota;  // "max" or nothing: no limit
-    if (!parse_signed(&p, &q.period)) return no_quota;
+    if (!parse_signed(&p, &q.period) || !at_end(p)) return no_quota;
     return is_limit(q) ? q : no_quota;
 }
 

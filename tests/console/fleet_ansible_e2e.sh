@@ -3,13 +3,14 @@
 # two names for this machine (ansible_connection=local) and one host that
 # cannot be reached: the two hosts' logs and records are gathered into one
 # folder each, the copies on the hosts are removed, the third host's folder
-# holds its error and the run says it failed; Ansible's output, kept in
-# ansible.log, names each program per host as it starts and ends, and each
-# host's console names the folders it is kept in; a program missing on a
-# host is said and fails that host; the OMP_* variables of a host's
-# fleet_environment reach its suite there, any other is refused. Without
-# ansible-playbook, fleet ansible says so. Skipped (77) where Ansible is
-# not installed.
+# holds its error and the run says it failed; the fleet table has a row
+# for each of the two hosts, though they share one host name; Ansible's
+# output, kept in ansible.log, names each program per host as it starts
+# and ends, and each host's console names the folders it is kept in; a
+# program missing on a host is said and fails that host; the OMP_*
+# variables of a host's fleet_environment reach its suite there, any other
+# is refused. Without ansible-playbook, fleet ansible says so. Skipped (77)
+# where Ansible is not installed.
 #   fleet_ansible_e2e.sh SCRIPT BIN_DIR
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -68,6 +69,10 @@ grep -q 'OMP_DYNAMIC' out/beta/console.txt && fail "alpha's OMP_DYNAMIC reached 
 grep -qxF "Check the host's fleet_environment: fleet_environment: OMP_* variables only, as a mapping (OMP_NUM_THREADS: 8)" \
     out/odd/error.txt 2>/dev/null || fail "odd/error.txt: $(cat out/odd/error.txt 2>&1)"
 grep -qE '^odd: failed: ' fleet.txt || fail "the host with LD_PRELOAD is not said failed"
+# alpha and beta are one machine under two inventory names, so their
+# records share a host name: the table still has a row for each folder.
+grep -q '^Fleet of 2 nodes' fleet.txt || fail "the table: $(grep '^Fleet of' fleet.txt)"
+grep -qE '^  .+: alpha, beta$' fleet.txt || fail "the shared name of alpha and beta not said"
 
 last_system_line='^  User Virtual Space [0-9]+ MB, Free [0-9]+ MB$'
 for host in alpha beta; do

@@ -33,6 +33,11 @@ TEST(Processors, QuotaFromCpuMax) {
         {"250000 0", 0, 0.0},
         {"250000 -100000", 0, 0.0},
         {"99999999999999999999999 1", 0x7FFFFFFF, 999999999999999999.0},  // saturates
+        // Read whole or not at all: a number with more after it is none.
+        {"150000 100000junk\n", 0, 0.0},
+        {"150000junk 100000\n", 0, 0.0},
+        {"150000 1e5\n", 0, 0.0},
+        {"150000 100000 7\n", 0, 0.0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(processors_parse_cpu_max(c.text), c.processors) << c.text;
@@ -120,6 +125,27 @@ TEST_F(CgroupFixture, Version1WithoutLimit) {
     write("/sys/fs/cgroup/cpu/cpu.cfs_quota_us", "-1\n");
     write("/sys/fs/cgroup/cpu/cpu.cfs_period_us", "100000\n");
     EXPECT_EQ(quota(), 0);
+}
+
+// Each version-1 file holds one number and nothing else; a file holding
+// more is no limit, not the number at its start ("1e5" is not 1).
+TEST_F(CgroupFixture, Version1NumbersReadWhole) {
+    const struct {
+        const char* quota;
+        const char* period;
+        int32_t processors;
+    } cases[] = {
+        {"150000\n", "100000\n", 2},     {" 150000 \n", "100000", 2},
+        {"150000junk\n", "100000\n", 0}, {"150000\n", "1e5\n", 0},
+        {"1e5\n", "100000\n", 0},        {"150000 100000\n", "100000\n", 0},
+        {"\n", "100000\n", 0},
+    };
+    write("/proc/self/cgroup", "4:cpu:/\n");
+    for (const auto& c : cases) {
+        write("/sys/fs/cgroup/cpu/cpu.cfs_quota_us", c.quota);
+        write("/sys/fs/cgroup/cpu/cpu.cfs_period_us", c.period);
+        EXPECT_EQ(quota(), c.processors) << c.quota << " / " << c.period;
+    }
 }
 
 TEST_F(CgroupFixture, OtherControllersAndMissingFiles) {

@@ -2,7 +2,8 @@
 # suite-report fleet from its command line: the table of the three-node
 # fixture and its exit status, an empty folder and a missing one (a clear
 # line and status 1), --csv and --json for scripts, hostile node names
-# escaped on the terminal, and --plot's pictures of each figure.
+# escaped on the terminal, clones of one name a row each, and --plot's
+# pictures of each figure.
 #   fleet_cli.sh SUITE_REPORT FIXTURES
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -22,6 +23,14 @@ grep -qx '  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000)' out.txt ||
 grep -qx "No node is below 0.75 of the fleet's median." out.txt || fail "--threshold not used"
 "$report" fleet --threshold 1.5 "$fixtures/three_nodes" >out.txt 2>err.txt &&
     fail "--threshold 1.5 accepted"
+
+# Five clones of one image share their host name: a row per folder, the
+# slow one named, and the shared name said.
+"$report" fleet "$fixtures/clones" >out.txt 2>err.txt || fail "clones: status $?"
+grep -q '^Fleet of 5 nodes, 5 records' out.txt || fail "clones: not five rows"
+grep -qx '  debian (vm3): Loops geometric mean 0.500 (50.0 MFLOPS, median 100.0)' out.txt ||
+    fail "clones: the slow one not named"
+grep -qx '  debian: vm1, vm2, vm3, vm4, vm5' out.txt || fail "clones: the shared name not said"
 
 mkdir empty
 "$report" fleet empty >out.txt 2>err.txt
@@ -50,7 +59,7 @@ import json, sys
 table = json.load(open(sys.argv[1]))
 names = [node["name"] for node in table["nodes"]]
 assert len(names) == 6 and "node-c" in names, names
-assert {"node": "node-c", "figures": ["RamXfer memory"]} in table["below"], table["below"]
+assert {"node": "node-c", "folder": "node-c", "figures": ["RamXfer memory"]} in table["below"], table["below"]
 PY
 "$report" fleet --csv --json "$fixtures/three_nodes" >out.txt 2>err.txt &&
     fail "--csv with --json accepted"
@@ -60,7 +69,7 @@ PY
 grep -qx 'evil\\x1b\]0;pwned\\x07\\xc2\\x9b\[2J' out.txt || fail "the hostile name not escaped"
 LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' out.txt && fail "control bytes on the terminal"
 # Every line of the table and what follows it fits 80 columns.
-for fixture in three_nodes settings names; do
+for fixture in three_nodes settings names clones; do
     "$report" fleet "$fixtures/$fixture" >out.txt 2>err.txt || fail "$fixture: status $?"
     /usr/bin/python3 -c '
 import sys

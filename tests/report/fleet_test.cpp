@@ -12,6 +12,7 @@
 
 #include "report/fleet.h"
 #include "report/terminal_text.h"
+#include "support/format_text.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
     // The absolute figure beside the ratio for scripts.
     const std::string csv = fleet_csv(table);
     EXPECT_NE(csv.find("node-c,node,3,RamXfer,0,memory,MB/s,min_seconds=0.1 size_count=12,"
-                       "\"GCC 12.2.0, baseline, -O2\",,1,8000,,10000,0.800000,1\n"),
+                       "\"GCC 12.2.0, baseline, -O2\",,1,8000,,10000,0.800000,1,node-c\n"),
               std::string::npos)
         << csv;
     const Json json = Json::parse(fleet_json(table, read.data));
@@ -186,6 +187,113 @@ TEST(FleetTable, NamesFromNodeHostOrFolderShownEscaped) {
     }
     EXPECT_NE(fleet_text(table, read.data).find("  oldbox: Loops geometric mean 0.500"),
               std::string::npos);
+}
+
+// A row is a name as gathered in one folder: five clones of one image
+// (Ansible's DIR/<host>/, every record's host "debian"), one at half
+// speed, are five rows, the slow one named; a node's job folders
+// (DIR/<node>/<job>_<task>/) are runs of one row, whether DIR or the
+// node's folder is named.
+TEST(FleetTable, ARowPerNameAndGatheringFolder) {
+    std::string pattern = (fs::temp_directory_path() / "fleet_rows_XXXXXX").string();
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+    const fs::path root = pattern;
+    for (const char* job : {"7_0", "8_3"}) {
+        fs::create_directories(root / "node-a" / job);
+        fs::copy_file(fixture("three_nodes") + "/node-a/7_0/results.jsonl",
+                      root / "node-a" / job / "results.jsonl");
+    }
+    const struct {
+        std::string folder;
+        std::vector<std::string> labels;
+        std::vector<std::string> folders;
+        std::vector<int> runs;
+        int shared;  // names from several folders
+    } cases[] = {
+        {fixture("clones"),
+         {"debian (vm1)", "debian (vm2)", "debian (vm3)", "debian (vm4)", "debian (vm5)"},
+         {"vm1", "vm2", "vm3", "vm4", "vm5"},
+         {1, 1, 1, 1, 1},
+         1},
+        {fixture("three_nodes"),
+         {"node-a", "node-b", "node-c"},
+         {"node-a", "node-b", "node-c"},
+         {5, 3, 3},
+         0},
+        {fixture("three_nodes") + "/node-a",
+         {"node-a"},
+         {fixture("three_nodes") + "/node-a"},
+         {5},
+         0},
+        {root.string(), {"node-a"}, {"node-a"}, {10}, 0},
+        {(root / "node-a").string(), {"node-a"}, {(root / "node-a").string()}, {10}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Read read;
+        read_folder(c.folder, &read);
+        const FleetTable table = fleet_table(read.data, 0.9);
+        EXPECT_EQ(table.labels, c.labels);
+        std::vector<std::string> folders;
+        std::vector<int> runs;
+        for (const FleetNode* node : table.nodes) {
+            folders.push_back(node->folder);
+            runs.push_back(node->runs);
+        }
+        EXPECT_EQ(folders, c.folders);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ((int)table.shared_names.size(), c.shared);
+        const std::string text = fleet_text(table, read.data);
+        EXPECT_NE(text.find(format_text("Fleet of %d nodes", (int)c.labels.size())),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("One name from several folders") != std::string::npos, c.shared > 0)
+            << text;
+    }
+    Read clones;
+    read_folder(fixture("clones"), &clones);
+    const FleetTable table = fleet_table(clones.data, 0.9);
+    const std::string text = fleet_text(table, clones.data);
+    EXPECT_NE(text.find("Below 0.90 of the fleet's median:\n  debian (vm3): Loops geometric mean "
+                        "0.500 (50.0 MFLOPS, median 100.0)\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("cloned from one image?):\n  debian: vm1, vm2, vm3, vm4, vm5\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(fleet_csv(table).find(",0.500000,1,vm3\n"), std::string::npos);
+    const Json json = Json::parse(fleet_json(table, clones.data));
+    EXPECT_EQ(json["below"][0]["folder"], "vm3");
+    EXPECT_EQ(json["names_from_several_folders"][0]["folders"].size(), 5u);
+    fs::remove_all(root);
+}
+
+// The bars of a picture: long labels keep their start and end, and labels
+// that still read alike get their row's number.
+TEST(FleetTable, ShortLabelsStayApart) {
+    const struct {
+        std::vector<std::string> labels;
+        size_t bytes;
+        std::vector<std::string> short_labels;
+    } cases[] = {
+        {{"node1", "node2"}, 40, {"node1", "node2"}},
+        {{"compute-rack-07-enclosure-12-chassis-blade-slot1",
+          "compute-rack-07-enclosure-12-chassis-blade-slot2"},
+         40,
+         {"compute-rack-07-en...chassis-blade-slot1", "compute-rack-07-en...chassis-blade-slot2"}},
+        // Names that differ only in their middle.
+        {{"node-with-a-long-name-01-in-the-middle", "node-with-a-long-name-02-in-the-middle"},
+         20,
+         {"node-wi...-middle #1", "node-wi...-middle #2"}},
+        // Escaped the same ('?' for a control byte and for a quote).
+        {{"a\x1b", "a\"", "b"}, 40, {"a? #1", "a? #2", "b"}},
+        {{"\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc\xc3\xbc"}, 9, {"\xc3\xbc...\xc3\xbc"}},
+    };
+    for (const auto& c : cases) {
+        FleetTable table;
+        table.labels = c.labels;
+        EXPECT_EQ(fleet_short_labels(table, c.bytes), c.short_labels) << c.labels[0];
+    }
 }
 
 Json loops_record(const std::string& node, double geometric, const char* status = "completed") {

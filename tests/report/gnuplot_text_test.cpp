@@ -35,6 +35,11 @@ TEST(GnuplotText, OnePrintableLine) {
          "b\xe2\x80\xae"
          "c\xe2\x81\xa6",
          0, "a?b?c?"},
+        {"bidirectional marks",
+         "a\xe2\x80\x8f"
+         "b\xd8\x9c"
+         "c\xe2\x80\x8e",
+         0, "a?b?c?"},
         {"stray and cut bytes",
          "a\x80\xff"
          "b\xc3",

@@ -1267,6 +1267,23 @@ TEST(TerminalText, ControlBytesBecomeEscapesPrintableUtf8Stays) {
          "2J",
          "\\x9b2J"},
         {"U+00A0 is printable", "\xc2\xa0", "\xc2\xa0"},
+        // Characters that reorder or break the text around them: with an
+        // override, "node" U+202E "1-edon" shows as "nodenode-1".
+        {"right-to-left override",
+         "node\xe2\x80\xae"
+         "1-edon",
+         "node\\xe2\\x80\\xae1-edon"},
+        {"bidi marks and isolates",
+         "\xe2\x80\x8f"
+         "a\xd8\x9c"
+         "b\xe2\x81\xa6"
+         "c\xe2\x81\xa9",
+         "\\xe2\\x80\\x8fa\\xd8\\x9cb\\xe2\\x81\\xa6c\\xe2\\x81\\xa9"},
+        {"line separator",
+         "a\xe2\x80\xa8"
+         "b",
+         "a\\xe2\\x80\\xa8b"},
+        {"U+202F and U+2065 are printable", "\xe2\x80\xaf\xe2\x81\xa5", "\xe2\x80\xaf\xe2\x81\xa5"},
         {"overlong", "\xc0\xaf", "\\xc0\\xaf"},
         {"surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
@@ -1622,12 +1639,19 @@ TEST(Compare, BaseOfZeroGivesADashWithinEightyColumns) {
     input.runs[1].record["figures"]["transfers"].erase("digits");
     input.runs[1].record["figures"]["transfers"]["rows"][0]["mbps"] = 1e300;
     std::string text;
-    // Every base figure is 0: no ratio at all, said as such; status 1.
+    // Every base figure is 0: no ratio at all, said as such and alone (no
+    // rows of "-" that would read as a comparison made); status 1.
     EXPECT_EQ(compare_text(input, 1, {2}, &text), 0);
-    EXPECT_NE(text.find(" -\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find(" -\n"), std::string::npos) << text;
     EXPECT_NE(text.find("\n  no ratio: every figure of the same meaning is 0 in one of the runs\n"),
               std::string::npos)
         << text;
+    // One base figure that is not 0: the table, a "-" for each of the
+    // others, within 80 columns either way round.
+    Json& rows = input.runs[0].record["figures"]["transfers"]["rows"];
+    rows[rows.size() - 1]["mbps"] = 1000;
+    EXPECT_EQ(compare_text(input, 1, {2}, &text), 1);
+    EXPECT_NE(text.find(" -\n"), std::string::npos) << text;
     for (const std::string& line : text_lines(text)) EXPECT_LE(line.size(), 80u) << line;
     std::string reversed;
     compare_text(input, 2, {1}, &reversed);

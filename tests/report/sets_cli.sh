@@ -98,6 +98,24 @@ grep -q '^  summary: 0 faster, 0 slower, 9 ~$' self.txt || fail "a set against i
 "$report" compare a no-such-series all.jsonl >/dev/null 2>err.txt && fail "an unknown series compared"
 grep -qx 'suite-report: compare: no set of the series no-such-series' err.txt ||
     fail "an unknown series: no reason"
+# Numbers read whole and in range: a set number that atoi would wrap (set
+# 1), 0 (once a series named ""), a level or threshold of nan (which
+# passes a range check).
+while IFS='|' read -r words says; do
+    read -ra command <<<"$words"
+    "$report" "${command[@]}" >out.txt 2>err.txt
+    status=$?
+    [ "$status" -ne 0 ] && [ "$status" -ne 1 ] || fail "$words: status $status"
+    grep -qxF -- "$says" err.txt || fail "$words: $(cat err.txt)"
+    [ -s out.txt ] && fail "$words: printed $(head -3 out.txt)"
+done <<'EOF'
+show 4294967297 all.jsonl|suite-report: 4294967297 is not a set number: sets are numbered from 1 (suite-report list shows them)
+compare 0 1 all.jsonl|suite-report: 0 is not a set number: sets are numbered from 1 (suite-report list shows them)
+csv 1 99999999999999999999 all.jsonl|suite-report: 99999999999999999999 is not a set number: sets are numbered from 1 (suite-report list shows them)
+compare --alpha nan 1 3 all.jsonl|--alpha: not a number: nan
+compare --alpha 0.05x 1 3 all.jsonl|--alpha: not a number: 0.05x
+fleet --threshold nan a|--threshold: not a number: nan
+EOF
 # The bounds on what is held: past 10000 runs grouped, a run of a series is
 # a set of its own; past 20000 sets held by list, the sets so far are listed
 # and the rest run by run, in order either way.

@@ -333,6 +333,36 @@ TEST(Sets, FewRunsCannotShowADifference) {
     ASSERT_EQ(compare_sets(four, {1}, {{2}}, {0.05, 0}, &text), 1);
     EXPECT_EQ(text.find("cannot show"), std::string::npos);
     EXPECT_EQ(mark_of(text, "32 ops 100000 words"), "-");
+    // The runs that suffice are those of the level asked.
+    const ReportInput five = two_series(5);
+    const struct {
+        double alpha;
+        const char* says;
+    } levels[] = {
+        {0.005, "its smallest p is 0.008; every figure is marked ? (6 runs a side suffice)\n"},
+        {1e-9, "its smallest p is 0.008; every figure is marked ? (26 runs a side suffice)\n"},
+    };
+    for (const auto& level : levels) {
+        ASSERT_EQ(compare_sets(five, {1}, {{2}}, {level.alpha, 0}, &text), 1);
+        EXPECT_NE(text.find(level.says), std::string::npos) << text;
+    }
+}
+
+// A base whose every figure is 0 (a run that measured nothing): the
+// reason alone and status 0, no rows of "-" with a p beside them.
+TEST(Sets, ABaseOfZerosGivesTheReasonAlone) {
+    ReportInput input;
+    const double zero[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int r = 0; r < 5; ++r)
+        input.runs.push_back({mflops_record("Z", r + 1, zero), "f", r + 1, 0});
+    add_series(&input, "B", 5, noise_b, 1.0);
+    std::string text;
+    EXPECT_EQ(compare_sets(input, {1}, {{2}}, {0.05, 0}, &text), 0);
+    EXPECT_NE(text.find("  no ratio: every figure of the same meaning is 0 in one of the runs\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("words"), std::string::npos) << text;
+    EXPECT_EQ(text.find("0.008"), std::string::npos) << text;
 }
 
 TEST(Sets, SingleRunsCompareAsBeforeWithANote) {

@@ -152,6 +152,34 @@ TEST(Statistics, SmallestAttainableP) {
     EXPECT_DOUBLE_EQ(smallest_p(1, 5), 2.0 / 6);
     EXPECT_EQ(smallest_p(1, 1), 1.0);
     EXPECT_EQ(smallest_p(0, 5), 1.0);
+    // Whichever way the test counts p, the smallest is that of two sets
+    // that do not overlap: exactly up to 11 and 11, approximated beyond.
+    const int sizes[][2] = {{3, 3}, {5, 5}, {11, 11}, {12, 12}, {26, 26}, {20, 45}};
+    for (const auto& size : sizes) {
+        Values a, b;
+        for (int i = 0; i < size[0]; ++i) a.push_back(i);
+        for (int i = 0; i < size[1]; ++i) b.push_back(1000 + i);
+        RankTest test;
+        ASSERT_EQ(mann_whitney(a, b, &test), 1);
+        EXPECT_NEAR(smallest_p(size[0], size[1]) / test.p, 1, 1e-12) << size[0] << " " << size[1];
+    }
+}
+
+// The runs a side that can show a difference at a level: the fewest whose
+// smallest p is below it, however stricter the level.
+TEST(Statistics, RunsASideForALevel) {
+    const struct {
+        double alpha;
+        int runs;
+    } cases[] = {{0.5, 2}, {0.05, 4}, {0.005, 6}, {1e-5, 11}, {1e-6, 17}, {1e-9, 26}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(runs_a_side(c.alpha), c.runs) << c.alpha;
+        EXPECT_LT(smallest_p(c.runs, c.runs), c.alpha) << c.alpha;
+        for (int fewer = 1; fewer < c.runs; ++fewer)
+            EXPECT_GE(smallest_p(fewer, fewer), c.alpha) << c.alpha << " " << fewer;
+    }
+    EXPECT_EQ(runs_a_side(0), 0);
+    EXPECT_EQ(runs_a_side(NAN), 0);
 }
 
 }  // namespace

@@ -207,12 +207,17 @@ TEST(RunPlaceCheck, PrintableTexts) {
     const Case cases[] = {
         {"Standard PC (Q35 + ICH9, 2009)\n", 128, "Standard PC (Q35 + ICH9, 2009)"},
         {"  PowerEdge R650   \n", 128, "PowerEdge R650"},
+        // A name is kept whole or not at all: no byte of it dropped, no
+        // end cut off, so that no part of one passes for another.
         {"\x1b]0;title\x07"
          "box",
-         128, "]0;titlebox"},
-        {"caf\xc3\xa9", 128, "caf"},
+         128, ""},
+        {"caf\xc3\xa9", 128, ""},
         {"\x7f\x01\t", 128, ""},
-        {"abcdefgh", 4, "abcd"},
+        {"two\nlines", 128, ""},
+        {"abcd", 4, "abcd"},
+        {"abcdefgh", 4, ""},
+        {"abcd \r\n", 4, "abcd"},
         {"", 128, ""},
     };
     for (const Case& c : cases) {
@@ -220,10 +225,14 @@ TEST(RunPlaceCheck, PrintableTexts) {
         run_place_printable(c.text, c.max, out, sizeof(out));
         EXPECT_STREQ(out, c.printable) << c.text;
     }
-    const std::string long_name(300, 'p');
-    char out[run_place_product_size + 1];
-    run_place_printable(long_name.c_str(), run_place_product_size, out, sizeof(out));
-    EXPECT_EQ(strlen(out), (size_t)run_place_product_size);
+    // The product name's bound: 128 bytes kept, 129 unknown (null in the
+    // record).
+    for (const size_t length : {128, 129, 300}) {
+        const std::string name = std::string(length, 'p') + "\n";
+        char out[run_place_product_size + 1];
+        run_place_printable(name.c_str(), run_place_product_size, out, sizeof(out));
+        EXPECT_EQ(strlen(out), length <= 128 ? length : 0u) << length;
+    }
 }
 
 // A processor that answers CPUID from a table, and remembers whether the
@@ -265,7 +274,7 @@ TEST(RunPlaceCheck, HypervisorFromCpuid) {
         {"a vendor of control bytes", 0xD, 0x80000000,
          "\x1b[2J\x07"
          "Evil\r\n!",
-         1, "[2JEvil!", 1},
+         1, "", 1},  // not printable: unknown, never the printable part
         {"a hypervisor that names itself not", 0xD, 0x80000000, "\0\0\0\0\0\0\0\0\0\0\0\0", 1, "",
          1},
         {"no leaf 1", 0, 0x80000000, "KVMKVMKVM\0\0\0", 0, "", 0},
