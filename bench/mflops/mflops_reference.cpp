@@ -1,0 +1,66 @@
+// The MFLOPS reference loops as a program of their own, for
+// bench/mflops/mflops_cells.sh and bench/openmp_reference/openmp_reference.sh
+// to run beside the programs' default runs:
+//   mflops_reference single|double [THREADS]
+// runs the nine tests of a default run (2, 8, 32 operations at 100000 words
+// x 2500 passes, 1000000 x 250, 10000000 x 25) and prints one line each,
+// "words ops_per_word mflops first_result". single: every operation rounded
+// to single; double: evaluated in double, stored in single. Without THREADS
+// one thread; with it an OpenMP team of that many threads, one parallel
+// region per pass. --flags prints the options this file was built with.
+#include <omp.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "reference_loops.h"
+
+int main(int argc, char** argv) {
+    if (argc == 2 && strcmp(argv[1], "--flags") == 0) {
+        printf("%s\n", REFERENCE_FLAGS);
+        return 0;
+    }
+    if (argc < 2 || argc > 3 || (strcmp(argv[1], "single") != 0 && strcmp(argv[1], "double") != 0)) {
+        fprintf(stderr, "usage: mflops_reference single|double [THREADS] | --flags\n");
+        return 2;
+    }
+    const ReferenceForm form = strcmp(argv[1], "double") == 0 ? reference_double : reference_single;
+    const int threads = argc == 3 ? atoi(argv[2]) : 0;
+    if (argc == 3 && threads < 1) {
+        fprintf(stderr, "no team of %s threads\n", argv[2]);
+        return 2;
+    }
+    if (threads > 0) {
+        // The team is started once before anything is timed, as the programs
+        // start theirs before their first test.
+        omp_set_num_threads(threads);
+#pragma omp parallel
+        asm volatile("" ::: "memory");
+    }
+    const int ops[3] = {2, 8, 32};
+    const int32_t words[3] = {100000, 1000000, 10000000};
+    const int32_t passes[3] = {2500, 250, 25};
+    for (int k = 0; k < 3; ++k) {
+        for (int s = 0; s < 3; ++s) {
+            // A fresh array per test, as the programs allocate each test's.
+            const size_t bytes = ((size_t)words[s] * sizeof(float) + 63) / 64 * 64;
+            float* x = (float*)aligned_alloc(16, bytes);
+            if (x == nullptr) {
+                fprintf(stderr, "no memory for %d words\n", words[s]);
+                return 1;
+            }
+            for (int32_t i = 0; i < words[s]; ++i) x[i] = reference_start_value;
+            const auto start = std::chrono::steady_clock::now();
+            reference_passes(form, ops[k], x, words[s], passes[s], threads > 0);
+            const auto stop = std::chrono::steady_clock::now();
+            const double seconds = std::chrono::duration<double>(stop - start).count();
+            printf("%d %d %.1f %f\n", words[s], ops[k],
+                   (double)ops[k] * words[s] * passes[s] / 1e6 / seconds, x[0]);
+            fflush(stdout);
+            free(x);
+        }
+    }
+    return 0;
+}
