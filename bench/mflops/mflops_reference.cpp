@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
         printf("%s\n", REFERENCE_FLAGS);
         return 0;
     }
-    if (argc < 2 || argc > 3 || (strcmp(argv[1], "single") != 0 && strcmp(argv[1], "double") != 0)) {
+    if (argc < 2 || argc > 3 ||
+        (strcmp(argv[1], "single") != 0 && strcmp(argv[1], "double") != 0)) {
         fprintf(stderr, "usage: mflops_reference single|double [THREADS] | --flags\n");
         return 2;
     }
@@ -33,11 +34,20 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (threads > 0) {
-        // The team is started once before anything is timed, as the programs
-        // start theirs before their first test.
+        // The team is started before anything is timed, as the programs
+        // start theirs before their first test, and kept busy with empty
+        // regions for 0.2 s: the first test would otherwise pay for waking
+        // the team's processors (an idle virtual processor may not be
+        // running at all), which the programs pay while they measure the
+        // machine before their tests. Without this the first test read
+        // 900 - 8 400 MFLOPS instead of about 25 000 (2 operations, 100000
+        // words, 4 threads).
         omp_set_num_threads(threads);
+        const auto start = std::chrono::steady_clock::now();
+        do {
 #pragma omp parallel
-        asm volatile("" ::: "memory");
+            asm volatile("" ::: "memory");
+        } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200));
     }
     const int ops[3] = {2, 8, 32};
     const int32_t words[3] = {100000, 1000000, 10000000};
