@@ -10,9 +10,10 @@
 # median of the pairs' ratios). The processor, both sides' flags and the
 # load before and after are printed around the table.
 #
-#   bench/mflops/mflops_cells.sh [--pairs N] [BUILD_DIR]
+#   bench/mflops/mflops_cells.sh [--pairs N] [--only PROGRAM] [BUILD_DIR]
 #
-# BUILD_DIR defaults to build/; N (default 3) is the pairs per program.
+# BUILD_DIR defaults to build/; N (default 3) is the pairs per program;
+# --only runs one of MflopsSSE32, MflopsOMP32, MflopsOMP64.
 # BENCH_CPUS (a taskset list, default: every processor) restricts both sides;
 # MflopsSSE32 and its reference run on its first processor. It builds
 # nothing; it takes about a minute on 15 processors.
@@ -20,9 +21,11 @@ set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$root/build
 pairs=3
+only=""
 while [ $# -gt 0 ]; do
     case $1 in
     --pairs) pairs=$2; shift 2 ;;
+    --only) only=$2; shift 2 ;;
     -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) build=$1; shift ;;
     esac
@@ -81,6 +84,7 @@ rows=$work/rows.txt
 : >"$rows"
 flags_shown=""
 for program in MflopsSSE32 MflopsOMP32 MflopsOMP64; do
+    [ -z "$only" ] || [ "$only" = "$program" ] || continue
     case $program in
     MflopsSSE32) form=single log=CPULog.txt where=$single_cpu ;;
     MflopsOMP32) form=double log=OpenMPLog.txt where=$cpus ;;
