@@ -37,19 +37,24 @@ int main(int argc, char** argv) {
     }
     if (threads > 0) {
         // The team is started before anything is timed, as the programs
-        // start theirs before their first test, and kept busy with empty
-        // regions for 0.2 s: the first test would otherwise pay for waking
-        // the team's processors (an idle virtual processor may not be
-        // running at all), which the programs pay while they measure the
-        // machine before their tests. Without this the first test read
-        // 900 - 8 400 MFLOPS instead of about 25 000 (2 operations, 100000
-        // words, 4 threads).
+        // start theirs before their first test, and kept busy for 0.3 s:
+        // every thread works 100 us per region, so that by the first test
+        // the threads are spread over the processors and idle virtual
+        // processors are awake, as the programs' are by the time they have
+        // measured the machine. With only empty regions one first test in
+        // six still read 1 200 - 1 600 MFLOPS instead of 18 000 - 27 000
+        // (2 operations, 100000 words, 4 threads); with these, 16 of 16
+        // read 17 900 - 25 700.
         omp_set_num_threads(threads);
         const auto start = std::chrono::steady_clock::now();
         do {
 #pragma omp parallel
-            asm volatile("" ::: "memory");
-        } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(200));
+            {
+                const auto busy = std::chrono::steady_clock::now();
+                while (std::chrono::steady_clock::now() - busy < std::chrono::microseconds(100))
+                    asm volatile("" ::: "memory");
+            }
+        } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300));
     }
     const int ops[3] = {2, 8, 32};
     int32_t words[3] = {100000, 1000000, 10000000};
