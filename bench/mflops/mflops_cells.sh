@@ -80,6 +80,63 @@ median() {
         else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# loop_places FILE PATTERN: the inner loops of the functions whose names
+# match PATTERN, "name start/bytes" each: where the loop starts within a
+# 64-byte line and its length. A loop's rate can depend on its place (the
+# reference's loops sit where the compiler's defaults put them), so the
+# table is read with these beside it. An inner loop is a backward
+# conditional jump over 14 bytes or more with no other one and no call
+# inside it.
+loop_places() {
+    objdump -d --no-show-raw-insn -C "$1" 2>/dev/null | awk -v pat="$2" '
+        function hex(s,   i, c, v) {
+            v = 0
+            for (i = 1; i <= length(s); ++i) {
+                c = index("0123456789abcdef", substr(s, i, 1)) - 1
+                if (c < 0) return -1
+                v = v * 16 + c
+            }
+            return v
+        }
+        function flush(   i, j, inner, places) {
+            places = ""
+            for (i = 1; i <= n; ++i) {
+                inner = 1
+                for (j = 1; j <= n; ++j)
+                    if (j != i && to[j] >= to[i] && at[j] < at[i]) inner = 0
+                for (j = 1; j <= calls; ++j)
+                    if (call[j] >= to[i] && call[j] < at[i]) inner = 0
+                if (inner && at[i] - to[i] >= 14)
+                    places = places sprintf(" %d/%d", to[i] % 64, at[i] - to[i] + 2)
+            }
+            if (name != "" && places != "") out = out "  " name places
+            n = 0
+            calls = 0
+        }
+        /^[0-9a-f]+ <.*>:$/ {
+            flush()
+            name = ""
+            if ($0 ~ pat && match($0, /(kernel|loop)_[0-9]+(<[a-z]+>)?/)) {
+                name = substr($0, RSTART, RLENGTH)
+                if ($0 ~ /omp_fn/) name = name "(omp)"
+            }
+            next
+        }
+        name != "" && $2 ~ /^call/ { call[++calls] = hex(substr($1, 1, length($1) - 1)) }
+        name != "" && $2 ~ /^j/ && $2 != "jmp" && $4 ~ /^</ {
+            a = hex(substr($1, 1, length($1) - 1)); t = hex($3)
+            if (t >= 0 && t < a) { ++n; at[n] = a; to[n] = t }
+        }
+        END { flush(); print substr(out, 3) }'
+}
+if command -v objdump >/dev/null; then
+    echo "Inner loops, start within a 64-byte line / bytes:"
+    echo "  MflopsSSE32: $(loop_places "$bin/MflopsSSE32" 'mflops_sse32::kernel_(2|8|32)\(')"
+    echo "  MflopsOMP32: $(loop_places "$bin/MflopsOMP32" 'mflops_omp32::kernel_(2|8|32)\(.*omp_fn')"
+    echo "  MflopsOMP64: $(loop_places "$bin/MflopsOMP64" 'mflops_omp64::kernel_(2|8|32)\(.*omp_fn')"
+    echo "  reference:   $(loop_places "$reference" 'loop_(2|8|32)<')"
+fi
+
 rows=$work/rows.txt
 : >"$rows"
 flags_shown=""

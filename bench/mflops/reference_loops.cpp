@@ -7,11 +7,14 @@ const float reference_start_value = 0.999999f;
 
 namespace {
 
+// The loop functions are kept out of line so that mflops_cells.sh can find
+// each one's inner loop in the machine code and say where it starts.
+
 // One compiler barrier per pass: the optimiser may not fuse passes.
 inline void pass_barrier() { asm volatile("" ::: "memory"); }
 
 template <class Real>
-void loop_2(float* x, int32_t words, int32_t passes, int threaded) {
+__attribute__((noinline)) void loop_2(float* x, int32_t words, int32_t passes, int threaded) {
     const Real a = (Real)0.00002f, m = (Real)0.99995f;
     for (int32_t p = 0; p < passes; ++p) {
         if (threaded) {
@@ -51,7 +54,7 @@ inline float word_32(float w) {
 }
 
 template <class Real>
-void loop_8(float* x, int32_t words, int32_t passes, int threaded) {
+__attribute__((noinline)) void loop_8(float* x, int32_t words, int32_t passes, int threaded) {
     for (int32_t p = 0; p < passes; ++p) {
         if (threaded) {
 #pragma omp parallel for schedule(static)
@@ -64,7 +67,7 @@ void loop_8(float* x, int32_t words, int32_t passes, int threaded) {
 }
 
 template <class Real>
-void loop_32(float* x, int32_t words, int32_t passes, int threaded) {
+__attribute__((noinline)) void loop_32(float* x, int32_t words, int32_t passes, int threaded) {
     for (int32_t p = 0; p < passes; ++p) {
         if (threaded) {
 #pragma omp parallel for schedule(static)
