@@ -38,6 +38,20 @@ inline float kernel_8_word(float word, const KernelConstants<Real>& c) {
     return (float)v;
 }
 
+// Two neighbouring words of the 8-operation kernel, one after the other.
+// The kernels step two words at a time through this one: the one-word loop
+// is 14 instructions, under 64 bytes, and on some cores its rate depends on
+// where it lands in the 64-byte code lines by up to a third (on a Zen 5
+// core: 14 350 MFLOPS starting 18 to 34 bytes into a line, 11 950 wholly
+// inside one, 8 800 with its branch across a line's end). The two-word loop
+// runs at the best of those rates wherever it lands; each word gets exactly
+// the same operations.
+template <class Real>
+inline void kernel_8_pair(float* words, const KernelConstants<Real>& c) {
+    words[0] = kernel_8_word(words[0], c);
+    words[1] = kernel_8_word(words[1], c);
+}
+
 template <class Real>
 inline float kernel_32_word(float word, const KernelConstants<Real>& c) {
     const Real x = word;

@@ -13,7 +13,10 @@ void kernel_2(int32_t words, const float* constants, float* data) {
 
 void kernel_8(int32_t words, const float* constants, float* data) {
     const KernelConstants<float> c = widen_constants<float>(constants);
-    for (int32_t i = 0; i < words; ++i) data[i] = kernel_8_word(data[i], c);
+    // Two words per step (kernel_forms.h says why), then an odd last word.
+    const int32_t pairs = words / 2;
+    for (int32_t p = 0; p < pairs; ++p) kernel_8_pair(data + 2 * (int64_t)p, c);
+    if (words > 0 && words % 2 != 0) data[words - 1] = kernel_8_word(data[words - 1], c);
 }
 
 void kernel_32(int32_t words, const float* constants, float* data) {

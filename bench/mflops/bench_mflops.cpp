@@ -1,6 +1,7 @@
 // Side by side: each MFLOPS build's kernels, run through the same pass loop
 // as the programs, against a minimal reference loop of the same expression
-// built with the same flags, in one process and interleaved, at the default
+// built with plain flags of its own (reference_loops.cpp), in one process and
+// interleaved, at the default
 // sizes, on one thread and on all threads. Prints MFLOPS medians, the
 // spread of each side over the runs (interquartile range / median) and the
 // ratio build / reference. A figure to read, not a test.
@@ -9,11 +10,6 @@
 //     build     only the builds whose name contains this text ("" = all)
 //     threads   "1" or "all" for only one of the two thread counts
 //     kernel    2, 8 or 32 for only that kernel
-//   bench_mflops --reference BUILD THREADS
-//     only the reference loops of the first build whose name contains BUILD,
-//     once at every default size with a team of THREADS, one line each:
-//     "words ops_per_word mflops first_result" (what
-//     bench/openmp_reference/openmp_reference.sh runs beside the programs)
 #include <omp.h>
 
 #include <algorithm>
@@ -22,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/mflops/reference_loops.h"
 #include "mflops/kernels.h"
 #include "mflops/mflops_run.h"
 #include "support/barrier.h"
@@ -29,86 +26,16 @@
 
 namespace {
 
-// The reference loops: the expressions written out with the constants as
-// compile-time values, the pass loop around them, one barrier per pass so
-// that they cannot fuse passes either.
-template <class Real>
-void reference_2(float* x, int32_t words, int32_t passes, int threaded) {
-    const Real a1 = kernel_constants[1], m0 = kernel_constants[0];
-    for (int32_t p = 0; p < passes; ++p) {
-        if (threaded) {
-#pragma omp parallel for schedule(static)
-            for (int32_t i = 0; i < words; ++i) x[i] = (float)(((Real)x[i] + a1) * m0);
-        } else {
-            for (int32_t i = 0; i < words; ++i) x[i] = (float)(((Real)x[i] + a1) * m0);
-        }
-        clobber_memory();
-    }
-}
-
-// Laid out by hand: the kernels written as their expressions read.
-// clang-format off
-#define REF_K(n) const Real c##n = kernel_constants[n]
-#define REF_8(v)                                                                  \
-    ((((v) + c1) * c2 - ((v) + c3) * c4) + ((v) + c5) * c6)
-#define REF_32(v)                                                                 \
-    (((((((((((((v) + c1) * c2 - ((v) + c3) * c4) + ((v) + c5) * c6) -            \
-             ((v) + c7) * c8) + ((v) + c9) * c10) - ((v) + c11) * c12) +          \
-          ((v) + c13) * c14) - ((v) + c15) * c16) + ((v) + c17) * c18) -          \
-       ((v) + c19) * c20) + ((v) + c21) * c22))
-
-template <class Real>
-void reference_8(float* x, int32_t words, int32_t passes, int threaded) {
-    REF_K(1); REF_K(2); REF_K(3); REF_K(4); REF_K(5); REF_K(6);
-    for (int32_t p = 0; p < passes; ++p) {
-        if (threaded) {
-#pragma omp parallel for schedule(static)
-            for (int32_t i = 0; i < words; ++i) x[i] = (float)REF_8((Real)x[i]);
-        } else {
-            for (int32_t i = 0; i < words; ++i) x[i] = (float)REF_8((Real)x[i]);
-        }
-        clobber_memory();
-    }
-}
-
-template <class Real>
-void reference_32(float* x, int32_t words, int32_t passes, int threaded) {
-    REF_K(1); REF_K(2); REF_K(3); REF_K(4); REF_K(5); REF_K(6); REF_K(7); REF_K(8);
-    REF_K(9); REF_K(10); REF_K(11); REF_K(12); REF_K(13); REF_K(14); REF_K(15);
-    REF_K(16); REF_K(17); REF_K(18); REF_K(19); REF_K(20); REF_K(21); REF_K(22);
-    // clang-format on
-    for (int32_t p = 0; p < passes; ++p) {
-        if (threaded) {
-#pragma omp parallel for schedule(static)
-            for (int32_t i = 0; i < words; ++i) x[i] = (float)REF_32((Real)x[i]);
-        } else {
-            for (int32_t i = 0; i < words; ++i) x[i] = (float)REF_32((Real)x[i]);
-        }
-        clobber_memory();
-    }
-}
-
-typedef void (*ReferenceLoop)(float* x, int32_t words, int32_t passes, int threaded);
-
 struct BenchBuild {
     const char* name;
     const MflopsKernelSet* set;
     int uses_openmp;
-    ReferenceLoop reference[mflops_kernel_count];
+    ReferenceForm form;  // how the reference evaluates a word, as the build does
 };
 const BenchBuild builds[] = {
-    {"SSE32 single",
-     &mflops_sse32::kernel_set,
-     0,
-     {reference_2<float>, reference_8<float>, reference_32<float>}},
-    {"OMP32 double-eval",
-     &mflops_omp32::kernel_set,
-     1,
-     {reference_2<double>, reference_8<double>, reference_32<double>}},
-    {"OMP64 single",
-     &mflops_omp64::kernel_set,
-     1,
-     {reference_2<float>, reference_8<float>, reference_32<float>}},
+    {"SSE32 single", &mflops_sse32::kernel_set, 0, reference_single},
+    {"OMP32 double-eval", &mflops_omp32::kernel_set, 1, reference_double},
+    {"OMP64 single", &mflops_omp64::kernel_set, 1, reference_single},
 };
 
 // The programs' default sizes.
@@ -145,50 +72,9 @@ void fill(float* data, int32_t words) {
     for (int32_t i = 0; i < words; ++i) data[i] = mflops_start_value;
 }
 
-// One pass over the default sizes with the reference loops only.
-int run_reference_only(const char* name, int threads, float* data) {
-    for (const BenchBuild& build : builds) {
-        if (strstr(build.name, name) == nullptr) continue;
-        if (build.uses_openmp) {
-            // The team is started once before anything is timed, as the
-            // programs start theirs before their first test.
-            omp_set_num_threads(threads);
-#pragma omp parallel
-            clobber_memory();
-        }
-        for (int32_t k = 0; k < mflops_kernel_count; ++k) {
-            for (int size = 0; size < 3; ++size) {
-                const int32_t words = size_words[size], passes = size_passes[size];
-                fill(data, words);
-                timer_start();
-                build.reference[k](data, words, passes, build.uses_openmp);
-                timer_stop();
-                printf(
-                    "%d %d %.1f %f\n", words, mflops_ops_per_word[k],
-                    mflops_rate(mflops_ops_per_word[k], words, passes, BenchTimer.elapsed_seconds),
-                    data[0]);
-            }
-        }
-        return 0;
-    }
-    fprintf(stderr, "no build named like %s\n", name);
-    return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && strcmp(argv[1], "--reference") == 0) {
-        const int threads = atoi(argv[3]);
-        float* data = (float*)aligned_alloc(16, (size_t)size_words[2] * sizeof(float));
-        if (data == nullptr || threads < 1) {
-            fprintf(stderr, "no memory, or no team of %s threads\n", argv[3]);
-            return 1;
-        }
-        const int status = run_reference_only(argv[2], threads, data);
-        free(data);
-        return status;
-    }
     int runs = argc > 1 ? atoi(argv[1]) : 5;
     if (runs < 1) runs = 1;
     const char* only = argc > 2 ? argv[2] : "";
@@ -200,6 +86,8 @@ int main(int argc, char** argv) {
         "build / reference loop run back to back; spread = interquartile range /\n"
         "median over the runs of each side\n\n",
         runs);
+    printf("kernel files: %s %s\nreference:    %s\n\n", MFLOPS_BUILD_FLAGS, MFLOPS_KERNEL_FLAGS,
+           REFERENCE_FLAGS);
     printf("%-18s %-9s %9s %7s %7s %9s %7s %9s %7s %7s\n", "build", "kernel", "words", "passes",
            "threads", "build", "spread", "reference", "spread", "ratio");
     double worst = 1e9;
@@ -240,7 +128,8 @@ int main(int argc, char** argv) {
                             if (run_ours)
                                 run_passes(*build.set, data, words, passes, k);
                             else
-                                build.reference[k](data, words, passes, build.uses_openmp);
+                                reference_passes(build.form, ops, data, words, passes,
+                                                 build.uses_openmp);
                             timer_stop();
                             pair[run_ours ? 0 : 1] =
                                 mflops_rate(ops, words, passes, BenchTimer.elapsed_seconds);

@@ -11,7 +11,7 @@
 # PART is mflops, memory or loops (default: all three); BUILD_DIR defaults
 # to build/.
 #   mflops  MflopsOMP64 and MflopsOMP32, each default run next to
-#           bench_mflops --reference with the team the run's team line
+#           mflops_reference (single / double) with the team the run's team line
 #           states, N pairs in alternating order (default 3); the median of
 #           the pairs' ratios per kernel and size.
 #   memory  bench/memory_test's memory_bench_omp (the memory test's engine
@@ -72,7 +72,9 @@ if want mflops; then
     echo "MFLOPS: default run / reference loop, median of $mflops_pairs pairs"
     printf '%-12s %5s %9s %4s %10s %10s %7s\n' program team words ops program reference ratio
     for program in MflopsOMP64 MflopsOMP32; do
-        build_name=${program#Mflops}
+        # MflopsOMP32 evaluates each word in double and stores single.
+        form=single
+        [ "$program" = MflopsOMP32 ] && form=double
         team=""
         rm -f "$work"/ratios.*
         for (( r = 0; r < mflops_pairs; ++r )); do
@@ -88,8 +90,7 @@ if want mflops; then
                     team=$(team_of "$log")
                     awk '$1 == "Data" && $5 ~ /^[0-9]+$/ { print $5, $6, $9 }' "$log" >"$work/program.txt"
                 else
-                    "$build/bench/mflops/bench_mflops" --reference "$build_name" "$team" \
-                        >"$work/reference.txt"
+                    "$build/bench/mflops/mflops_reference" "$form" "$team" >"$work/reference.txt"
                 fi
             done
             paste -d ' ' "$work/program.txt" "$work/reference.txt" |

@@ -112,18 +112,24 @@ TEST_F(MflopsKernels, FirstResultsOfTheDefaultPassCounts) {
 }
 
 TEST_F(MflopsKernels, EachPassIsOneApplicationOfTheExpression) {
-    const int32_t words = 1001;
+    // Odd and even counts: a kernel may step more than one word at a time,
+    // and then its last word or two are a case of their own. The word after
+    // the array must stay as it was.
     const int32_t passes = 13;
-    for (const BuildCase& build : build_cases) {
-        for (int32_t k = 0; k < mflops_kernel_count; ++k) {
-            SCOPED_TRACE(std::string(build.name) + " kernel " + std::to_string(k));
-            std::vector<float> data = distinct_words(words);
-            const std::vector<float> start = data;
-            run_passes(*build.set, data.data(), words, passes, k);
-            for (int32_t i = 0; i < words; ++i) {
-                ASSERT_EQ(data[(size_t)i],
-                          reference_passes(start[(size_t)i], k, passes, build.evaluates_in_double))
-                    << "word " << i;
+    for (int32_t words : {1, 2, 3, 1000, 1001}) {
+        for (const BuildCase& build : build_cases) {
+            for (int32_t k = 0; k < mflops_kernel_count; ++k) {
+                SCOPED_TRACE(std::string(build.name) + " kernel " + std::to_string(k) + ", " +
+                             std::to_string(words) + " words");
+                std::vector<float> data = distinct_words(words + 1);
+                const std::vector<float> start = data;
+                run_passes(*build.set, data.data(), words, passes, k);
+                for (int32_t i = 0; i < words; ++i) {
+                    ASSERT_EQ(data[(size_t)i], reference_passes(start[(size_t)i], k, passes,
+                                                                build.evaluates_in_double))
+                        << "word " << i;
+                }
+                EXPECT_EQ(data[(size_t)words], start[(size_t)words]) << "the word after the array";
             }
         }
     }
