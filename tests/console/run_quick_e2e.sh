@@ -113,7 +113,10 @@ summary_rows=(
 whole_table=$(sed -n '/^program  *wall  *team  *headline figure/,/^$/p' console.txt | sed '/^$/d')
 wide=$(printf '%s\n' "$whole_table" | awk 'length($0) > 80')
 [ -z "$wide" ] || fail "summary lines wider than 80 columns: $wide"
-table=$(printf '%s\n' "$whole_table" | sed '1d' | grep -v '^ ' | grep -v '^! team cut below')
+# The legends under the rows (teams cut, the teams' size bands) start with
+# their own heading and go on indented.
+table=$(printf '%s\n' "$whole_table" | sed '1d' | grep -v '^ ' |
+    grep -v -e '^! team cut below' -e '^size bands of the teams')
 [ "$(printf '%s\n' "$table" | wc -l)" -eq ${#summary_rows[@]} ] ||
     fail "the summary has other rows than the seven runs: $whole_table"
 row=0
@@ -182,7 +185,8 @@ table=$(sed -n '/^program  *runs  *wall (min-max)  *team  *headline figure (medi
     sed '/^$/d')
 wide=$(printf '%s\n' "$table" | awk 'length($0) > 80')
 [ -z "$wide" ] || fail "--repeat 2: summary lines wider than 80 columns: $wide"
-table=$(printf '%s\n' "$table" | sed '1d' | grep -v '^ ' | grep -v '^! team cut below')
+table=$(printf '%s\n' "$table" | sed '1d' | grep -v '^ ' |
+    grep -v -e '^! team cut below' -e '^size bands of the teams')
 expect "--repeat 2: summary rows" "$(printf '%s\n' "$table" | grep -c .)" 7
 row=0
 while IFS= read -r line; do
