@@ -318,13 +318,25 @@ void kernel20() {
     }
 }
 
-void kernel21() {
-    const int n = RunState.span;
-    // k outermost, j innermost: the order in which each px[j][i] sums its terms.
+// Kernel 21 on its three members as the matrices they are: px[101][25],
+// vy[25][101], cx[101][25]. They are distinct parts of the block and only px
+// is written, which the parameters state (rows of known length, restrict):
+// the compiler then knows that no store to px changes vy or cx and
+// interchanges the i and j loops itself, as it does for separate arrays.
+// Every px[j][i] still adds its 25 terms in the order k = 0 .. 24. Through
+// the block's pointers it sees one object at offsets it cannot separate and
+// keeps j innermost, a stride of 25 elements, at 0.4 of the speed.
+void kernel21_rows(int n, double (*__restrict__ pxr)[25], const double (*__restrict__ vyr)[101],
+                   const double (*__restrict__ cxr)[25]) {
+    // k outermost: the order in which each px[j][i] sums its terms.
     for (int k = 0; k < 25; ++k)
         for (int i = 0; i < 25; ++i)
-            for (int j = 0; j < n; ++j)
-                px[25 * j + i] = px[25 * j + i] + vy[101 * k + i] * cx[25 * j + k];
+            for (int j = 0; j < n; ++j) pxr[j][i] = pxr[j][i] + vyr[k][i] * cxr[j][k];
+}
+
+void kernel21() {
+    kernel21_rows(RunState.span, (double(*)[25])px, (const double(*)[101])vy,
+                  (const double(*)[25])cx);
 }
 
 void kernel22() {
