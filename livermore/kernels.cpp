@@ -157,10 +157,33 @@ void kernel11() {
     for (int k = 1; k < n; ++k) x[k] = x[k - 1] + y[k];
 }
 
-void kernel12() {
-    const int n = RunState.span;
-    for (int k = 0; k < n; ++k) x[k] = y[k + 1] - y[k];
+// x and y lie 1001 doubles apart in the block, 23 doubles short of 8 KB. In
+// ascending order the load of y[k + 1] then falls at the same place within
+// 4 KB as the store of x[k - 22] a few iterations earlier, and a processor
+// that matches loads against older stores on the address bits below 4 KB
+// first holds the load back as if it depended on that store: the loop ran at
+// 0.76 of the rate it has on arrays that lie otherwise. So the elements are
+// computed in four sweeps over blocks of 8, sweep r taking the blocks that
+// start at r, r + 32, r + 64, ...: the stores that a block's loads can be
+// mistaken for belong to the blocks 16 and 24 elements back, which another
+// sweep writes. Each element is still its one subtraction; the elements are
+// independent, so their order changes no bit. x[0 .. n - 1] and
+// y[0 .. n] do not overlap (restrict), so the blocks are vectorised.
+// Spans below 32 (part 3) keep the plain loop, where at most the last few
+// loads meet such a store (behind the empty sweeps it ran at 0.64).
+void kernel12_sweeps(int n, double* __restrict__ xr, const double* __restrict__ yr) {
+    if (n < 32) {
+        for (int k = 0; k < n; ++k) xr[k] = yr[k + 1] - yr[k];
+        return;
+    }
+    const int swept = n - n % 32;
+    for (int r = 0; r < 32; r += 8)
+        for (int b = r; b < swept; b += 32)
+            for (int k = b; k < b + 8; ++k) xr[k] = yr[k + 1] - yr[k];
+    for (int k = swept; k < n; ++k) xr[k] = yr[k + 1] - yr[k];
 }
+
+void kernel12() { kernel12_sweeps(RunState.span, x, y); }
 
 void kernel13() {
     const int n = RunState.span;
