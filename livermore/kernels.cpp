@@ -17,12 +17,33 @@ KernelDataRecord& K = KernelData;
 // The larger of two values, the first when they are equal.
 inline double larger(double a, double b) { return a > b ? a : b; }
 
-void kernel1() {
-    const int n = RunState.span;
-    const double q = K.q, r = K.r, t = K.t;
-    // In part 1 the last iterations read z[1001..1011]: the head of g.
-    for (int k = 0; k < n; ++k) x[k] = q + y[k] * (r * z[k + 10] + t * z[k + 11]);
+// The loads of y[k] and z[k + 10], z[k + 11] fall at the same place within
+// 4 KB as the stores of x[k - 23] and x[k - 36], x[k - 35] (x, y and z lie
+// 1001 doubles apart; see kernel 12): in ascending order the loop ran at
+// 0.78 to 0.86 of its rate on arrays that lie otherwise. The elements are
+// computed in six sweeps over blocks of 8, sweep r taking the blocks at r,
+// r + 48, r + 96, ...: the stores a block's loads can be mistaken for lie 15
+// to 37 elements back, in blocks of other sweeps. A block is kept a loop
+// (unroll 1): unrolled first, GCC judged its eight elements not worth
+// vectorising, and scalar they ran at 0.57. Spans below 48 (part 3) keep the
+// plain loop. Each element is computed as the formula reads; the elements
+// are independent, so their order changes no bit. In part 1 the last
+// iterations read z[1001..1011]: the head of g.
+void kernel1_sweeps(int n, double q, double r, double t, double* __restrict__ xr,
+                    const double* __restrict__ yr, const double* __restrict__ zr) {
+    if (n < 48) {
+        for (int k = 0; k < n; ++k) xr[k] = q + yr[k] * (r * zr[k + 10] + t * zr[k + 11]);
+        return;
+    }
+    const int swept = n - n % 48;
+    for (int r0 = 0; r0 < 48; r0 += 8)
+        for (int b = r0; b < swept; b += 48)
+#pragma GCC unroll 1
+            for (int k = b; k < b + 8; ++k) xr[k] = q + yr[k] * (r * zr[k + 10] + t * zr[k + 11]);
+    for (int k = swept; k < n; ++k) xr[k] = q + yr[k] * (r * zr[k + 10] + t * zr[k + 11]);
 }
+
+void kernel1() { kernel1_sweeps(RunState.span, K.q, K.r, K.t, x, y, z); }
 
 void kernel2() {
     const int n = RunState.span;
