@@ -17,12 +17,33 @@ KernelDataRecord& K = KernelData;
 // The larger of two values, the first when they are equal.
 inline double larger(double a, double b) { return a > b ? a : b; }
 
-void kernel1() {
-    const int n = RunState.span;
-    const double q = K.q, r = K.r, t = K.t;
-    // In part 1 the last iterations read z[1001..1011]: the head of g.
-    for (int k = 0; k < n; ++k) x[k] = q + y[k] * (r * z[k + 10] + t * z[k + 11]);
+// The loads of y[k] and z[k + 10], z[k + 11] fall at the same place within
+// 4 KB as the stores of x[k - 23] and x[k - 36], x[k - 35] (x, y and z lie
+// 1001 doubles apart; see kernel 12): in ascending order the loop ran at
+// 0.78 to 0.86 of its rate on arrays that lie otherwise. The elements are
+// computed in six sweeps over blocks of 8, sweep r taking the blocks at r,
+// r + 48, r + 96, ...: the stores a block's loads can be mistaken for lie 15
+// to 37 elements back, in blocks of other sweeps. A block is kept a loop
+// (unroll 1): unrolled first, GCC judged its eight elements not worth
+// vectorising, and scalar they ran at 0.57. Spans below 48 (part 3) keep the
+// plain loop. Each element is computed as the formula reads; the elements
+// are independent, so their order changes no bit. In part 1 the last
+// iterations read z[1001..1011]: the head of g.
+void kernel1_sweeps(int n, double q, double r, double t, double* __restrict__ xr,
+                    const double* __restrict__ yr, const double* __restrict__ zr) {
+    if (n < 48) {
+        for (int k = 0; k < n; ++k) xr[k] = q + yr[k] * (r * zr[k + 10] + t * zr[k + 11]);
+        return;
+    }
+    const int swept = n - n % 48;
+    for (int r0 = 0; r0 < 48; r0 += 8)
+        for (int b = r0; b < swept; b += 48)
+#pragma GCC unroll 1
+            for (int k = b; k < b + 8; ++k) xr[k] = q + yr[k] * (r * zr[k + 10] + t * zr[k + 11]);
+    for (int k = swept; k < n; ++k) xr[k] = q + yr[k] * (r * zr[k + 10] + t * zr[k + 11]);
 }
+
+void kernel1() { kernel1_sweeps(RunState.span, K.q, K.r, K.t, x, y, z); }
 
 void kernel2() {
     const int n = RunState.span;
@@ -157,10 +178,33 @@ void kernel11() {
     for (int k = 1; k < n; ++k) x[k] = x[k - 1] + y[k];
 }
 
-void kernel12() {
-    const int n = RunState.span;
-    for (int k = 0; k < n; ++k) x[k] = y[k + 1] - y[k];
+// x and y lie 1001 doubles apart in the block, 23 doubles short of 8 KB. In
+// ascending order the load of y[k + 1] then falls at the same place within
+// 4 KB as the store of x[k - 22] a few iterations earlier, and a processor
+// that matches loads against older stores on the address bits below 4 KB
+// first holds the load back as if it depended on that store: the loop ran at
+// 0.76 of the rate it has on arrays that lie otherwise. So the elements are
+// computed in four sweeps over blocks of 8, sweep r taking the blocks that
+// start at r, r + 32, r + 64, ...: the stores that a block's loads can be
+// mistaken for belong to the blocks 16 and 24 elements back, which another
+// sweep writes. Each element is still its one subtraction; the elements are
+// independent, so their order changes no bit. x[0 .. n - 1] and
+// y[0 .. n] do not overlap (restrict), so the blocks are vectorised.
+// Spans below 32 (part 3) keep the plain loop, where at most the last few
+// loads meet such a store (behind the empty sweeps it ran at 0.64).
+void kernel12_sweeps(int n, double* __restrict__ xr, const double* __restrict__ yr) {
+    if (n < 32) {
+        for (int k = 0; k < n; ++k) xr[k] = yr[k + 1] - yr[k];
+        return;
+    }
+    const int swept = n - n % 32;
+    for (int r = 0; r < 32; r += 8)
+        for (int b = r; b < swept; b += 32)
+            for (int k = b; k < b + 8; ++k) xr[k] = yr[k + 1] - yr[k];
+    for (int k = swept; k < n; ++k) xr[k] = yr[k + 1] - yr[k];
 }
+
+void kernel12() { kernel12_sweeps(RunState.span, x, y); }
 
 void kernel13() {
     const int n = RunState.span;
@@ -318,13 +362,25 @@ void kernel20() {
     }
 }
 
-void kernel21() {
-    const int n = RunState.span;
-    // k outermost, j innermost: the order in which each px[j][i] sums its terms.
+// Kernel 21 on its three members as the matrices they are: px[101][25],
+// vy[25][101], cx[101][25]. They are distinct parts of the block and only px
+// is written, which the parameters state (rows of known length, restrict):
+// the compiler then knows that no store to px changes vy or cx and
+// interchanges the i and j loops itself, as it does for separate arrays.
+// Every px[j][i] still adds its 25 terms in the order k = 0 .. 24. Through
+// the block's pointers it sees one object at offsets it cannot separate and
+// keeps j innermost, a stride of 25 elements, at 0.4 of the speed.
+void kernel21_rows(int n, double (*__restrict__ pxr)[25], const double (*__restrict__ vyr)[101],
+                   const double (*__restrict__ cxr)[25]) {
+    // k outermost: the order in which each px[j][i] sums its terms.
     for (int k = 0; k < 25; ++k)
         for (int i = 0; i < 25; ++i)
-            for (int j = 0; j < n; ++j)
-                px[25 * j + i] = px[25 * j + i] + vy[101 * k + i] * cx[25 * j + k];
+            for (int j = 0; j < n; ++j) pxr[j][i] = pxr[j][i] + vyr[k][i] * cxr[j][k];
+}
+
+void kernel21() {
+    kernel21_rows(RunState.span, (double(*)[25])px, (const double(*)[101])vy,
+                  (const double(*)[25])cx);
 }
 
 void kernel22() {

@@ -1,6 +1,7 @@
 // Textbook forms of some Livermore loops kernels, on arrays of their own,
-// built at -O3 with the suite's arithmetic flags: what the compiler gives for
-// the same formulas written plainly.
+// built with plain flags of their own (-O3 -ffp-contract=off, see
+// CMakeLists.txt): what the compiler gives for the same formulas written
+// plainly.
 #pragma once
 
 // The kernels this file has a reference loop for, in ascending order.

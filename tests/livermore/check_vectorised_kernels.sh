@@ -82,7 +82,7 @@ if [ -n "$report" ]; then
             BEGIN {
                 while ((getline line < src) > 0) {
                     ++n
-                    if (match(line, /^void kernel[0-9]+\(/)) kernel = substr(line, 12, RLENGTH - 12)
+                    if (match(line, /^void kernel[0-9]+[(_]/)) kernel = substr(line, 12, RLENGTH - 12)
                     owner[n] = kernel
                 }
             }
