@@ -194,4 +194,15 @@ done
 E2E_CASE=
 LC_ALL=C grep -q $'\xe2\x80\xae' hostile.txt && fail "hostile names: the right-to-left mark printed raw"
 
+# A results folder whose name the playbook would read as a template:
+# refused before anything is made or run.
+SUITE_RUN_BIN=$work/bin e2e_timed 60 bash "$script" ansible hostile.yml \
+    --out "x{{ lookup('pipe', 'touch $work/ran3') }}" -- MflopsSSE32 >templated.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "a template in --out: status $rc"
+grep -qF "Ansible reads '{' in a path as the start of a template" templated.txt ||
+    fail "a template in --out: it says $(cat templated.txt)"
+[ -e ran3 ] && fail "a template in --out ran"
+compgen -G 'x*' >/dev/null && fail "a template in --out: a folder was made: $(compgen -G 'x*')"
+
 e2e_finish "scripts/fleet ansible on two names for this machine"
