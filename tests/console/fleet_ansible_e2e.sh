@@ -9,8 +9,11 @@
 # and ends, and each host's console names the folders it is kept in; a
 # program missing on a host is said and fails that host; the OMP_*
 # variables of a host's fleet_environment reach its suite there, any other
-# is refused. Without ansible-playbook, fleet ansible says so. Skipped (77)
-# where Ansible is not installed.
+# is refused. Hostile names in a YAML inventory (a template, a right-to-left
+# mark, a group's name) are refused before any playbook runs, nothing they
+# hold runs, and each gets a folder with its error.txt, as does a host
+# without a working Python. Without ansible-playbook, fleet ansible says
+# so. Skipped (77) where Ansible is not installed.
 #   fleet_ansible_e2e.sh SCRIPT BIN_DIR
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -138,6 +141,73 @@ SUITE_RUN_BIN=$work/bin e2e_timed 60 bash "$script" ansible nosuch.ini --out non
 rc=$?
 [ "$rc" -eq 1 ] || fail "no inventory: status $rc"
 grep -qF 'nosuch.ini' none/ansible.log || fail "no inventory: ansible.log says $(cat none/ansible.log)"
-grep -qF 'fleet: ansible-playbook ran on no host' none.txt || fail "no inventory: $(tail -3 none.txt)"
+grep -qF 'fleet: no host of nosuch.ini to run on' none.txt || fail "no inventory: $(tail -3 none.txt)"
+
+# Names from outside (an inventory built from a cloud's tags), in YAML,
+# beside one good host: each refused before the playbook, what it holds
+# never run, its folder holding why; a host whose Python cannot run
+# Ansible's modules says so in its own error.txt.
+cat >hostile.yml <<EOF
+all:
+  vars:
+    ansible_connection: local
+    ansible_python_interpreter: /usr/bin/python3
+  hosts:
+    here: {}
+    "{{ lookup('pipe', 'touch $work/ran') }}": {}
+    "x{{ lookup('pipe', 'touch $work/ran2') }}y": {}
+    "a\u202eb": {}
+    "../up": {}
+    nopython:
+      ansible_python_interpreter: $work/no/python3
+  children:
+    rack:
+      hosts:
+        rack: {}
+EOF
+# name as the inventory writes it | the start of its error.txt
+hostile=(
+    "{{ lookup('pipe', 'touch $work/ran') }}|refused: the inventory name \"{{ lookup('pipe', 'touch $work/ran') }}\" cannot name a folder"
+    "x{{ lookup('pipe', 'touch $work/ran2') }}y|refused: the inventory name \"x{{ lookup('pipe', 'touch $work/ran2') }}y\" cannot name a folder"
+    "a\u202eb|refused: the inventory name \"a\\u202eb\" cannot name a folder"
+    "../up|refused: the inventory name \"../up\" cannot name a folder"
+    "rack|refused: the inventory name \"rack\" is a group's too"
+    "nopython|cannot run Ansible's modules there (is Python 3 installed, at ansible_python_interpreter?): "
+)
+SUITE_RUN_BIN=$work/bin e2e_timed 120 bash "$script" ansible hostile.yml --quick --out hostile \
+    -- MflopsSSE32 >hostile.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "hostile names: status $rc"
+for ran in ran ran2; do
+    [ -e "$ran" ] && fail "a host's name ran a command: $ran was made"
+done
+grep -qxF 'here: done' hostile.txt || fail "hostile names: the good host is not done: $(grep '^here' hostile.txt)"
+[ "$(ls hostile/here)" = "$(printf 'CPULog.txt\nconsole.txt\nresults.jsonl')" ] ||
+    fail "hostile names: the good host's folder holds $(ls hostile/here | tr '\n' ' ')"
+# Nothing but the folders of the hosts, the log and the inputs.
+[ "$(find hostile -mindepth 1 -maxdepth 1 | wc -l)" -eq $((${#hostile[@]} + 3)) ] ||
+    fail "hostile names: the folder holds $(ls hostile | tr '\n' ' ')"
+for entry in "${hostile[@]}"; do
+    name=${entry%%|*} why=${entry#*|}
+    E2E_CASE=$name
+    found=$(grep -lF -- "$why" hostile/*/error.txt 2>/dev/null)
+    [ "$(grep -c . <<<"$found")" -eq 1 ] || { fail "no error.txt (or more than one) says: $why"; continue; }
+    folder=$(basename "$(dirname "$found")")
+    [[ $folder =~ ^[A-Za-z0-9_][A-Za-z0-9_.-]*$ ]] || fail "its folder is named '$folder'"
+    grep -qF -- "$folder: failed: $why" hostile.txt || fail "no failed: line: $(grep "^$folder" hostile.txt)"
+done
+E2E_CASE=
+LC_ALL=C grep -q $'\xe2\x80\xae' hostile.txt && fail "hostile names: the right-to-left mark printed raw"
+
+# A results folder whose name the playbook would read as a template:
+# refused before anything is made or run.
+SUITE_RUN_BIN=$work/bin e2e_timed 60 bash "$script" ansible hostile.yml \
+    --out "x{{ lookup('pipe', 'touch $work/ran3') }}" -- MflopsSSE32 >templated.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "a template in --out: status $rc"
+grep -qF "Ansible reads '{' in a path as the start of a template" templated.txt ||
+    fail "a template in --out: it says $(cat templated.txt)"
+[ -e ran3 ] && fail "a template in --out ran"
+compgen -G 'x*' >/dev/null && fail "a template in --out: a folder was made: $(compgen -G 'x*')"
 
 e2e_finish "scripts/fleet ansible on two names for this machine"

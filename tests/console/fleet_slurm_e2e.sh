@@ -9,14 +9,19 @@
 # answer and missing Slurm commands are refused with the engine's own
 # message. Skipped (77) where the daemons cannot run here.
 # A few programs of the suite run (-- PROGRAM...), those that take a
-# second with --quick. The fake nodes share the same
+# second with --quick. The default form (no --quick, --repeat or
+# -- PROGRAM) runs the whole suite on every node, with short programs in
+# the places of the long ones: the short test-only builds of Loops and
+# LoopsOMP, and the memory tests with a small size and time added to
+# their arguments. The fake nodes share the same
 # processors, so one task runs at a time (--max-running 1): three OpenMP
 # teams side by side on them would wait for each other at every join.
-#   fleet_slurm_e2e.sh SCRIPT BIN_DIR
+# The batch script itself refuses Slurm ids that are not whole numbers.
+#   fleet_slurm_e2e.sh SCRIPT BIN_DIR LOOPS_SHORT LOOPS_OMP_SHORT
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/slurm_cluster.sh"
-script=$1 built=$2
+script=$1 built=$2 loops=$3 loops_omp=$4
 e2e_workdir
 work=$E2E_WORK
 # shellcheck disable=SC2064  # the folder is fixed now
@@ -30,6 +35,19 @@ for program in MflopsSSE32 MflopsOMP64 RamXfer suite-report; do
 done
 programs=(MflopsSSE32 MflopsOMP64 RamXfer)
 nodes=(node1 node2 node3)
+# The whole suite, short: the MFLOPS programs as built (a few seconds
+# each), the rest standing in.
+mkdir bin-default
+for program in MflopsOMP32 MflopsSSE32 MflopsOMP64 suite-report; do
+    ln -s "$built/$program" "bin-default/$program"
+done
+ln -s "$loops" bin-default/Loops
+ln -s "$loops_omp" bin-default/LoopsOMP
+for program in RamXfer RamXferOMP; do
+    printf '#!/bin/sh\nexec %q "$@" KB 64 MSECS 10\n' "$built/$program" >"bin-default/$program"
+    chmod +x "bin-default/$program"
+done
+suite_order=(MflopsOMP32 MflopsSSE32 MflopsOMP64 Loops LoopsOMP RamXfer RamXferOMP)
 
 # The Slurm commands missing: refused before anything else.
 mkdir nopath
@@ -55,10 +73,10 @@ slurm_cluster_start "$work/cluster" "${nodes[@]}"
 echo "The cluster took $((SECONDS - started)) s to start (ports from $SLURM_CLUSTER_PORT)"
 E2E_SHOW=("$work/fleet.txt" "$work/cluster/log/slurmctld.log")
 
-# fleet ARGS...: scripts/fleet slurm with the programs of this test, its
-# output in fleet.txt, under a time limit.
+# fleet ARGS...: scripts/fleet slurm with the programs of this test (those
+# of FLEET_BIN), its output in fleet.txt, under a time limit.
 fleet() {
-    SUITE_RUN_BIN=$work/bin e2e_timed 240 bash "$script" slurm --max-running 1 "$@" >fleet.txt 2>&1
+    SUITE_RUN_BIN=${FLEET_BIN:-$work/bin} e2e_timed 240 bash "$script" slurm --max-running 1 "$@" >fleet.txt 2>&1
 }
 
 # The whole cluster: every node once, --wait to the end.
@@ -95,7 +113,17 @@ cpu_count() {
     echo "$count"
 }
 whole=$(cpu_count "$SLURM_CLUSTER_MASK")
-grep -q -- ' --hint=nomultithread ' out/suite.sbatch || fail "no --hint=nomultithread with node3's SMT"
+# slurm-try declares node3 with two threads a core only where the
+# processors this test has pair up with the others (not CPUs 9-10 of a
+# machine of 15): then fleet asks for the hint, else it must not.
+if grep -qE '^NodeName=node3 .*ThreadsPerCore=2 ' cluster/slurm.conf; then
+    smt=1
+    grep -q -- ' --hint=nomultithread ' out/suite.sbatch || fail "no --hint=nomultithread with node3's SMT"
+else
+    smt=0
+    echo "node3 has one thread a core here: its processors $SLURM_CLUSTER_MASK do not pair up"
+    grep -q -- ' --hint=nomultithread ' out/suite.sbatch && fail "--hint=nomultithread without SMT"
+fi
 index=0
 omp_given=$(env | grep -E '^OMP_[A-Z_]*=' | sort | paste -sd ' ' -)
 for node in "${nodes[@]}"; do
@@ -108,7 +136,7 @@ for node in "${nodes[@]}"; do
     [[ $first =~ ^Fleet\ task\ ${job}_$index\ on\ $node,\ started\ [0-9.]+,\ CPUs\ ([0-9,-]+)$ ]] ||
         fail "the console begins $first"
     expected=$whole
-    [ "$node" = node3 ] && [ $((whole % 2)) -eq 0 ] && expected=$((whole / 2))
+    [ "$node" = node3 ] && [ "$smt" -eq 1 ] && expected=$((whole / 2))
     [ "$(cpu_count "${BASH_REMATCH[1]:-}")" -eq "$expected" ] ||
         fail "the task ran on CPUs ${BASH_REMATCH[1]:-?}, not $expected of them"
     [ -e "$task/error.txt" ] && fail "an error.txt: $(cat "$task/error.txt")"
@@ -150,29 +178,97 @@ E2E_CASE=
 # The script submitted is kept, its values quoted for bash.
 grep -qxF "nodes=( node1 node2 node3 )" out/suite.sbatch || fail "suite.sbatch: $(grep '^nodes=' out/suite.sbatch)"
 
-# Refusals, each with the engine's own words; nothing is submitted.
-# case | arguments | what the error says
-refusals=(
-    "no partition|--partition nosuch|^fleet: Partition nosuch not found$"
-    "no node|--nodelist node[1-2],node9|^fleet: --nodelist: no node node9 in partition"
-    "too many nodes|--nodes 4|^fleet: --nodes 4: partition \(the default\) has 3 nodes up$"
-    "a partition name that is not one|--partition a/b|^fleet: --partition 'a/b': not a partition name$"
+# The default form: the whole suite on every node, scripts/run without
+# arguments, the logs and a record of each program in each task's folder.
+started=$SECONDS
+FLEET_BIN=$work/bin-default fleet --out default --wait
+rc=$?
+echo "scripts/fleet slurm --wait (the default form) over three nodes took $((SECONDS - started)) s"
+E2E_SHOW=("$work/fleet.txt" "$work/cluster/log/slurmctld.log")
+[ "$rc" -eq 0 ] || fail "the default form: status $rc: $(tail -5 fleet.txt)"
+grep -qxF "run_args=( )" default/suite.sbatch || fail "the default form: $(grep '^run_args=' default/suite.sbatch)"
+job=$(sed -n 2p fleet.txt)
+index=0
+for node in "${nodes[@]}"; do
+    task=default/$node/${job}_$index
+    E2E_CASE="default form on $node"
+    index=$((index + 1))
+    grep -qxF "$node: task ${job}_$((index - 1)) completed" fleet.txt || fail "not said completed"
+    [ -e "$task/error.txt" ] && fail "an error.txt: $(cat "$task/error.txt")"
+    [ "$(ls "$task" 2>&1)" = "$(printf 'CPULog.txt\nLLloops.txt\nOpenMPLog.txt\nXferMBPS.txt\nconsole.txt\nresults.jsonl')" ] ||
+        { fail "the task's folder holds $(ls "$task" 2>&1 | tr '\n' ' ')"; continue; }
+    # Each program as the suite runs it by default.
+    [ "$(sed -n 's/^== \([A-Za-z0-9]*\)\( .*\)\{0,1\}$/\1\2/p' "$task/console.txt" | grep -v ': ' | paste -sd, -)" = \
+        "MflopsOMP32,MflopsSSE32,MflopsOMP64,Loops,LoopsOMP,RamXfer Auto,RamXferOMP Auto" ] ||
+        fail "the suite ran $(grep '^== ' "$task/console.txt" | paste -sd, -)"
+    # log | whole blocks in it
+    for entry in OpenMPLog.txt:2 CPULog.txt:1 LLloops.txt:2 XferMBPS.txt:2; do
+        count=$(grep -cE "$last_system_line" "$task/${entry%:*}")
+        [ "$count" -eq "${entry#*:}" ] || fail "${entry%:*}: $count whole blocks, not ${entry#*:}"
+    done
+    recorded=$(python3 -c '
+import json, sys
+print(" ".join(json.loads(line)["program"] for line in open(sys.argv[1])))' "$task/results.jsonl")
+    [ "$recorded" = "${suite_order[*]}" ] || fail "records of $recorded"
+done
+E2E_CASE=
+
+# The batch script on its own, with Slurm ids that are not whole numbers
+# of this array: refused before anything is made, nothing they hold run.
+# case | SLURM_ARRAY_JOB_ID | SLURM_ARRAY_TASK_ID
+ids=(
+    "a command in the task's index|7|nodes[\$(touch $work/ran)0]"
+    "a path for the job's id|../../../x|0"
+    "an index beyond the nodes|7|3"
+    "no ids|-|-"
 )
-for refusal in "${refusals[@]}"; do
-    IFS='|' read -r E2E_CASE arguments expected <<<"$refusal"
-    read -r -a words <<<"$arguments"
-    fleet --out refused "${words[@]}" -- MflopsSSE32
+before=$(find out | sort)
+for entry in "${ids[@]}"; do
+    IFS='|' read -r E2E_CASE array_job array_task <<<"$entry"
+    variables=(SLURMD_NODENAME=node1)
+    [ "$array_job" = - ] || variables+=("SLURM_ARRAY_JOB_ID=$array_job" "SLURM_ARRAY_TASK_ID=$array_task")
+    (cd out && env -u SLURM_ARRAY_JOB_ID -u SLURM_ARRAY_TASK_ID "${variables[@]}" bash suite.sbatch \
+        >"$work/task.txt" 2>&1)
     rc=$?
     [ "$rc" -eq 1 ] || fail "status $rc"
+    grep -q '^fleet task: not a task of this array: ' task.txt || fail "it says $(cat task.txt)"
+    [ -e ran ] && fail "the index ran a command"
+    rm -f ran
+    [ "$(find out | sort)" = "$before" ] || fail "it made $(comm -13 <(echo "$before") <(find out | sort))"
+done
+E2E_CASE=
+
+# Refusals, each with the engine's own words; nothing is submitted and no
+# folder made. The arguments are words as the shell reads them ('' is an
+# empty one).
+# case | arguments | status | what the error says
+refusals=(
+    "no partition|--partition nosuch|1|^fleet: Partition nosuch not found$"
+    "no node|--nodelist node[1-2],node9|1|^fleet: --nodelist: no node node9 in partition"
+    "too many nodes|--nodes 4|1|^fleet: --nodes 4: partition \(the default\) has 3 nodes up$"
+    "a partition name that is not one|--partition a/b|1|^fleet: --partition 'a/b': not a partition name$"
+    "an out folder Slurm reads as a pattern|--out refused/p%A|1|^fleet: --out $work/refused/p%A: Slurm reads '%' in a path as a pattern$"
+    "an empty node list|--nodelist ''|2|^fleet: --nodelist needs a value, not an empty one$"
+    "an empty node count|--nodes ''|2|^fleet: --nodes needs a value, not an empty one$"
+    "an empty partition|--partition ''|2|^fleet: --partition needs a value, not an empty one$"
+    "an empty repetition count|--repeat ''|2|^fleet: --repeat needs a value, not an empty one$"
+)
+for refusal in "${refusals[@]}"; do
+    IFS='|' read -r E2E_CASE arguments status expected <<<"$refusal"
+    eval "words=($arguments)" # the table's own words, quotes and all
+    fleet --out refused "${words[@]}" -- MflopsSSE32
+    rc=$?
+    [ "$rc" -eq "$status" ] || fail "status $rc"
     grep -qE -- "$expected" fleet.txt || fail "it says: $(cat fleet.txt)"
-    [ -e refused/suite.sbatch ] && fail "a script was written"
+    [ -e refused ] && fail "a folder was made: $(find refused | head -3 | tr '\n' ' ')"
+    rm -rf refused
 done
 E2E_CASE=
 [ -z "$(squeue -h -o %i)" ] || fail "jobs left in the queue: $(squeue -h)"
 
 # --wait gives up after --timeout seconds, saying so, and leaves the job
 # running: its tasks still fill their folders.
-fleet --out late --wait --timeout 1 -- MflopsSSE32
+fleet --out - --wait --timeout 1 -- MflopsSSE32
 rc=$?
 [ "$rc" -eq 1 ] || fail "--timeout 1: status $rc"
 grep -qE '^fleet: job [0-9]+ still runs after 1 s \(tasks left: ' fleet.txt ||
@@ -181,18 +277,20 @@ for ((waited = 0; waited < 600; waited++)); do
     [ -z "$(squeue -h -o %i)" ] && break
     sleep 0.1
 done
-[ "$(find late -name results.jsonl | wc -l)" -eq 3 ] || fail "--timeout 1: the job did not run on"
+# --out - is the folder named "-" here, not the last folder cd was in.
+[ "$(find ./- -name results.jsonl | wc -l)" -eq 3 ] || fail "--timeout 1 --out -: the job did not run on"
 
 # A node that is down: its folder says so, the others run.
 scontrol update NodeName=node3 State=DOWN Reason=fleet-test >/dev/null 2>&1 ||
     fail "scontrol could not take node3 down"
-fleet --out down --wait -- MflopsSSE32
+fleet --out -down --wait -- MflopsSSE32
 rc=$?
 [ "$rc" -eq 0 ] || fail "node3 down: status $rc: $(tail -3 fleet.txt)"
-grep -qxF "Not used: Slurm says this node is down" down/node3/error.txt 2>/dev/null ||
-    fail "node3 down: its error.txt: $(cat down/node3/error.txt 2>&1)"
+# --out -down is a folder, not an option of mkdir.
+grep -qxF "Not used: Slurm says this node is down" ./-down/node3/error.txt 2>/dev/null ||
+    fail "node3 down: its error.txt: $(cat ./-down/node3/error.txt 2>&1)"
 for node in node1 node2; do
-    [ "$(find "down/$node" -name results.jsonl | wc -l)" -eq 1 ] || fail "node3 down: no records of $node"
+    [ "$(find "./-down/$node" -name results.jsonl | wc -l)" -eq 1 ] || fail "node3 down: no records of $node"
 done
 scontrol update NodeName=node3 State=RESUME >/dev/null 2>&1
 

@@ -218,6 +218,66 @@ for count in 0 1001 -1 x 2x ""; do
     [ ! -e refused ] || fail "--repeat '$count': a results folder"
 done
 
+# Names that are no program's, and an empty folder: refused before
+# anything is made.
+# case | arguments, as the shell reads them | what it says
+refusals=(
+    "an empty program name|''|^No program named '': a program's name, such as MflopsSSE32$"
+    "a path for a program|../bin/MflopsSSE32|^No program named \.\./bin/MflopsSSE32: a program's name"
+    "an empty --out|--out '' MflopsSSE32|^--out needs a folder$"
+    "an empty --out=|--out= MflopsSSE32|^--out needs a folder$"
+)
+for refusal in "${refusals[@]}"; do
+    IFS='|' read -r E2E_CASE arguments expected <<<"$refusal"
+    eval "words=($arguments)" # the table's own words, quotes and all
+    mkdir refusing
+    (cd refusing && SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" "${words[@]}" </dev/null >../refused.txt 2>&1)
+    rc=$?
+    [ "$rc" -eq 2 ] || fail "status $rc"
+    grep -qE -- "$expected" refused.txt || fail "it says: $(cat refused.txt)"
+    [ -z "$(ls -A refusing)" ] || fail "it made $(ls -A refusing)"
+    rm -rf refusing
+done
+E2E_CASE=
+
+# --out is a path whatever it looks like: "-" is not the last folder cd
+# was in, "-dash" not an option of mkdir.
+for folder in - -dash; do
+    SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" --out "$folder" MflopsSSE32 W 1 R 1 \
+        </dev/null >dash.txt 2>&1
+    rc=$?
+    [ "$rc" -eq 0 ] || fail "--out $folder: status $rc: $(tail -3 dash.txt)"
+    [ -s "./$folder/CPULog.txt" ] || fail "--out $folder: no ./$folder/CPULog.txt: $(tail -3 dash.txt)"
+done
+
+# Folders the programs cannot write in: said once, status 1, nothing run;
+# a log whose name a folder has taken: the program measures nothing and
+# ends with 0, the suite with 1 and why.
+mkdir locked taken taken/CPULog.txt
+if [ "$(id -u)" -ne 0 ]; then
+    chmod 555 locked
+    as_locked=(env)
+elif unshare -m true 2>/dev/null; then
+    as_locked=(unshare -m sh -c 'mount --bind locked locked && mount -o remount,bind,ro locked && exec "$@"' sh)
+else
+    as_locked=()
+    echo "skip the read-only folder: no mount namespace here"
+fi
+if [ ${#as_locked[@]} -gt 0 ]; then
+    SUITE_RUN_BIN=$bin e2e_timed 60 "${as_locked[@]}" bash "$script" --quick --out locked --only MflopsSSE32 \
+        >locked.txt 2>&1
+    rc=$?
+    [ "$rc" -eq 1 ] || fail "a read-only folder: status $rc"
+    grep -qE "^Cannot write in the results folder $work/locked: (Read-only file system|Permission denied)$" locked.txt ||
+        fail "a read-only folder: it says $(cat locked.txt)"
+    grep -q '^== MflopsSSE32' locked.txt && fail "a read-only folder: MflopsSSE32 was run"
+fi
+SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" --quick --out taken --only MflopsSSE32 >taken.txt 2>&1
+rc=$?
+[ "$rc" -eq 1 ] || fail "a log's name taken by a folder: status $rc"
+grep -qxF "scripts/run: MflopsSSE32 added no record to $work/taken/results.jsonl: see its messages above" taken.txt ||
+    fail "a log's name taken by a folder: it says $(tail -5 taken.txt)"
+
 # One program, its log in the folder --out names.
 mkdir other
 SUITE_RUN_BIN=$bin e2e_timed 60 bash "$script" --out other/logs MflopsSSE32 W 1 R 1 \
