@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/sample_tree.h"
+
 TEST(MachineInfo, ModelNameFromCpuinfo) {
     char out[64];
     EXPECT_EQ(machine_parse_model_name("processor\t: 0\nvendor_id\t: AuthenticAMD\n"
@@ -88,14 +90,11 @@ TEST(MachineInfo, ReadingsOfThisMachine) {
 // last-level caches, one for processors 0-1 and one for 2-3 (two core
 // complexes). How many of each cache a set of processors spans is what the
 // memory test's bands of an OpenMP team follow from.
-class CacheSharingFixture : public ::testing::Test {
+class CacheSharingFixture : public SampleTree {
 protected:
-    std::string root;
     MachineReading machine;
     void SetUp() override {
-        char pattern[] = "/tmp/cache_sharing_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
+        SampleTree::SetUp();
         for (int cpu = 0; cpu < 4; ++cpu) {
             const std::string own = std::to_string(cpu);
             const std::string complex = cpu < 2 ? "0-1" : "2-3";
@@ -111,20 +110,6 @@ protected:
                                        {3, "Unified", 33554432, 9}};
         machine.cache_count = 4;
         for (int i = 0; i < 4; ++i) machine.caches[i] = caches[i];
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
-    }
-    void write(const std::string& path, const std::string& text) {
-        std::string full = root + path;
-        for (size_t slash = full.find('/', root.size() + 1); slash != std::string::npos;
-             slash = full.find('/', slash + 1))
-            mkdir(full.substr(0, slash).c_str(), 0755);
-        FILE* f = fopen(full.c_str(), "w");
-        ASSERT_NE(f, nullptr) << full;
-        fputs(text.c_str(), f);
-        fclose(f);
     }
     void add(int cpu, int index, const char* level, const char* type, const std::string& shared) {
         const std::string dir = "/sys/devices/system/cpu/cpu" + std::to_string(cpu) +

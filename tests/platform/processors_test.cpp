@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/sample_tree.h"
+
 TEST(Processors, QuotaFromCpuMax) {
     struct Case {
         const char* text;
@@ -53,28 +55,8 @@ TEST(Processors, QuotaFromCpuMax) {
 }
 
 // A root directory holding sample proc/self/cgroup and cgroup files.
-class CgroupFixture : public ::testing::Test {
+class CgroupFixture : public SampleTree {
 protected:
-    std::string root;
-    void SetUp() override {
-        char pattern[] = "/tmp/cgroup_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
-    }
-    void write(const std::string& path, const std::string& text) {
-        std::string full = root + path;
-        for (size_t slash = full.find('/', root.size() + 1); slash != std::string::npos;
-             slash = full.find('/', slash + 1))
-            mkdir(full.substr(0, slash).c_str(), 0755);
-        FILE* f = fopen(full.c_str(), "w");
-        ASSERT_NE(f, nullptr) << full;
-        fputs(text.c_str(), f);
-        fclose(f);
-    }
     int32_t quota() { return processors_cgroup_quota(root.c_str()); }
     double limit() { return processors_cgroup_limit(root.c_str()); }
 };
