@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <functional>
 #include <utility>
 
 #include "platform/file_access.h"
@@ -183,46 +184,46 @@ void pass_run(void* context, ReportRun* run) {
     counter->out->run(counter->out->context, run);
 }
 
+// Each line is read for what it is: a line whose first text is '{' is a
+// record, the lines of a text-log block (from the line that starts it on)
+// are the log's, and a stray line is reported alone, so that one line of
+// another kind (a note, a "[", a NUL byte) before the records spoils none of
+// them. A stray line before any record is read as the text log reads it.
 void read_lines(const std::string& path, LineSource* source, const ReportReader& out) {
     ProblemCount counter = {&out, 0};
     const ReportReader reader = {&counter, pass_run, count_problem};
     std::string line;
     int too_long = 0;
     int number = 0;
-    int mode = 0;  // 0 not known yet, 1 records, 2 text log
-    int blank_lines = 0;
+    int records_seen = 0;
     TextLogReader text;
+    text_log_begin(&text, path, reader);
     while (next_line(source, report_max_record_line, &line, &too_long)) {
         ++number;
         if (number == 1 && line.compare(0, 3, byte_order_mark) == 0) line.erase(0, 3);
         const size_t first = line.find_first_not_of(" \t\r");
-        if (mode == 0) {
-            // Blank lines before the first text say nothing of the kind
-            // of file; a text log is told of them when it is one.
-            if (first == std::string::npos && !too_long) {
-                ++blank_lines;
-                continue;
-            }
-            mode = first != std::string::npos && line[first] == '{' ? 1 : 2;
-            if (mode == 2) {
-                text_log_begin(&text, path, reader);
-                for (int i = 1; i <= blank_lines; ++i) text_log_line(&text, i, "", 0);
-            }
-        }
-        if (mode == 1) {
+        const int blank = first == std::string::npos && !too_long;
+        if (first != std::string::npos && line[first] == '{') {
+            records_seen = 1;
             if (too_long) {
                 report(reader, path, number,
                        "line longer than " + std::to_string(report_max_record_line) +
                            " bytes, skipped");
-            } else if (first != std::string::npos) {
+            } else {
                 read_record_line(path, number, line, reader, 1);
             }
-        } else {
+        } else if (!records_seen || text.open || (!too_long && text_log_starts_block(line))) {
             const int long_line = too_long || line.size() > report_max_log_line;
             text_log_line(&text, number, long_line ? std::string() : line, long_line);
+        } else if (too_long) {
+            report(
+                reader, path, number,
+                "line longer than " + std::to_string(report_max_record_line) + " bytes, skipped");
+        } else if (!blank) {
+            read_record_line(path, number, line, reader, 1);
         }
     }
-    if (mode == 2) text_log_end(&text);
+    text_log_end(&text);
     if (source->fd >= 0 && source->total >= report_max_file)
         report(reader, path, number, "the file grew beyond 2 GiB, the rest not read");
     if (counter.count > report_max_problems)
@@ -266,6 +267,37 @@ int json_has_number(const Json& object, const char* key) {
     if (!object.is_object()) return 0;
     auto found = object.find(key);
     return found != object.end() && found->is_number();
+}
+
+int seen_before(SeenRuns* seen, const ReportRun& run, int number, SeenPlace** place) {
+    *place = nullptr;
+    const Json& record = run.record;
+    const std::string start = json_text(record, "start_time");
+    if (start.empty()) return 0;
+    // The parts as one text, each a JSON text, so that none runs into the
+    // next, and two hashes of the whole record: two runs of a program that
+    // started in the same second differ in it. A text-log block's apart
+    // from the records' (it is matched to its record elsewhere).
+    const std::string whole = record.dump(-1, ' ', false, Json::error_handler_t::replace);
+    unsigned long long fnv = 14695981039346656037ull;
+    for (char c : whole) fnv = (fnv ^ (unsigned char)c) * 1099511628211ull;
+    char digest[40];
+    snprintf(digest, sizeof(digest), "%016llx%016llx", fnv,
+             (unsigned long long)std::hash<std::string>()(whole));
+    const std::string key =
+        Json::array({run.from_text, json_member(record, "program"), json_member(record, "series"),
+                     json_member(record, "repetition"), start, json_member(record, "host"),
+                     json_member(record, "node"), digest})
+            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (seen->files.empty() || seen->files.back() != run.file) seen->files.push_back(run.file);
+    auto found = seen->places.find(key);
+    if (found != seen->places.end()) {
+        *place = &found->second;
+        return 1;
+    }
+    *place = &seen->places.emplace(key, SeenPlace{(int)seen->files.size() - 1, run.line, number})
+                  .first->second;
+    return 0;
 }
 
 void read_report_text_stream(const std::string& path, const std::string& text,
