@@ -73,6 +73,8 @@ struct Session {
     // csv and json of every run: the figures of each set of a series, for
     // its statistics at the end.
     std::map<int, SetAccumulator> held_sets;
+    // show and plot: the sets named, gathered as read.
+    std::map<int, SetGather> gathers;
     int json_rows;    // 1 once a json row is printed
     ListNotes notes;  // what list's footer explains
     int pass;         // 1 records, 2 text-log blocks
@@ -92,9 +94,15 @@ struct Session {
 const int list_max_held_sets = 20000;
 
 int streams(const Session& session) {
-    return session.command == list_command ||
-           ((session.command == csv_command || session.command == json_command) &&
-            session.numbers.empty());
+    return session.command == list_command || session.command == csv_command ||
+           session.command == json_command;
+}
+
+// A set named for csv, json, show or plot (plot without numbers: every set).
+int named_set(const Session& session, int set) {
+    const std::vector<int>& numbers = session.numbers;
+    return (session.command == plot_command && numbers.empty()) ||
+           std::find(numbers.begin(), numbers.end(), set) != numbers.end();
 }
 
 void flush_lines(Session* session) {
@@ -146,6 +154,7 @@ void take_run(void* context, ReportRun* run) {
     const int set = assign_set(&session->grouping, run->record, index);
     const int grouped = !session->grouping.sets[(size_t)set - 1].series.empty();
     if (streams(*session)) {
+        if (session->command == csv_command && index == 1) fputs(csv_heading().c_str(), stdout);
         if (session->command == list_command) {
             if (index == 1) fputs(list_heading().c_str(), stdout);
             std::deque<SetLine>& held = session->held_lines;
@@ -175,8 +184,9 @@ void take_run(void* context, ReportRun* run) {
                 held.pop_front();
                 ++session->held_from;
             }
+        } else if (!session->numbers.empty() && !named_set(*session, set)) {
+            return;
         } else if (session->command == csv_command) {
-            if (index == 1) fputs(csv_heading().c_str(), stdout);
             fputs(csv_rows(*run, index, set).c_str(), stdout);
         } else {
             print_json_rows(session, json_rows(*run, index, set));
@@ -189,6 +199,17 @@ void take_run(void* context, ReportRun* run) {
             }
             set_accumulate(&found->second, *run);
         }
+        return;
+    }
+    // show and plot gather each set named as it is read.
+    if (session->command == show_command || session->command == plot_command) {
+        if (!named_set(*session, set)) return;
+        auto found = session->gathers.find(set);
+        if (found == session->gathers.end()) {
+            found = session->gathers.emplace(set, SetGather()).first;
+            set_gather_begin(&found->second);
+        }
+        set_gather_add(&found->second, run, index);
         return;
     }
     const std::vector<int>& numbers = session->numbers;
@@ -606,11 +627,11 @@ int main(int argc, char** argv) {
     int status = read_ok ? 0 : 1;
     if (*list) {
         fputs(list_footer(session.notes).c_str(), stdout);
-    } else if (*json && numbers.empty()) {
+    } else if (*json) {
         for (const auto& held : session.held_sets)
             print_json_rows(&session, json_set_rows(held.second, held.first));
         fputs(session.json_rows ? "\n]\n" : "[]\n", stdout);
-    } else if (*csv && numbers.empty()) {
+    } else if (*csv) {
         for (const auto& held : session.held_sets)
             fputs(csv_set_rows(held.second, held.first).c_str(), stdout);
     } else if (*show) {
@@ -619,13 +640,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "suite-report: show needs one set number from 1 to %d\n", sets);
             return 2;
         }
-        const SetGrouping grouping = group_sets(input);
-        fputs(show_set_text(input, grouping.sets[(size_t)numbers[0] - 1], numbers[0]).c_str(),
-              stdout);
-    } else if (*csv) {
-        fputs(csv_text(input, numbers).c_str(), stdout);
-    } else if (*json) {
-        fputs(json_text_output(input, numbers).c_str(), stdout);
+        fputs(show_gathered_text(session.gathers[numbers[0]], numbers[0]).c_str(), stdout);
     } else if (*compare) {
         if (arguments.size() < 2) {
             fprintf(stderr, "suite-report: compare needs a base and at least one other\n");
@@ -650,7 +665,12 @@ int main(int argc, char** argv) {
     } else if (*plot) {
         std::string text;
         std::string notes;
-        const int ok = plot_runs(input, numbers, folder, html, overlay ? 1 : 0, &text, &notes);
+        std::vector<const SetGather*> sets;
+        for (size_t i = 0; i < session.grouping.sets.size(); ++i) {
+            auto found = session.gathers.find((int)i + 1);
+            sets.push_back(found == session.gathers.end() ? nullptr : &found->second);
+        }
+        const int ok = plot_gathered(sets, numbers, folder, html, overlay ? 1 : 0, &text, &notes);
         fputs(notes.c_str(), stderr);
         fputs(text.c_str(), ok ? stdout : stderr);
         if (!ok) status = 1;

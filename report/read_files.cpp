@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <functional>
 #include <utility>
 
 #include "platform/file_access.h"
@@ -269,6 +268,69 @@ int json_has_number(const Json& object, const char* key) {
     return found != object.end() && found->is_number();
 }
 
+namespace {
+
+// Two 64-bit hashes of a value, taken from its parts without printing it
+// (printing the numbers would cost more than reading them did).
+struct RecordHash {
+    unsigned long long a, b;
+};
+
+void hash_word(RecordHash* hash, unsigned long long word) {
+    hash->a = (hash->a ^ word) * 1099511628211ull;
+    hash->a ^= hash->a >> 32;
+    hash->b = (hash->b + word) * 0xff51afd7ed558ccdull;
+    hash->b ^= hash->b >> 29;
+}
+
+// Eight bytes at a time, the last few with the length.
+void hash_bytes(RecordHash* hash, const void* data, size_t size) {
+    const unsigned char* bytes = (const unsigned char*)data;
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        unsigned long long word;
+        memcpy(&word, bytes + at, 8);
+        hash_word(hash, word);
+    }
+    unsigned long long last = (unsigned long long)size << 56;
+    for (size_t i = 0; at + i < size; ++i) last |= (unsigned long long)bytes[at + i] << (8 * i);
+    hash_word(hash, last);
+}
+
+void hash_value(RecordHash* hash, const Json& value) {
+    const unsigned char type = (unsigned char)value.type();
+    hash_bytes(hash, &type, 1);
+    if (value.is_object()) {
+        const unsigned long long size = value.size();
+        hash_bytes(hash, &size, sizeof(size));
+        for (auto item = value.begin(); item != value.end(); ++item) {
+            hash_bytes(hash, item.key().data(), item.key().size());
+            hash_value(hash, *item);
+        }
+    } else if (value.is_array()) {
+        const unsigned long long size = value.size();
+        hash_bytes(hash, &size, sizeof(size));
+        for (const Json& element : value) hash_value(hash, element);
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        hash_bytes(hash, text.data(), text.size());
+    } else if (value.is_number_float()) {
+        const double number = value.get<double>();
+        hash_bytes(hash, &number, sizeof(number));
+    } else if (value.is_number_unsigned()) {
+        const unsigned long long number = value.get<unsigned long long>();
+        hash_bytes(hash, &number, sizeof(number));
+    } else if (value.is_number_integer()) {
+        const long long number = value.get<long long>();
+        hash_bytes(hash, &number, sizeof(number));
+    } else if (value.is_boolean()) {
+        const unsigned char flag = value.get<bool>() ? 1 : 0;
+        hash_bytes(hash, &flag, 1);
+    }
+}
+
+}  // namespace
+
 int seen_before(SeenRuns* seen, const ReportRun& run, int number, SeenPlace** place) {
     *place = nullptr;
     const Json& record = run.record;
@@ -278,12 +340,10 @@ int seen_before(SeenRuns* seen, const ReportRun& run, int number, SeenPlace** pl
     // next, and two hashes of the whole record: two runs of a program that
     // started in the same second differ in it. A text-log block's apart
     // from the records' (it is matched to its record elsewhere).
-    const std::string whole = record.dump(-1, ' ', false, Json::error_handler_t::replace);
-    unsigned long long fnv = 14695981039346656037ull;
-    for (char c : whole) fnv = (fnv ^ (unsigned char)c) * 1099511628211ull;
+    RecordHash hash = {14695981039346656037ull, 0x9e3779b97f4a7c15ull};
+    hash_value(&hash, record);
     char digest[40];
-    snprintf(digest, sizeof(digest), "%016llx%016llx", fnv,
-             (unsigned long long)std::hash<std::string>()(whole));
+    snprintf(digest, sizeof(digest), "%016llx%016llx", hash.a, hash.b);
     const std::string key =
         Json::array({run.from_text, json_member(record, "program"), json_member(record, "series"),
                      json_member(record, "repetition"), start, json_member(record, "host"),

@@ -175,10 +175,8 @@ SetFigures set_figures(const ReportInput& input, const RunSet& set, int rates_on
     return accumulator.figures;
 }
 
-Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic) {
-    if (set.runs.empty() || set.runs[0] < 1 || set.runs[0] > (int)input.runs.size()) return Json();
-    Json record = input.runs[(size_t)set.runs[0] - 1].record;
-    const SetFigures figures = set_figures(input, set, 0);
+Json set_statistic_record_of(const Json& first, const SetFigures& figures, SetStatistic statistic) {
+    Json record = first;
     std::map<std::string, double> values;
     for (size_t i = 0; i < figures.figures.size(); ++i) {
         SampleSummary summary;
@@ -192,4 +190,10 @@ Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatis
     }
     replace_figures(&record, values);
     return record;
+}
+
+Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic) {
+    if (set.runs.empty() || set.runs[0] < 1 || set.runs[0] > (int)input.runs.size()) return Json();
+    return set_statistic_record_of(input.runs[(size_t)set.runs[0] - 1].record,
+                                   set_figures(input, set, 0), statistic);
 }

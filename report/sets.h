@@ -101,3 +101,5 @@ extern const char* const set_statistic_names[4];
 // statistic over the set (spread as a percentage of the median; a figure
 // whose spread is not known is taken out), for the tables of show and plot.
 Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic);
+// The same from the first run's record and the set's figures.
+Json set_statistic_record_of(const Json& first, const SetFigures& figures, SetStatistic statistic);
