@@ -546,6 +546,14 @@ int main(int argc, char** argv) {
                 ++listed;
             }
         }
+        // What was not read or used is said on every path: the text and
+        // json forms hold it, csv and no table at all on standard error.
+        if (data.nodes.empty() || fleet_csv_out) {
+            for (const std::string& note : data.notes)
+                fprintf(stderr, "suite-report: %s\n", note.c_str());
+            if (data.left_out > (int)data.notes.size())
+                fprintf(stderr, "suite-report: %d records left out in all\n", data.left_out);
+        }
         if (data.nodes.empty()) {
             if (listed == 0) return 1;
             std::string named;
