@@ -77,6 +77,22 @@ assert all(r["node"] == "n1" for r in rows)
 assert {r["slurm_job_id"] for r in stats if r["program"] == "RamXfer"} == {None}
 ' || fail "json: not every run and statistic, or not where they ran"
 
+# json and csv of sets named print as they read too: the runs of those
+# sets only, in the order read, then their statistics.
+"$report" json 3 1 all.jsonl >json.txt 2>err.txt || fail "json 3 1: status $?"
+python3 -c '
+import json
+rows = json.load(open("json.txt"))
+runs = [r for r in rows if r["statistic"] is None]
+stats = [r for r in rows if r["statistic"] is not None]
+assert len(runs) == 90 and len(stats) == 72, (len(runs), len(stats))
+assert [r["set"] for r in runs] == [1] * 45 + [3] * 45
+assert [r["set"] for r in stats] == [1] * 36 + [3] * 36
+' || fail "json 3 1: not the runs of sets 1 and 3, then their statistics"
+"$report" csv 2 all.jsonl >csv.txt 2>err.txt || fail "csv 2: status $?"
+[ "$(grep -c ',median,' csv.txt)" -eq 1 ] && [ "$(wc -l <csv.txt)" -eq 10 ] ||
+    fail "csv 2: not the heading, 5 runs and 4 statistics of one figure"
+
 # By folder, by series id, by set number: the same comparison.
 "$report" compare a b >compare.txt 2>err.txt || fail "compare of the folders: status $?"
 [ "$(grep -c '^Set ' compare.txt)" -eq 2 ] || fail "compare a b: not the two programs paired"
