@@ -120,6 +120,23 @@ void print_json_rows(Session* session, const std::string& rows) {
     session->json_rows = 1;
 }
 
+// csv and json: the statistics of a set that is full (its series went on
+// in set `next`) at once, so that no more than report_max_set_runs runs'
+// values are held per series.
+void print_full_set(Session* session, int next) {
+    const std::vector<RunSet>& sets = session->grouping.sets;
+    const std::string& key = sets[(size_t)next - 1].key;
+    int number = next - 1;
+    while (number >= 1 && sets[(size_t)number - 1].key != key) --number;
+    auto found = session->held_sets.find(number);
+    if (number < 1 || found == session->held_sets.end()) return;
+    if (session->command == csv_command)
+        fputs(csv_set_rows(found->second, number).c_str(), stdout);
+    else
+        print_json_rows(session, json_set_rows(found->second, number));
+    session->held_sets.erase(found);
+}
+
 void take_run(void* context, ReportRun* run) {
     Session* session = (Session*)context;
     if (run->from_text) session->file_is_log = 1;
@@ -151,8 +168,10 @@ void take_run(void* context, ReportRun* run) {
         return;
     }
     const int index = ++session->count;
+    const int full = session->grouping.full;
     const int set = assign_set(&session->grouping, run->record, index);
     const int grouped = !session->grouping.sets[(size_t)set - 1].series.empty();
+    if (session->grouping.full > full) print_full_set(session, set);
     if (streams(*session)) {
         if (session->command == csv_command && index == 1) fputs(csv_heading().c_str(), stdout);
         if (session->command == list_command) {

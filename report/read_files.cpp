@@ -270,8 +270,7 @@ int json_has_number(const Json& object, const char* key) {
 
 namespace {
 
-// Two 64-bit hashes of a value, taken from its parts without printing it
-// (printing the numbers would cost more than reading them did).
+// Two 64-bit hashes of a value, taken from its parts.
 struct RecordHash {
     unsigned long long a, b;
 };
@@ -334,21 +333,17 @@ void hash_value(RecordHash* hash, const Json& value) {
 int seen_before(SeenRuns* seen, const ReportRun& run, int number, SeenPlace** place) {
     *place = nullptr;
     const Json& record = run.record;
-    const std::string start = json_text(record, "start_time");
-    if (start.empty()) return 0;
-    // The parts as one text, each a JSON text, so that none runs into the
-    // next, and two hashes of the whole record: two runs of a program that
-    // started in the same second differ in it. A text-log block's apart
-    // from the records' (it is matched to its record elsewhere).
+    const Json& start = json_member(record, "start_time");
+    if (!start.is_string() || start.get_ref<const std::string&>().empty()) return 0;
+    // The whole record by two hashes of it (its program, series,
+    // repetition, start time, host and node among the rest), a text-log
+    // block's apart from the records' (it is matched to its record
+    // elsewhere). Hashed from its parts, not printed: printing the numbers
+    // would cost more than reading them did.
     RecordHash hash = {14695981039346656037ull, 0x9e3779b97f4a7c15ull};
+    hash_word(&hash, run.from_text ? 1 : 0);
     hash_value(&hash, record);
-    char digest[40];
-    snprintf(digest, sizeof(digest), "%016llx%016llx", hash.a, hash.b);
-    const std::string key =
-        Json::array({run.from_text, json_member(record, "program"), json_member(record, "series"),
-                     json_member(record, "repetition"), start, json_member(record, "host"),
-                     json_member(record, "node"), digest})
-            .dump(-1, ' ', false, Json::error_handler_t::replace);
+    const SeenKey key = {hash.a, hash.b};
     if (seen->files.empty() || seen->files.back() != run.file) seen->files.push_back(run.file);
     auto found = seen->places.find(key);
     if (found != seen->places.end()) {

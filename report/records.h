@@ -101,8 +101,16 @@ struct SeenPlace {
     int line;
     int run;  // its run number, 0 when it was taken into another run
 };
+// Two 64-bit hashes of a whole record.
+struct SeenKey {
+    unsigned long long a, b;
+    bool operator==(const SeenKey& other) const { return a == other.a && b == other.b; }
+};
+struct SeenKeyHash {
+    size_t operator()(const SeenKey& key) const { return (size_t)(key.a ^ (key.b >> 7)); }
+};
 struct SeenRuns {
-    std::unordered_map<std::string, SeenPlace> places;
+    std::unordered_map<SeenKey, SeenPlace, SeenKeyHash> places;
     std::vector<std::string> files;  // file number -> name
 };
 // 1 when `run` is one already read, with *place where it was read first;
