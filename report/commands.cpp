@@ -1081,3 +1081,50 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
     for (int other : others) each.push_back({other});
     return compare_sets(input, {base}, each, {0.05, 0}, text);
 }
+
+void set_gather_begin(SetGather* set) {
+    set->first = ReportRun{Json(), "", 0, 0};
+    set->count = 0;
+    set_accumulator_begin(&set->values, 0);
+    set_line_begin(&set->line);
+    set->runs.clear();
+    set->loads = 0;
+    set->load_low = 0;
+    set->load_high = 0;
+    set->warnings.clear();
+}
+
+void set_gather_add(SetGather* set, ReportRun* run, int number) {
+    const Json& record = run->record;
+    set_line_add(&set->line, *run);
+    set->runs.push_back({number, record_repetition(record)});
+    if (!run_load_text(record).empty()) {
+        const double one = json_member(record, "load_average_start")[0].get<double>();
+        set->load_low = set->loads == 0 ? one : std::min(set->load_low, one);
+        set->load_high = set->loads == 0 ? one : std::max(set->load_high, one);
+        ++set->loads;
+    }
+    const std::string warning = run_warning_text(record);
+    if (!warning.empty()) {
+        auto found =
+            std::find_if(set->warnings.begin(), set->warnings.end(),
+                         [&](const std::pair<std::string, int>& w) { return w.first == warning; });
+        if (found == set->warnings.end())
+            set->warnings.push_back({warning, 1});
+        else
+            ++found->second;
+    }
+    // A set of one run needs no values beside its record: they are
+    // gathered from the second run on.
+    if (set->count == 1) set_accumulate(&set->values, set->first);
+    if (set->count >= 1) set_accumulate(&set->values, *run);
+    if (set->count++ == 0) set->first = std::move(*run);
+}
+
+SetFigures set_gather_figures(const SetGather& set) {
+    if (set.count > 1) return set.values.figures;
+    SetAccumulator one;
+    set_accumulator_begin(&one, 0);
+    if (set.count == 1) set_accumulate(&one, set.first);
+    return one.figures;
+}

@@ -81,6 +81,34 @@ std::string show_text(const ReportRun& run, int index);
 // series and each run's number and repetition.
 std::string show_set_text(const ReportInput& input, const RunSet& set, int number);
 
+// A set gathered a run at a time, for show and plot of a set as they read:
+// its first run whole, and of the others only what the set's tables, line
+// and facts need (each figure's values, the headline, team, load and
+// warnings, each run's number and repetition), so that what is held does
+// not grow with the size of the runs' records.
+struct SetGather {
+    ReportRun first;
+    int count;
+    SetAccumulator values;  // from the second run on, the first's figures too
+    SetLine line;
+    std::vector<std::pair<int, long long>> runs;        // each run's number and repetition
+    int loads;                                          // runs with a load at start
+    double load_low, load_high;                         // the lowest and highest 1-minute load
+    std::vector<std::pair<std::string, int>> warnings;  // run_warning_text, in the order seen
+};
+void set_gather_begin(SetGather* set);
+// Adds run `number`; the first run's record is taken whole.
+void set_gather_add(SetGather* set, ReportRun* run, int number);
+// The set's figures: those of the first run for a set of one.
+SetFigures set_gather_figures(const SetGather& set);
+// show_set_text of a gathered set.
+std::string show_gathered_text(const SetGather& set, int number);
+// plot_runs of gathered sets: sets[N - 1] is set N, nullptr for one not
+// selected (every set is selected when `selected` is empty).
+int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<int>& selected,
+                  const std::string& folder, const std::string& html_file, int overlay,
+                  std::string* text, std::string* notes);
+
 // Every figure of the runs of the sets `selected` (set numbers as list
 // gives them; empty = all), one row per figure with the run's context
 // columns, its set, series and repetition, and last where the run ran

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <new>
 #include <set>
@@ -102,11 +103,14 @@ struct Session {
     // list: the lines of the sets from the first one of a series on, held
     // until the end (a series may have runs to come); held_from is the
     // number of the first.
-    std::vector<SetLine> held_lines;
+    std::deque<SetLine> held_lines;
     int held_from;
+    int held_limited;  // 1 once list_max_held_sets were held
     // csv and json of every run: the figures of each set of a series, for
     // its statistics at the end.
     std::map<int, SetAccumulator> held_sets;
+    // show and plot: the sets named, gathered as read.
+    std::map<int, SetGather> gathers;
     int json_rows;    // 1 once a json row is printed
     ListNotes notes;  // what list's footer explains
     int pass;         // 1 records, 2 text-log blocks
@@ -115,12 +119,26 @@ struct Session {
     std::map<std::string, std::multiset<long long>> record_times;
     std::vector<ReadProblem> held;  // the first pass's problems of the file
     ReportInput kept;               // runs kept, placeholders for the others
+    SeenRuns seen;                  // every run read, to read each once
+    // Runs read again from a folder's files: run number -> those files.
+    std::map<int, std::set<std::string>> also_in;
+    int duplicates;               // runs of the file being read read before
+    ReadProblem first_duplicate;  // the first of them
 };
 
+// The set lines list holds at most: each is a few hundred bytes.
+const int list_max_held_sets = 20000;
+
 int streams(const Session& session) {
-    return session.command == list_command ||
-           ((session.command == csv_command || session.command == json_command) &&
-            session.numbers.empty());
+    return session.command == list_command || session.command == csv_command ||
+           session.command == json_command;
+}
+
+// A set named for csv, json, show or plot (plot without numbers: every set).
+int named_set(const Session& session, int set) {
+    const std::vector<int>& numbers = session.numbers;
+    return (session.command == plot_command && numbers.empty()) ||
+           std::find(numbers.begin(), numbers.end(), set) != numbers.end();
 }
 
 void flush_lines(Session* session) {
@@ -138,26 +156,63 @@ void print_json_rows(Session* session, const std::string& rows) {
     session->json_rows = 1;
 }
 
+// csv and json: the statistics of a set that is full (its series went on
+// in set `next`) at once, so that no more than report_max_set_runs runs'
+// values are held per series.
+void print_full_set(Session* session, int next) {
+    const std::vector<RunSet>& sets = session->grouping.sets;
+    const std::string& key = sets[(size_t)next - 1].key;
+    int number = next - 1;
+    while (number >= 1 && sets[(size_t)number - 1].key != key) --number;
+    auto found = session->held_sets.find(number);
+    if (number < 1 || found == session->held_sets.end()) return;
+    if (session->command == csv_command)
+        fputs(csv_set_rows(found->second, number).c_str(), stdout);
+    else
+        print_json_rows(session, json_set_rows(found->second, number));
+    session->held_sets.erase(found);
+}
+
 void take_run(void* context, ReportRun* run) {
     Session* session = (Session*)context;
     if (run->from_text) session->file_is_log = 1;
     std::string program;
     long long seconds = 0;
     const bool timed = same_run_time(run->record, &program, &seconds);
+    if ((session->pass == 1) == (run->from_text != 0)) return;
+    SeenPlace* place = nullptr;
+    if (seen_before(&session->seen, *run, session->count + 1, &place)) {
+        if (session->duplicates++ == 0)
+            session->first_duplicate = {run->file, run->line,
+                                        "the same run as " +
+                                            session->seen.files[(size_t)place->file] + ":" +
+                                            std::to_string(place->line) + ", read once"};
+        // A folder compare names holds the run also when it was read
+        // first from another file (where it may have been kept only for
+        // its set's sake).
+        if (place->run > 0 && session->folder_files.count(run->file) &&
+            (size_t)place->run <= session->kept.runs.size()) {
+            session->also_in[place->run].insert(run->file);
+            session->kept.runs[(size_t)place->run - 1].record = std::move(run->record);
+        }
+        return;
+    }
     if (session->pass == 1) {
-        if (run->from_text) return;
         if (timed) session->record_times[program].insert(seconds);
-    } else {
-        if (!run->from_text) return;
-        if (timed && take_same_run(&session->record_times[program], seconds)) return;
+    } else if (timed && take_same_run(&session->record_times[program], seconds)) {
+        if (place != nullptr) place->run = 0;
+        return;
     }
     const int index = ++session->count;
+    const int full = session->grouping.full;
     const int set = assign_set(&session->grouping, run->record, index);
     const int grouped = !session->grouping.sets[(size_t)set - 1].series.empty();
+    if (session->grouping.full > full) print_full_set(session, set);
     if (streams(*session)) {
+        if (session->command == csv_command && index == 1) fputs(csv_heading().c_str(), stdout);
         if (session->command == list_command) {
             if (index == 1) fputs(list_heading().c_str(), stdout);
-            std::vector<SetLine>& held = session->held_lines;
+            std::deque<SetLine>& held = session->held_lines;
             if (held.empty() && !grouped) {
                 fputs(list_line(*run, set, &session->notes).c_str(), stdout);
                 return;
@@ -168,18 +223,25 @@ void take_run(void* context, ReportRun* run) {
                 set_line_begin(&held.back());
             }
             set_line_add(&held[(size_t)(set - session->held_from)], *run);
-            // A bound on what is held: past it the sets so far are listed
-            // and every later run is a set of its own, listed as read.
-            if (held.size() > 2 * (size_t)report_max_grouped_runs) {
-                fprintf(stderr,
-                        "suite-report: more than %d sets held for their runs; the rest are "
-                        "listed one run each\n",
-                        2 * report_max_grouped_runs);
-                flush_lines(session);
-                session->grouping.closed = 1;
+            // A bound on what is held: past it the oldest set is listed as
+            // it is, and a later run of its series starts a set of its own.
+            if (held.size() > (size_t)list_max_held_sets) {
+                if (!session->held_limited)
+                    fprintf(stderr,
+                            "suite-report: more than %d sets wait for runs of their series; "
+                            "the oldest are listed as they are, a later run of one is a set "
+                            "of its own\n",
+                            list_max_held_sets);
+                session->held_limited = 1;
+                fputs(set_line_text(held.front(), session->held_from, &session->notes).c_str(),
+                      stdout);
+                close_set(&session->grouping, session->held_from);
+                held.pop_front();
+                ++session->held_from;
             }
+        } else if (!session->numbers.empty() && !named_set(*session, set)) {
+            return;
         } else if (session->command == csv_command) {
-            if (index == 1) fputs(csv_heading().c_str(), stdout);
             fputs(csv_rows(*run, index, set).c_str(), stdout);
         } else {
             print_json_rows(session, json_rows(*run, index, set));
@@ -192,6 +254,17 @@ void take_run(void* context, ReportRun* run) {
             }
             set_accumulate(&found->second, *run);
         }
+        return;
+    }
+    // show and plot gather each set named as it is read.
+    if (session->command == show_command || session->command == plot_command) {
+        if (!named_set(*session, set)) return;
+        auto found = session->gathers.find(set);
+        if (found == session->gathers.end()) {
+            found = session->gathers.emplace(set, SetGather()).first;
+            set_gather_begin(&found->second);
+        }
+        set_gather_add(&found->second, run, index);
         return;
     }
     const std::vector<int>& numbers = session->numbers;
@@ -219,6 +292,20 @@ void print_problem(const ReadProblem& p) {
 }
 
 void fleet_problem(void*, const ReadProblem& problem) { print_problem(problem); }
+
+void take_problem(void* context, const ReadProblem& problem);
+
+// After a file: one line for the runs of it read before (the same file
+// named twice, a copy of it), naming the first of them.
+void report_duplicates(Session* session) {
+    if (session->duplicates == 0) return;
+    ReadProblem& first = session->first_duplicate;
+    if (session->duplicates > 1)
+        first.message +=
+            "; so were " + std::to_string(session->duplicates - 1) + " more runs of this file";
+    take_problem(session, first);
+    session->duplicates = 0;
+}
 
 // In the first pass a file's problems wait for its end: a text log's are
 // printed by the second pass, which reads it again (at most
@@ -274,6 +361,7 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
                     why.c_str());
             ok = 0;
         }
+        report_duplicates(session);
         if (session->file_is_log) {
             logs.push_back(file);
         } else {
@@ -289,6 +377,7 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
                     why.c_str());
             ok = 0;
         }
+        report_duplicates(session);
     }
     return ok;
 }
@@ -359,7 +448,9 @@ int split_compare_items(const std::vector<std::string>& items,
 // The sets an argument names (set numbers); an explanation in *why when
 // none.
 std::vector<int> argument_sets(const CompareArgument& argument, const ReportInput& input,
-                               const SetGrouping& grouping, std::string* why) {
+                               const SetGrouping& grouping,
+                               const std::map<int, std::set<std::string>>& also_in,
+                               std::string* why) {
     std::vector<int> sets;
     if (argument.number > 0) return {argument.number};
     for (size_t i = 0; i < grouping.sets.size(); ++i) {
@@ -369,10 +460,13 @@ std::vector<int> argument_sets(const CompareArgument& argument, const ReportInpu
             named = !set.series.empty() && set.series == argument.series;
         } else {
             // A set with a run read from the folder's files.
-            for (int run : set.runs)
-                if (std::find(argument.files.begin(), argument.files.end(),
-                              input.runs[(size_t)run - 1].file) != argument.files.end())
-                    named = 1;
+            for (int run : set.runs) {
+                auto also = also_in.find(run);
+                for (const std::string& file : argument.files)
+                    if (input.runs[(size_t)run - 1].file == file ||
+                        (also != also_in.end() && also->second.count(file)))
+                        named = 1;
+            }
         }
         if (named) sets.push_back((int)i + 1);
     }
@@ -521,6 +615,14 @@ int main(int argc, char** argv) {
                 ++listed;
             }
         }
+        // What was not read or used is said on every path: the text and
+        // json forms hold it, csv and no table at all on standard error.
+        if (data.nodes.empty() || fleet_csv_out) {
+            for (const std::string& note : data.notes)
+                fprintf(stderr, "suite-report: %s\n", note.c_str());
+            if (data.left_out > (int)data.notes.size())
+                fprintf(stderr, "suite-report: %d records left out in all\n", data.left_out);
+        }
         if (data.nodes.empty()) {
             if (listed == 0) return 1;
             std::string named;
@@ -561,6 +663,8 @@ int main(int argc, char** argv) {
     session.pass = 1;
     session.file_is_log = 0;
     session.held_from = 0;
+    session.duplicates = 0;
+    session.held_limited = 0;
     set_grouping_begin(&session.grouping);
     std::vector<std::string> files;
     std::vector<CompareArgument> arguments;
@@ -591,6 +695,12 @@ int main(int argc, char** argv) {
     const std::vector<int>& numbers = session.numbers;
     const int read_ok = read_inputs(files, folder_files, defaults, &session);
     flush_lines(&session);
+    if (session.grouping.full > 0)
+        fprintf(stderr,
+                "suite-report: %d set%s reached %d runs; the later runs of %s series began a "
+                "new set\n",
+                session.grouping.full, session.grouping.full == 1 ? "" : "s", report_max_set_runs,
+                session.grouping.full == 1 ? "its" : "their");
     if (session.count == 0) {
         fprintf(stderr, "suite-report: no runs found\n");
         return 1;
@@ -599,11 +709,11 @@ int main(int argc, char** argv) {
     int status = read_ok ? 0 : 1;
     if (*list) {
         fputs(list_footer(session.notes).c_str(), stdout);
-    } else if (*json && numbers.empty()) {
+    } else if (*json) {
         for (const auto& held : session.held_sets)
             print_json_rows(&session, json_set_rows(held.second, held.first));
         fputs(session.json_rows ? "\n]\n" : "[]\n", stdout);
-    } else if (*csv && numbers.empty()) {
+    } else if (*csv) {
         for (const auto& held : session.held_sets)
             fputs(csv_set_rows(held.second, held.first).c_str(), stdout);
     } else if (*show) {
@@ -612,13 +722,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "suite-report: show needs one set number from 1 to %d\n", sets);
             return 2;
         }
-        const SetGrouping grouping = group_sets(input);
-        fputs(show_set_text(input, grouping.sets[(size_t)numbers[0] - 1], numbers[0]).c_str(),
-              stdout);
-    } else if (*csv) {
-        fputs(csv_text(input, numbers).c_str(), stdout);
-    } else if (*json) {
-        fputs(json_text_output(input, numbers).c_str(), stdout);
+        fputs(show_gathered_text(session.gathers[numbers[0]], numbers[0]).c_str(), stdout);
     } else if (*compare) {
         if (arguments.size() < 2) {
             fprintf(stderr, "suite-report: compare needs a base and at least one other\n");
@@ -628,7 +732,7 @@ int main(int argc, char** argv) {
         std::vector<std::vector<int>> sides;
         for (const CompareArgument& argument : arguments) {
             std::string why;
-            sides.push_back(argument_sets(argument, input, grouping, &why));
+            sides.push_back(argument_sets(argument, input, grouping, session.also_in, &why));
             if (!why.empty()) {
                 fprintf(stderr, "suite-report: compare: %s\n", why.c_str());
                 return 1;
@@ -643,7 +747,12 @@ int main(int argc, char** argv) {
     } else if (*plot) {
         std::string text;
         std::string notes;
-        const int ok = plot_runs(input, numbers, folder, html, overlay ? 1 : 0, &text, &notes);
+        std::vector<const SetGather*> sets;
+        for (size_t i = 0; i < session.grouping.sets.size(); ++i) {
+            auto found = session.gathers.find((int)i + 1);
+            sets.push_back(found == session.gathers.end() ? nullptr : &found->second);
+        }
+        const int ok = plot_gathered(sets, numbers, folder, html, overlay ? 1 : 0, &text, &notes);
         fputs(notes.c_str(), stderr);
         fputs(text.c_str(), ok ? stdout : stderr);
         if (!ok) status = 1;

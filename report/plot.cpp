@@ -727,44 +727,22 @@ struct RunFacts {
     std::string warnings;
 };
 
-RunFacts set_facts(const ReportInput& read, const RunSet& set) {
+RunFacts set_facts(const SetGather& set) {
     RunFacts facts;
-    const Json& first = read.runs[(size_t)set.runs[0] - 1].record;
+    const Json& first = set.first.record;
     facts.quick = quick_run(first);
     facts.team = run_team_description(first);
-    if (set.runs.size() == 1) {
+    if (set.count <= 1) {
         facts.load = run_load_text(first);
         facts.warnings = run_warning_text(first);
         return facts;
     }
-    double low = 0, high = 0;
-    int loads = 0;
-    std::vector<std::pair<std::string, int>> warnings;  // in the order first seen
-    for (int run : set.runs) {
-        const Json& record = read.runs[(size_t)run - 1].record;
-        if (!run_load_text(record).empty()) {
-            const double one = record["load_average_start"][0].get<double>();
-            low = loads == 0 ? one : std::min(low, one);
-            high = loads == 0 ? one : std::max(high, one);
-            ++loads;
-        }
-        const std::string text = run_warning_text(record);
-        if (text.empty()) continue;
-        auto found =
-            std::find_if(warnings.begin(), warnings.end(),
-                         [&](const std::pair<std::string, int>& w) { return w.first == text; });
-        if (found == warnings.end())
-            warnings.push_back({text, 1});
-        else
-            ++found->second;
-    }
-    if (loads > 0)
-        facts.load = format_text("%.2f to %.2f (1 min, %d of %d runs)", low, high, loads,
-                                 (int)set.runs.size());
-    for (const auto& warning : warnings)
+    if (set.loads > 0)
+        facts.load = format_text("%.2f to %.2f (1 min, %d of %d runs)", set.load_low, set.load_high,
+                                 set.loads, set.count);
+    for (const auto& warning : set.warnings)
         facts.warnings += (facts.warnings.empty() ? "" : "; ") +
-                          format_text("%d of %d runs: ", warning.second, (int)set.runs.size()) +
-                          warning.first;
+                          format_text("%d of %d runs: ", warning.second, set.count) + warning.first;
     return facts;
 }
 
@@ -887,11 +865,31 @@ std::string pictures_folder(const std::string& html_file) {
 
 int plot_runs(const ReportInput& read, const std::vector<int>& selected, const std::string& folder,
               const std::string& html_file, int overlay, std::string* text, std::string* notes) {
+    const SetGrouping grouping = group_sets(read);
+    std::vector<SetGather> gathered(grouping.sets.size());
+    std::vector<const SetGather*> sets;
+    for (size_t i = 0; i < grouping.sets.size(); ++i) {
+        const int number = (int)i + 1;
+        set_gather_begin(&gathered[i]);
+        const int wanted = selected.empty() ||
+                           std::find(selected.begin(), selected.end(), number) != selected.end();
+        sets.push_back(wanted ? &gathered[i] : nullptr);
+        if (!wanted) continue;
+        for (int run : grouping.sets[i].runs) {
+            ReportRun copy = read.runs[(size_t)run - 1];
+            set_gather_add(&gathered[i], &copy, run);
+        }
+    }
+    return plot_gathered(sets, selected, folder, html_file, overlay, text, notes);
+}
+
+int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<int>& selected,
+                  const std::string& folder, const std::string& html_file, int overlay,
+                  std::string* text, std::string* notes) {
     // One drawn run per set, numbered as list numbers the sets: a single
     // run as read, a set as the record of its medians with its minimum,
     // maximum and spread figures beside them. The list of the page's head
     // is list's, line by line.
-    const SetGrouping grouping = group_sets(read);
     ReportInput input;
     std::map<int, RunFacts> facts;
     std::string list = list_heading();
@@ -900,30 +898,29 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
     // Each set's headline figure and team, as list gives them, for the
     // heading of its rates.
     std::map<int, std::string> headlines;
-    for (size_t i = 0; i < grouping.sets.size(); ++i) {
-        const RunSet& set = grouping.sets[i];
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const SetGather* set = sets[i];
         const int number = (int)i + 1;
-        const int wanted = selected.empty() ||
-                           std::find(selected.begin(), selected.end(), number) != selected.end();
-        ReportRun drawn = read.runs[(size_t)set.runs[0] - 1];
-        if (wanted && set.runs.size() > 1) {
-            drawn.record = set_statistic_record(read, set, statistic_median);
-            Json statistics = {{"count", (int)set.runs.size()}};
+        if (set == nullptr || set->count == 0) {
+            input.runs.push_back({Json(), "", 0, 0});
+            continue;
+        }
+        ReportRun drawn = set->first;
+        if (set->count > 1) {
+            drawn.record =
+                set_statistic_record_of(set->first.record, set->values.figures, statistic_median);
+            Json statistics = {{"count", set->count}};
             for (SetStatistic s : {statistic_minimum, statistic_maximum, statistic_spread})
                 statistics[set_statistic_names[s]] =
-                    set_statistic_record(read, set, s).value("figures", Json());
+                    set_statistic_record_of(set->first.record, set->values.figures, s)
+                        .value("figures", Json());
             drawn.record[set_member] = statistics;
         } else if (drawn.record.is_object()) {
             drawn.record.erase(set_member);
         }
-        if (wanted) {
-            SetLine line;
-            set_line_begin(&line);
-            for (int run : set.runs) set_line_add(&line, read.runs[(size_t)run - 1]);
-            list += set_line_text(line, number, &list_notes);
-            facts[number] = set_facts(read, set);
-            headlines[number] = set_headline_html(line);
-        }
+        list += set_line_text(set->line, number, &list_notes);
+        facts[number] = set_facts(*set);
+        headlines[number] = set_headline_html(set->line);
         input.runs.push_back(std::move(drawn));
     }
     list += list_footer(list_notes);

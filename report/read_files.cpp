@@ -183,46 +183,46 @@ void pass_run(void* context, ReportRun* run) {
     counter->out->run(counter->out->context, run);
 }
 
+// Each line is read for what it is: a line whose first text is '{' is a
+// record, the lines of a text-log block (from the line that starts it on)
+// are the log's, and a stray line is reported alone, so that one line of
+// another kind (a note, a "[", a NUL byte) before the records spoils none of
+// them. A stray line before any record is read as the text log reads it.
 void read_lines(const std::string& path, LineSource* source, const ReportReader& out) {
     ProblemCount counter = {&out, 0};
     const ReportReader reader = {&counter, pass_run, count_problem};
     std::string line;
     int too_long = 0;
     int number = 0;
-    int mode = 0;  // 0 not known yet, 1 records, 2 text log
-    int blank_lines = 0;
+    int records_seen = 0;
     TextLogReader text;
+    text_log_begin(&text, path, reader);
     while (next_line(source, report_max_record_line, &line, &too_long)) {
         ++number;
         if (number == 1 && line.compare(0, 3, byte_order_mark) == 0) line.erase(0, 3);
         const size_t first = line.find_first_not_of(" \t\r");
-        if (mode == 0) {
-            // Blank lines before the first text say nothing of the kind
-            // of file; a text log is told of them when it is one.
-            if (first == std::string::npos && !too_long) {
-                ++blank_lines;
-                continue;
-            }
-            mode = first != std::string::npos && line[first] == '{' ? 1 : 2;
-            if (mode == 2) {
-                text_log_begin(&text, path, reader);
-                for (int i = 1; i <= blank_lines; ++i) text_log_line(&text, i, "", 0);
-            }
-        }
-        if (mode == 1) {
+        const int blank = first == std::string::npos && !too_long;
+        if (first != std::string::npos && line[first] == '{') {
+            records_seen = 1;
             if (too_long) {
                 report(reader, path, number,
                        "line longer than " + std::to_string(report_max_record_line) +
                            " bytes, skipped");
-            } else if (first != std::string::npos) {
+            } else {
                 read_record_line(path, number, line, reader, 1);
             }
-        } else {
+        } else if (!records_seen || text.open || (!too_long && text_log_starts_block(line))) {
             const int long_line = too_long || line.size() > report_max_log_line;
             text_log_line(&text, number, long_line ? std::string() : line, long_line);
+        } else if (too_long) {
+            report(
+                reader, path, number,
+                "line longer than " + std::to_string(report_max_record_line) + " bytes, skipped");
+        } else if (!blank) {
+            read_record_line(path, number, line, reader, 1);
         }
     }
-    if (mode == 2) text_log_end(&text);
+    text_log_end(&text);
     if (source->fd >= 0 && source->total >= report_max_file)
         report(reader, path, number, "the file grew beyond 2 GiB, the rest not read");
     if (counter.count > report_max_problems)
@@ -266,6 +266,93 @@ int json_has_number(const Json& object, const char* key) {
     if (!object.is_object()) return 0;
     auto found = object.find(key);
     return found != object.end() && found->is_number();
+}
+
+namespace {
+
+// Two 64-bit hashes of a value, taken from its parts.
+struct RecordHash {
+    unsigned long long a, b;
+};
+
+void hash_word(RecordHash* hash, unsigned long long word) {
+    hash->a = (hash->a ^ word) * 1099511628211ull;
+    hash->a ^= hash->a >> 32;
+    hash->b = (hash->b + word) * 0xff51afd7ed558ccdull;
+    hash->b ^= hash->b >> 29;
+}
+
+// Eight bytes at a time, the last few with the length.
+void hash_bytes(RecordHash* hash, const void* data, size_t size) {
+    const unsigned char* bytes = (const unsigned char*)data;
+    size_t at = 0;
+    for (; at + 8 <= size; at += 8) {
+        unsigned long long word;
+        memcpy(&word, bytes + at, 8);
+        hash_word(hash, word);
+    }
+    unsigned long long last = (unsigned long long)size << 56;
+    for (size_t i = 0; at + i < size; ++i) last |= (unsigned long long)bytes[at + i] << (8 * i);
+    hash_word(hash, last);
+}
+
+void hash_value(RecordHash* hash, const Json& value) {
+    const unsigned char type = (unsigned char)value.type();
+    hash_bytes(hash, &type, 1);
+    if (value.is_object()) {
+        const unsigned long long size = value.size();
+        hash_bytes(hash, &size, sizeof(size));
+        for (auto item = value.begin(); item != value.end(); ++item) {
+            hash_bytes(hash, item.key().data(), item.key().size());
+            hash_value(hash, *item);
+        }
+    } else if (value.is_array()) {
+        const unsigned long long size = value.size();
+        hash_bytes(hash, &size, sizeof(size));
+        for (const Json& element : value) hash_value(hash, element);
+    } else if (value.is_string()) {
+        const std::string& text = value.get_ref<const std::string&>();
+        hash_bytes(hash, text.data(), text.size());
+    } else if (value.is_number_float()) {
+        const double number = value.get<double>();
+        hash_bytes(hash, &number, sizeof(number));
+    } else if (value.is_number_unsigned()) {
+        const unsigned long long number = value.get<unsigned long long>();
+        hash_bytes(hash, &number, sizeof(number));
+    } else if (value.is_number_integer()) {
+        const long long number = value.get<long long>();
+        hash_bytes(hash, &number, sizeof(number));
+    } else if (value.is_boolean()) {
+        const unsigned char flag = value.get<bool>() ? 1 : 0;
+        hash_bytes(hash, &flag, 1);
+    }
+}
+
+}  // namespace
+
+int seen_before(SeenRuns* seen, const ReportRun& run, int number, SeenPlace** place) {
+    *place = nullptr;
+    const Json& record = run.record;
+    const Json& start = json_member(record, "start_time");
+    if (!start.is_string() || start.get_ref<const std::string&>().empty()) return 0;
+    // The whole record by two hashes of it (its program, series,
+    // repetition, start time, host and node among the rest), a text-log
+    // block's apart from the records' (it is matched to its record
+    // elsewhere). Hashed from its parts, not printed: printing the numbers
+    // would cost more than reading them did.
+    RecordHash hash = {14695981039346656037ull, 0x9e3779b97f4a7c15ull};
+    hash_word(&hash, run.from_text ? 1 : 0);
+    hash_value(&hash, record);
+    const SeenKey key = {hash.a, hash.b};
+    if (seen->files.empty() || seen->files.back() != run.file) seen->files.push_back(run.file);
+    auto found = seen->places.find(key);
+    if (found != seen->places.end()) {
+        *place = &found->second;
+        return 1;
+    }
+    *place = &seen->places.emplace(key, SeenPlace{(int)seen->files.size() - 1, run.line, number})
+                  .first->second;
+    return 0;
 }
 
 void read_report_text_stream(const std::string& path, const std::string& text,

@@ -6,6 +6,8 @@
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 using Json = nlohmann::ordered_json;
@@ -50,9 +52,11 @@ struct ReportReader {
     void (*problem)(void* context, const ReadProblem& problem);
 };
 
-// Reads one file: results.jsonl lines (a file whose first non-blank
-// character is '{') or any of the four text logs, recognised by their blocks'
-// title lines; a UTF-8 byte-order mark before it is skipped. Only a regular
+// Reads one file: results.jsonl lines and the blocks of any of the four text
+// logs, decided line by line: a line whose first non-blank character is '{'
+// is a record, a block runs from the line that starts it (text_log_starts_block)
+// to the next, and a line of neither kind is reported and skipped alone; a
+// UTF-8 byte-order mark before the first line is skipped. Only a regular
 // file is opened. Returns 0 when the file cannot be read at all, with the
 // reason in *why ("not a regular file", "larger than 2 GiB", the system's).
 int read_report_stream(const std::string& path, const ReportReader& reader, std::string* why);
@@ -82,6 +86,37 @@ void text_log_begin(TextLogReader* reader, const std::string& path, const Report
 // report_max_log_line (its text is then not used).
 void text_log_line(TextLogReader* reader, int number, const std::string& line, int too_long);
 void text_log_end(TextLogReader* reader);
+// 1 when `line` starts a text-log block (the Loops and MFLOPS logs' stars
+// line, the memory test's title).
+int text_log_starts_block(const std::string& line);
+
+// The runs read so far, by what makes two of them the same run: the
+// program, series, repetition, start time, host and node (a text-log block
+// has only the program and start time) and the whole record alike (two
+// runs that started in the same second differ in their figures). A run
+// without a start time is never taken for another. The same file named twice, or a copy of it,
+// gives each of its runs once.
+struct SeenPlace {
+    int file;  // in SeenRuns::files
+    int line;
+    int run;  // its run number, 0 when it was taken into another run
+};
+// Two 64-bit hashes of a whole record.
+struct SeenKey {
+    unsigned long long a, b;
+    bool operator==(const SeenKey& other) const { return a == other.a && b == other.b; }
+};
+struct SeenKeyHash {
+    size_t operator()(const SeenKey& key) const { return (size_t)(key.a ^ (key.b >> 7)); }
+};
+struct SeenRuns {
+    std::unordered_map<SeenKey, SeenPlace, SeenKeyHash> places;
+    std::vector<std::string> files;  // file number -> name
+};
+// 1 when `run` is one already read, with *place where it was read first;
+// else 0, and it is counted as read as run `number`, *place its entry
+// (nullptr for a run without a start time).
+int seen_before(SeenRuns* seen, const ReportRun& run, int number, SeenPlace** place);
 
 // Safe readers of a record's fields: the default when absent or of another type.
 // The member `key` of `object`, a null value when `object` is no object or

@@ -76,32 +76,41 @@ Json set_identity(const Json& record) {
 void set_grouping_begin(SetGrouping* grouping) {
     grouping->by_key.clear();
     grouping->sets.clear();
-    grouping->grouped = 0;
-    grouping->closed = 0;
+    grouping->full = 0;
 }
 
 int assign_set(SetGrouping* grouping, const Json& record, int run) {
     const std::string series = record_series(record);
     const std::string program = json_text(record, "program");
-    if (!series.empty() && !grouping->closed && grouping->grouped < report_max_grouped_runs) {
-        // The identity as one text: each part a JSON text, so that no part
-        // can run into the next.
-        const std::string key =
-            dumped(Json::array({series, program, json_member(record, "host"),
-                                json_member(record, "settings"), json_member(record, "build"),
-                                json_member(json_member(record, "openmp"), "team_size")}));
-        ++grouping->grouped;
-        auto found = grouping->by_key.find(key);
-        if (found != grouping->by_key.end()) {
-            grouping->sets[(size_t)found->second - 1].runs.push_back(run);
-            return found->second;
-        }
-        grouping->sets.push_back({{run}, series, program});
-        grouping->by_key[key] = (int)grouping->sets.size();
+    if (series.empty()) {
+        grouping->sets.push_back({{run}, "", program, ""});
         return (int)grouping->sets.size();
     }
-    grouping->sets.push_back({{run}, "", program});
-    return (int)grouping->sets.size();
+    // The identity as one text: each part a JSON text, so that no part can
+    // run into the next.
+    const std::string key = dumped(Json::array(
+        {series, program, json_member(record, "host"), json_member(record, "settings"),
+         json_member(record, "build"), json_member(json_member(record, "openmp"), "team_size")}));
+    auto found = grouping->by_key.find(key);
+    if (found != grouping->by_key.end()) {
+        RunSet& set = grouping->sets[(size_t)found->second - 1];
+        if (set.runs.size() < (size_t)report_max_set_runs) {
+            set.runs.push_back(run);
+            return found->second;
+        }
+        ++grouping->full;
+    }
+    grouping->sets.push_back({{run}, series, program, key});
+    const int number = (int)grouping->sets.size();
+    grouping->by_key[key] = number;
+    return number;
+}
+
+void close_set(SetGrouping* grouping, int number) {
+    if (number < 1 || number > (int)grouping->sets.size()) return;
+    const std::string& key = grouping->sets[(size_t)number - 1].key;
+    auto found = grouping->by_key.find(key);
+    if (found != grouping->by_key.end() && found->second == number) grouping->by_key.erase(found);
 }
 
 SetGrouping group_sets(const ReportInput& input) {
@@ -166,10 +175,8 @@ SetFigures set_figures(const ReportInput& input, const RunSet& set, int rates_on
     return accumulator.figures;
 }
 
-Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic) {
-    if (set.runs.empty() || set.runs[0] < 1 || set.runs[0] > (int)input.runs.size()) return Json();
-    Json record = input.runs[(size_t)set.runs[0] - 1].record;
-    const SetFigures figures = set_figures(input, set, 0);
+Json set_statistic_record_of(const Json& first, const SetFigures& figures, SetStatistic statistic) {
+    Json record = first;
     std::map<std::string, double> values;
     for (size_t i = 0; i < figures.figures.size(); ++i) {
         SampleSummary summary;
@@ -183,4 +190,10 @@ Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatis
     }
     replace_figures(&record, values);
     return record;
+}
+
+Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic) {
+    if (set.runs.empty() || set.runs[0] < 1 || set.runs[0] > (int)input.runs.size()) return Json();
+    return set_statistic_record_of(input.runs[(size_t)set.runs[0] - 1].record,
+                                   set_figures(input, set, 0), statistic);
 }

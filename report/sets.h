@@ -17,12 +17,13 @@
 #include "report/statistics.h"
 
 // A series id longer than this is read as none; a repetition number is
-// known from 1 to report_max_repetition. At most report_max_grouped_runs
-// runs are grouped (a run beyond them is a set of its own), which bounds
-// what the commands that print as they read must hold.
+// known from 1 to report_max_repetition. A set holds at most
+// report_max_set_runs runs: the next run of the same identity starts a new
+// set of the same series, so that what a set holds is bounded whatever the
+// file's size, and the newest series stay sets however many came before.
 const size_t report_max_series = 200;
 const double report_max_repetition = 1e9;
-const int report_max_grouped_runs = 10000;
+const int report_max_set_runs = 10000;
 
 // The record's series id, "" when it has none (absent, null, not a string,
 // empty or longer than report_max_series).
@@ -34,18 +35,21 @@ struct RunSet {
     std::vector<int> runs;  // run numbers (1-based) in the order read
     std::string series;     // "" for a run without a series
     std::string program;
+    std::string key;  // its identity, "" for a run without a series
 };
 
 struct SetGrouping {
-    std::map<std::string, int> by_key;  // identity -> set number
+    std::map<std::string, int> by_key;  // identity -> set number of the open set
     std::vector<RunSet> sets;           // set N at N - 1
-    int grouped;                        // runs grouped by their series so far
-    int closed;                         // 1: no more grouping (every run alone)
+    int full;                           // sets that reached report_max_set_runs
 };
 void set_grouping_begin(SetGrouping* grouping);
 // Puts run `run` (its number) of `record` into its set and returns the
 // set's number (1-based); a set is numbered when its first run is read.
 int assign_set(SetGrouping* grouping, const Json& record, int run);
+// Takes no more runs into set `number`: a later run of its identity starts
+// a new set (for a command that has printed the set already).
+void close_set(SetGrouping* grouping, int number);
 // Every run of `input` in order.
 SetGrouping group_sets(const ReportInput& input);
 
@@ -97,3 +101,5 @@ extern const char* const set_statistic_names[4];
 // statistic over the set (spread as a percentage of the median; a figure
 // whose spread is not known is taken out), for the tables of show and plot.
 Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic);
+// The same from the first run's record and the set's figures.
+Json set_statistic_record_of(const Json& first, const SetFigures& figures, SetStatistic statistic);

@@ -304,26 +304,35 @@ std::string show_text(const ReportRun& run, int index) {
                               repetition > 0 ? std::to_string(repetition) : "");
 }
 
-std::string show_set_text(const ReportInput& input, const RunSet& set, int number) {
-    if (set.runs.size() == 1) return show_text(input.runs[(size_t)set.runs[0] - 1], number);
-    const ReportRun& first = input.runs[(size_t)set.runs[0] - 1];
-    const std::string program = json_text(first.record, "program", "?");
+std::string show_gathered_text(const SetGather& set, int number) {
+    if (set.count <= 1) return show_text(set.first, number);
+    const std::string program = json_text(set.first.record, "program", "?");
     std::string out = format_text("Set %d: %s, %d runs of one series\n", number,
-                                  shown(program).c_str(), (int)set.runs.size());
+                                  shown(program).c_str(), set.count);
     static const char* const headings[4] = {
         "Median of the runs", "Minimum of the runs", "Maximum of the runs",
         "Spread: median absolute deviation in % of the median (- where the median is 0)"};
     for (int s = 0; s < 4; ++s)
         out += std::string("\n ") + headings[s] + "\n\n" +
-               program_table(set_statistic_record(input, set, (SetStatistic)s));
+               program_table(
+                   set_statistic_record_of(set.first.record, set.values.figures, (SetStatistic)s));
     // Each run's number and repetition, as read.
     std::string repetitions;
+    for (const auto& run : set.runs)
+        repetitions += (repetitions.empty() ? "" : ", ") + format_text("run %d", run.first) +
+                       (run.second > 0 ? format_text(" (%lld)", run.second) : "");
+    return out + context_text(set.first, record_series(set.first.record), "runs", repetitions);
+}
+
+std::string show_set_text(const ReportInput& input, const RunSet& set, int number) {
+    SetGather gathered;
+    set_gather_begin(&gathered);
     for (int run : set.runs) {
-        const long long repetition = record_repetition(input.runs[(size_t)run - 1].record);
-        repetitions += (repetitions.empty() ? "" : ", ") + format_text("run %d", run) +
-                       (repetition > 0 ? format_text(" (%lld)", repetition) : "");
+        if (run < 1 || run > (int)input.runs.size()) continue;
+        ReportRun copy = input.runs[(size_t)run - 1];
+        set_gather_add(&gathered, &copy, run);
     }
-    return out + context_text(first, set.series, "runs", repetitions);
+    return show_gathered_text(gathered, number);
 }
 
 namespace {

@@ -807,6 +807,10 @@ void text_log_line(TextLogReader* reader, int number, const std::string& line, i
     reader->last = number;
 }
 
+int text_log_starts_block(const std::string& line) {
+    return line == stars || std::regex_match(line, memory_title());
+}
+
 void text_log_end(TextLogReader* reader) {
     if (reader->open) read_block(reader);
     reader->lines.clear();

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
-"""Peak memory and time of suite-report list and json over large results.jsonl
-files (not a test: it prints figures to read).
+"""Peak memory and time of suite-report over large results.jsonl files (not a
+test: it prints figures to read).
 
    bench/report/report_memory.py [--before OLD_SUITE_REPORT] [--runs 3]
-                                 [--counts 1000,10000,100000] [--limit-mb 4000] BIN_DIR
+                                 [--counts 1000,10000,100000] [--limit-mb 4000]
+                                 [--commands list,json,...] BIN_DIR
 
 Makes real records with short runs of MflopsSSE32 and RamXfer from BIN_DIR
 (and Loops with --loops, about a minute), then files of 1 000, 10 000 and
-100 000 records cycling through them, each with its own host, start time
-and figures (every figure scaled by its own factor), as results.jsonl files
-from many machines would be. Each command runs --runs times under an
+100 000 records cycling through them, each with its own start time and
+figures (every figure scaled by its own factor), as ./scripts/run --repeat
+leaves them: the runs of each program one series on one host, so that set 1
+is that of the first program (10 000 runs at most, sets.h). The commands:
+list and json of every run, and json, csv, show and plot of set 1. Each command runs --runs times under an
 address-space limit of --limit-mb (a run that needs more ends there instead
 of taking the shared machine's memory); printed are the median wall time,
 the peak resident memory (the kernel's ru_maxrss of the run) and that peak
@@ -40,9 +43,11 @@ def real_records(bin_dir, work, with_loops):
         return [json.loads(line) for line in f]
 
 
-def varied(record, number, rng):
+def varied(record, number, programs, rng):
     record = json.loads(json.dumps(record))
-    record["host"] = "node%05d.cluster%d.example.org" % (number, number % 7)
+    record["host"] = "node00001.cluster1.example.org"
+    record["series"] = "2026-12-26T01:00:00Z-4242"
+    record["repetition"] = number // programs + 1
     day = 1 + number % 28
     record["start_time"] = "2026-%02d-%02dT%02d:%02d:00+00:00" % (1 + number % 12, day,
                                                                  number % 24, number % 60)
@@ -54,12 +59,12 @@ def varied(record, number, rng):
     return json.dumps(record, separators=(",", ":"))
 
 
-def measure(command, limit_bytes):
+def measure(command, limit_bytes, cwd):
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (limit_bytes, limit_bytes))
     start = time.monotonic()
     child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                             preexec_fn=limit)
+                             preexec_fn=limit, cwd=cwd)
     _, status, usage = os.wait4(child.pid, 0)
     seconds = time.monotonic() - start
     return seconds, usage.ru_maxrss * 1024, os.waitstatus_to_exitcode(status)
@@ -73,6 +78,7 @@ def main():
     parser.add_argument("--counts", default="1000,10000,100000")
     parser.add_argument("--limit-mb", type=int, default=4000)
     parser.add_argument("--loops", action="store_true")
+    parser.add_argument("--commands", default="list,json,json 1,csv 1,show 1,plot 1")
     options = parser.parse_args()
     report = os.path.join(os.path.abspath(options.bin_dir), "suite-report")
     builds = [("this build", report)] + ([("before", options.before)] if options.before else [])
@@ -91,12 +97,15 @@ def main():
             path = os.path.join(work, "results_%d.jsonl" % count)
             with open(path, "w", encoding="utf-8") as f:
                 for number in range(count):
-                    f.write(varied(records[number % len(records)], number, rng) + "\n")
+                    f.write(varied(records[number % len(records)], number, len(records), rng) +
+                            "\n")
             size = os.path.getsize(path)
-            for command in ("list", "json"):
+            for command in options.commands.split(","):
                 figures = {}
                 for name, program in builds:
-                    results = [measure([program, command, path], limit)
+                    # plot draws into a folder of its own for each run.
+                    pictures = tempfile.mkdtemp(dir=work)
+                    results = [measure([program, *command.split(), path], limit, pictures)
                                for _ in range(options.runs)]
                     seconds = statistics.median(r[0] for r in results)
                     peak = max(r[1] for r in results)
@@ -110,6 +119,7 @@ def main():
                     print("%-10s %8d %-8s %11s %9.2f %9.2f   (before / this build)" %
                           ("ratio", count, command, "", old_s / new_s, old_m / new_m))
             os.remove(path)
+    return 0
 
 
 if __name__ == "__main__":

@@ -39,6 +39,15 @@ status=$?
 grep -qx 'suite-report: no run records with headline figures under empty (results.jsonl files; 0 records read)' err.txt ||
     fail "an empty folder: no clear line"
 [ -s out.txt ] && fail "an empty folder printed a table"
+# The only records below the depth read: the bound is said with the
+# "no run records" line, as on every other path (csv too).
+mkdir -p deep/1/2/3/4/5/6/7/8/9
+cp "$fixtures/three_nodes/node-a/results.jsonl" deep/1/2/3/4/5/6/7/8/9/
+for form in "" --csv; do
+    "$report" fleet $form deep >out.txt 2>err.txt && fail "records too deep read $form"
+    grep -qx 'suite-report: deep: 1 folders deeper than 8 levels not read' err.txt ||
+        fail "records too deep $form: the bound not said: $(head -c 300 err.txt)"
+done
 "$report" fleet missing >out.txt 2>err.txt
 status=$?
 [ "$status" -eq 1 ] || fail "a missing folder: status $status"

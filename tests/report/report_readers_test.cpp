@@ -1403,8 +1403,8 @@ TEST(HostileRecords, CutNestedAndOversizedLines) {
         const char* name;
         std::string text;
         size_t runs;
-        int run_line;  // of the last run
-        const char* problem;
+        int run_line;         // of the last run
+        std::string problem;  // "": none
         int problem_line;
     };
     const Case cases[] = {
@@ -1418,13 +1418,22 @@ TEST(HostileRecords, CutNestedAndOversizedLines) {
          1, "not a JSON object, skipped", 2},
         {"100 000 levels", deep + "\n" + good + "\n", 1, 2, "nested deeper than 64 levels, skipped",
          1},
-        {"64 levels", deep_enough + "\n", 1, 1, nullptr, 0},
+        {"64 levels", deep_enough + "\n", 1, 1, "", 0},
         {"a number beyond a double",
          R"({"schema_version":1,"program":"X","a":1e999})"
          "\n" +
              good,
          1, 2, "not a number, skipped", 1},
-        {"byte-order mark", "\xef\xbb\xbf" + good + "\n", 1, 1, nullptr, 0},
+        {"byte-order mark", "\xef\xbb\xbf" + good + "\n", 1, 1, "", 0},
+        // One line of another kind spoils no record, first or later.
+        {"a note before the records", "note\n" + good + "\n" + good + "\n", 2, 3,
+         "line outside any block, skipped: \"note\"", 1},
+        {"a [ before the records", "[\n" + good + "\n", 1, 2,
+         "line outside any block, skipped: \"[\"", 1},
+        {"a NUL byte before the records", std::string("\0\n", 2) + good + "\n", 1, 2,
+         std::string("line outside any block, skipped: \"\0\"", 36), 1},
+        {"a stray line between records", good + "\n]\n" + good + "\n", 2, 3,
+         "not a JSON object, skipped", 2},
         {"a line of more than 1 MiB",
          "{\"schema_version\":1,\"program\":\"X\",\"host\":\"" + std::string(1100000, 'x') +
              "\"}\n" + good,
@@ -1435,7 +1444,7 @@ TEST(HostileRecords, CutNestedAndOversizedLines) {
         ReportInput input = read(c.text, "results.jsonl");
         ASSERT_EQ(input.runs.size(), c.runs) << problem_text(input);
         EXPECT_EQ(input.runs.back().line, c.run_line);
-        if (c.problem == nullptr) {
+        if (c.problem.empty()) {
             EXPECT_TRUE(input.problems.empty()) << problem_text(input);
             continue;
         }

@@ -77,6 +77,22 @@ assert all(r["node"] == "n1" for r in rows)
 assert {r["slurm_job_id"] for r in stats if r["program"] == "RamXfer"} == {None}
 ' || fail "json: not every run and statistic, or not where they ran"
 
+# json and csv of sets named print as they read too: the runs of those
+# sets only, in the order read, then their statistics.
+"$report" json 3 1 all.jsonl >json.txt 2>err.txt || fail "json 3 1: status $?"
+python3 -c '
+import json
+rows = json.load(open("json.txt"))
+runs = [r for r in rows if r["statistic"] is None]
+stats = [r for r in rows if r["statistic"] is not None]
+assert len(runs) == 90 and len(stats) == 72, (len(runs), len(stats))
+assert [r["set"] for r in runs] == [1] * 45 + [3] * 45
+assert [r["set"] for r in stats] == [1] * 36 + [3] * 36
+' || fail "json 3 1: not the runs of sets 1 and 3, then their statistics"
+"$report" csv 2 all.jsonl >csv.txt 2>err.txt || fail "csv 2: status $?"
+[ "$(grep -c ',median,' csv.txt)" -eq 1 ] && [ "$(wc -l <csv.txt)" -eq 10 ] ||
+    fail "csv 2: not the heading, 5 runs and 4 statistics of one figure"
+
 # By folder, by series id, by set number: the same comparison.
 "$report" compare a b >compare.txt 2>err.txt || fail "compare of the folders: status $?"
 [ "$(grep -c '^Set ' compare.txt)" -eq 2 ] || fail "compare a b: not the two programs paired"
@@ -116,23 +132,53 @@ compare --alpha nan 1 3 all.jsonl|--alpha: not a number: nan
 compare --alpha 0.05x 1 3 all.jsonl|--alpha: not a number: 0.05x
 fleet --threshold nan a|--threshold: not a number: nan
 EOF
-# The bounds on what is held: past 10000 runs grouped, a run of a series is
-# a set of its own; past 20000 sets held by list, the sets so far are listed
-# and the rest run by run, in order either way.
+# The bounds are per set, not per file: after 2100 nightly series of 5
+# repetitions the newest are still sets; a set of 10000 runs is full and
+# the next run of its series starts a new set; past 20000 sets waiting for
+# runs list prints the oldest as it is. In order either way, each bound said.
 python3 - <<'PY' || fail "cannot write the many records"
 import json
+with open("nightly.jsonl", "w") as out:
+    for night in range(2100):
+        for r in range(5):
+            out.write(json.dumps({"schema_version": 1, "program": "RamXfer", "series": "night-%d" % night,
+                                  "repetition": r + 1, "status": "completed", "figures": {"transfers": {
+                                      "units": {"mbps": "MB/s"}, "rows": [{"kb_used": 4, "operation": "copy",
+                                      "type": "Dble", "mbps": 30000 + night + r}]}}}) + "\n")
 with open("many.jsonl", "w") as out:
     for i in range(10003):
         out.write(json.dumps({"schema_version": 1, "program": "RamXfer", "series": "S", "repetition": i + 1}) + "\n")
     for i in range(20001):
         out.write(json.dumps({"schema_version": 1, "program": "RamXfer"}) + "\n")
 PY
+"$report" list nightly.jsonl >nightly.txt 2>err.txt || fail "list of 2100 series: status $?"
+[ "$(grep -c '^ *[0-9]* .* 5×' nightly.txt)" -eq 2100 ] || fail "list of 2100 series: not 2100 sets of 5"
+"$report" compare night-2098 night-2099 nightly.jsonl >compare.txt 2>err.txt ||
+    fail "compare of the newest series: status $? $(head -c 300 err.txt)"
+grep -q '^  summary: ' compare.txt || fail "compare of the newest series: no summary"
 "$report" list many.jsonl >many.txt 2>err.txt || fail "list of many runs: status $?"
 grep -q '^  1 .* 10000× ' many.txt || fail "list of many runs: not 10000 grouped"
-# One set of 10000, 3 runs beyond them, 20001 runs without a series.
-[ "$(grep -c '^ *[0-9]' many.txt)" -eq 20005 ] || fail "list of many runs: $(grep -c '^ *[0-9]' many.txt) lines"
+grep -q '^  2 .* 3× ' many.txt || fail "list of many runs: the runs past 10000 not a set"
+# Two sets of the series, 20001 runs without one.
+[ "$(grep -c '^ *[0-9]' many.txt)" -eq 20003 ] || fail "list of many runs: $(grep -c '^ *[0-9]' many.txt) lines"
 [ "$(grep -E '^ *[0-9]+ ' many.txt | awk '{print $1}' | awk 'NR != $1' | wc -l)" -eq 0 ] ||
     fail "list of many runs: not in order"
-grep -qx 'suite-report: more than 20000 sets held for their runs; the rest are listed one run each' err.txt ||
-    fail "list of many runs: the bound is not said"
+grep -q '^suite-report: more than 20000 sets wait for runs of their series; the oldest are listed' err.txt ||
+    fail "list of many runs: the bound of sets held is not said"
+grep -qx 'suite-report: 1 set reached 10000 runs; the later runs of its series began a new set' err.txt ||
+    fail "list of many runs: the bound of a set is not said: $(cat err.txt)"
+
+# The same records read twice (a file named twice) are read once, and
+# the second place is named.
+"$report" compare 1 3 all.jsonl all.jsonl --json >twice.json 2>err.txt || fail "compare of a file read twice: status $?"
+python3 -c '
+import json
+c = json.load(open("twice.json"))["comparisons"][0]
+assert c["summary"] == {"faster": 0, "slower": 1, "same": 8, "not_judged": 0}, c["summary"]
+' || fail "compare of a file read twice: not as read once"
+grep -qx 'all.jsonl:1: the same run as all.jsonl:1, read once; so were 19 more runs of this file' err.txt ||
+    fail "a file read twice: not said: $(cat err.txt)"
+"$report" show 1 all.jsonl all.jsonl >show.txt 2>/dev/null || fail "show of a file read twice: status $?"
+grep -q '^  runs  *run 1 (1), run 3 (2), run 5 (3), run 7 (4), run 9 (5)$' show.txt ||
+    fail "show of a file read twice: $(grep runs show.txt)"
 e2e_finish "sets of repeated runs: list, show, csv, json and compare by folder, series and number"
