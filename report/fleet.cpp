@@ -172,14 +172,18 @@ struct Walk {
     FleetData* data;
     void* context;
     void (*problem)(void* context, const ReadProblem& problem);
-    long long entries;   // looked at so far
-    int stopped;         // 1 once fleet_max_entries were looked at
-    int links;           // links passed over
-    int too_deep;        // folders not entered for their depth
-    int unreadable;      // folders below that could not be listed
-    std::string named;   // the folder named
-    std::string folder;  // the first folder below the one named, while below it
-                         // and not a job's folder
+    long long entries;            // looked at so far
+    int stopped;                  // 1 once fleet_max_entries were looked at
+    int crowded;                  // folders not read whole: more than fleet_max_folder_entries
+    int duplicates;               // runs of the file being read read before
+    ReadProblem first_duplicate;  // the first of them
+    long long read_again;         // runs read before, in all: a folder of them is no empty one
+    int links;                    // links passed over
+    int too_deep;                 // folders not entered for their depth
+    int unreadable;               // folders below that could not be listed
+    std::string named;            // the folder named
+    std::string folder;           // the first folder below the one named, while below it
+                                  // and not a job's folder
 };
 
 // A Slurm task's folder as scripts/fleet makes it below the node's own
@@ -202,12 +206,26 @@ int take_entry(void* context, const char* name, int kind) {
         listing->walk->stopped = 1;
         return 0;
     }
+    if ((long long)listing->entries.size() >= fleet_max_folder_entries) {
+        ++listing->walk->crowded;
+        return 0;
+    }
     listing->entries.push_back({name, kind});
     return 1;
 }
 
 void take_record(void* context, ReportRun* run) {
     Walk* walk = (Walk*)context;
+    SeenPlace* place = nullptr;
+    SeenRuns* seen = &walk->data->seen[walk->folder.empty() ? walk->named : walk->folder];
+    if (seen_before(seen, *run, walk->data->records + 1, &place)) {
+        ++walk->read_again;
+        if (walk->duplicates++ == 0)
+            walk->first_duplicate = {run->file, run->line,
+                                     "the same run as " + seen->files[(size_t)place->file] + ":" +
+                                         std::to_string(place->line) + ", read once"};
+        return;
+    }
     fleet_add(walk->data, run->record, walk->folder.empty() ? walk->named : walk->folder);
 }
 
@@ -234,8 +252,16 @@ int walk_folder(Walk* walk, const std::string& path, int depth, std::string* why
         if (entry.first != fleet_record_file || entry.second != entry_file) continue;
         const ReportReader reader = {walk, take_record, pass_problem};
         std::string reason;
+        walk->duplicates = 0;
         if (!read_report_stream(prefix + entry.first, reader, &reason))
             walk->problem(walk->context, {prefix + entry.first, 0, reason});
+        if (walk->duplicates > 0) {
+            ReadProblem said = walk->first_duplicate;
+            if (walk->duplicates > 1)
+                said.message +=
+                    "; so were " + std::to_string(walk->duplicates - 1) + " more runs of this file";
+            walk->problem(walk->context, said);
+        }
     }
     for (const auto& entry : listing.entries) {
         if (entry.second == entry_link) {
@@ -248,11 +274,11 @@ int walk_folder(Walk* walk, const std::string& path, int depth, std::string* why
             continue;
         }
         if (depth == 0) walk->folder = is_job_folder(entry.first) ? "" : entry.first;
-        const int used = walk->data->records - walk->data->left_out;
+        const long long used = walk->data->records - walk->data->left_out + walk->read_again;
         walk_folder(walk, prefix + entry.first, depth + 1, why);
         if (depth == 0) {
             walk->folder.clear();
-            if (walk->data->records - walk->data->left_out == used &&
+            if (walk->data->records - walk->data->left_out + walk->read_again == used &&
                 ++walk->data->empty_count <= named_left_out)
                 walk->data->empty_folders.push_back(terminal_text(prefix + entry.first));
         }
@@ -319,12 +345,16 @@ int fleet_read_folder(const std::string& folder, FleetData* data, void* context,
                       std::string* why) {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    Walk walk = {data, context, problem, 0, 0, 0, 0, 0, path, ""};
+    Walk walk = {data, context, problem, 0, 0, 0, 0, {}, 0, 0, 0, 0, path, ""};
     if (!walk_folder(&walk, path, 0, why)) return 0;
     const std::string name = terminal_text(folder);
     if (walk.stopped)
         data->notes.push_back(format_text("%s: more than %lld entries, the rest not read",
                                           name.c_str(), fleet_max_entries));
+    if (walk.crowded)
+        data->notes.push_back(
+            format_text("%s: %d folders of more than %lld entries, the rest of each not read",
+                        name.c_str(), walk.crowded, fleet_max_folder_entries));
     if (walk.too_deep)
         data->notes.push_back(format_text("%s: %d folders deeper than %d levels not read",
                                           name.c_str(), walk.too_deep, fleet_max_depth));

@@ -25,6 +25,10 @@
 // entered, and after this many entries looked at it stops; both are said.
 const int fleet_max_depth = 8;
 const long long fleet_max_entries = 1000000;
+// One folder's entries looked at, at most: a folder crowded with entries
+// (a mistake, or a planted one) is read no further, and said, so that it
+// does not use up the walk's entries before the nodes' folders are seen.
+const long long fleet_max_folder_entries = 100000;
 // A record's node name of more bytes than this is not used (its host, else
 // its folder, names the machine).
 const size_t fleet_max_node_name = 255;
@@ -74,6 +78,11 @@ struct FleetData {
     // or host whose run failed before it wrote one (escaped, the first few).
     std::vector<std::string> empty_folders;
     int empty_count;
+    // The runs read so far, by the folder they were gathered in: a folder
+    // named twice, or a copy of a node's records beside them, counts each
+    // run once, while clones' runs alike in every field are still each
+    // their own machine's.
+    std::map<std::string, SeenRuns> seen;
 };
 void fleet_begin(FleetData* data);
 // Adds the headline figures of one record. `folder` is where it was

@@ -48,6 +48,35 @@ for form in "" --csv; do
     grep -qx 'suite-report: deep: 1 folders deeper than 8 levels not read' err.txt ||
         fail "records too deep $form: the bound not said: $(head -c 300 err.txt)"
 done
+# The same records read twice (the folder named twice, a copy of a node's
+# records below it) count once: the table is the one of the folder named
+# once, and each file of runs read before is said in one line.
+"$report" fleet "$fixtures/three_nodes" >once.txt 2>err.txt || fail "fleet once: status $?"
+mkdir -p copied && cp -r "$fixtures/three_nodes/." copied/
+mkdir copied/node-a/7_0/copy && cp copied/node-a/7_0/results.jsonl copied/node-a/7_0/copy/
+for named in "$fixtures/three_nodes $fixtures/three_nodes" copied; do
+    read -ra folders <<<"$named"
+    "$report" fleet "${folders[@]}" >out.txt 2>err.txt || fail "fleet $named: status $?"
+    if [ "$named" = copied ]; then
+        sed 's|copied|'"$fixtures/three_nodes"'|' out.txt | diff -q once.txt - >/dev/null ||
+            fail "a copy of a node's records counted: $(diff once.txt out.txt | head -5)"
+        grep -qx 'copied/node-a/7_0/copy/results.jsonl:1: the same run as copied/node-a/7_0/results.jsonl:1, read once; so were [0-9]* more runs of this file' err.txt ||
+            fail "the copy not said: $(head -c 300 err.txt)"
+    else
+        diff -q once.txt out.txt >/dev/null || fail "a folder named twice counted twice: $(diff once.txt out.txt | head -5)"
+        [ "$(grep -c ': the same run as .*, read once' err.txt)" -eq 3 ] ||
+            fail "a folder named twice: not one line per file read again: $(head -c 400 err.txt)"
+    fi
+done
+# A folder crowded with entries is read no further than its bound, and
+# said, so that the walk goes on to the nodes' folders beside it.
+mkdir -p crowded/full && cp -r "$fixtures/three_nodes/node-a" crowded/
+(cd crowded/full && seq 1 100001 | xargs touch)
+"$report" fleet crowded >out.txt 2>err.txt || fail "a crowded folder: status $?"
+grep -q '^node-a ' out.txt || fail "a crowded folder: the node beside it not read"
+grep -qx 'suite-report: crowded: 1 folders of more than 100000 entries, the rest of each not read' err.txt ||
+    grep -qx '  crowded: 1 folders of more than 100000 entries, the rest of each not read' out.txt ||
+    fail "a crowded folder: the bound not said: $(head -c 300 err.txt; grep crowded out.txt)"
 "$report" fleet missing >out.txt 2>err.txt
 status=$?
 [ "$status" -eq 1 ] || fail "a missing folder: status $status"
