@@ -198,10 +198,18 @@ TEST(FleetTable, ARowPerNameAndGatheringFolder) {
     std::string pattern = (fs::temp_directory_path() / "fleet_rows_XXXXXX").string();
     ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     const fs::path root = pattern;
+    // The second job's runs are the first's a day later: other runs, not a
+    // copy of them (a copy is read once).
     for (const char* job : {"7_0", "8_3"}) {
         fs::create_directories(root / "node-a" / job);
-        fs::copy_file(fixture("three_nodes") + "/node-a/7_0/results.jsonl",
-                      root / "node-a" / job / "results.jsonl");
+        std::ifstream in(fixture("three_nodes") + "/node-a/7_0/results.jsonl");
+        std::ofstream out(root / "node-a" / job / "results.jsonl");
+        for (std::string line; std::getline(in, line);) {
+            for (size_t at = 0;
+                 job[0] == '8' && (at = line.find("2026-12-26T", at)) != std::string::npos;)
+                line.replace(at, 11, "2026-12-27T");
+            out << line << "\n";
+        }
     }
     const struct {
         std::string folder;
