@@ -1,7 +1,9 @@
-# Shared by scripts/run, scripts/fleet, scripts/test and scripts/fuzz:
-# install what is missing (scripts/setup), then configure and build in
-# build/ (or $SUITE_BUILD_DIR); the names of the suite's programs and the
-# check of a repetition count, which run and fleet both take.
+# Shared by the scripts of scripts/ and bench/: install what is missing
+# (scripts/setup), then configure and build in build/ (or $SUITE_BUILD_DIR);
+# the names of the suite's programs; the check of a repetition count, which
+# run and fleet both take; and the usage each script prints for --help.
+# scripts/fleet copies this file to every host beside scripts/run: it
+# sources nothing itself.
 # shellcheck shell=bash
 
 SUITE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,6 +12,13 @@ SUITE_BUILD_DIR=${SUITE_BUILD_DIR:-$SUITE_ROOT/build}
 # The programs of the suite, each between blanks.
 # shellcheck disable=SC2034  # used by the scripts that source this file
 suite_programs=" MflopsOMP32 MflopsSSE32 MflopsOMP64 Loops LoopsOMP RamXfer RamXferOMP "
+
+# suite_usage FILE: the usage at the head of the script FILE, its comment
+# lines from the second to the first line that is not a comment (blank
+# lines too end it), without their "# ".
+suite_usage() {
+    sed -n '2,$ { /^#/!q; s/^# \{0,1\}//p; }' "$1"
+}
 
 # repeat_count TEXT: TEXT when it is a whole number from 1 to 1000.
 repeat_count() {
