@@ -1,17 +1,24 @@
 # Shared by the scripts of scripts/ and bench/: install what is missing
 # (scripts/setup), then configure and build in build/ (or $SUITE_BUILD_DIR);
-# the names of the suite's programs; the check of a repetition count, which
-# run and fleet both take; and the usage each script prints for --help.
-# scripts/fleet copies this file to every host beside scripts/run: it
-# sources nothing itself.
+# the suite's programs and the check of a program's name; the check of a
+# repetition count, which run and fleet both take; and the usage each
+# script prints for --help. scripts/fleet copies this file to every host
+# beside scripts/run: it sources nothing itself.
 # shellcheck shell=bash
 
 SUITE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SUITE_BUILD_DIR=${SUITE_BUILD_DIR:-$SUITE_ROOT/build}
 
-# The programs of the suite, each between blanks.
+# The programs of the suite in the order scripts/run runs them, each between
+# blanks. suite-report names them too (the columns of its fleet table): the
+# test scripts.unit.program_list fails when the two lists differ.
 # shellcheck disable=SC2034  # used by the scripts that source this file
 suite_programs=" MflopsOMP32 MflopsSSE32 MflopsOMP64 Loops LoopsOMP RamXfer RamXferOMP "
+
+# suite_program NAME: status 0 when NAME is one program of the suite.
+suite_program() {
+    [[ $1 =~ ^[A-Za-z0-9]+$ ]] && [[ $suite_programs == *" $1 "* ]]
+}
 
 # suite_usage FILE: the usage at the head of the script FILE, its comment
 # lines from the second to the first line that is not a comment (blank

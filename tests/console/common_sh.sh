@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # What scripts/common.sh gives every script: the usage it prints for --help
-# (the head comment, however long, and nothing after it).
+# (the head comment, however long, and nothing after it) and the check of a
+# program's name.
 #   common_sh.sh SCRIPTS_DIR
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -26,6 +27,16 @@ for row in "${usage_cases[@]}"; do
     expected=$(printf '%b' "$expected")
     got=$(suite_usage script.sh)
     [ "$got" = "$expected" ] || e2e_fail "printed '$got', not '$expected'"
+done
+
+# The names a script's --only takes: the suite's programs and nothing else.
+for name in $suite_programs; do
+    E2E_CASE="program $name"
+    suite_program "$name" || e2e_fail "not taken"
+done
+for name in "" Loops\ LoopsOMP loops Loops\* "*" suite-report ../Loops "Loops "; do
+    E2E_CASE="program $(printf '%q' "$name")"
+    suite_program "$name" && e2e_fail "taken"
 done
 
 E2E_CASE=""
