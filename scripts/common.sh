@@ -33,22 +33,31 @@ repeat_count() {
 }
 
 # The build configuration as one line, from the build folder's cache: the
-# optimisation, which CMakeLists.txt fixes at -O2 for every build (a CMake
-# build type only adds its own flags, so it is named when one is set), the
-# target processor and any sanitizers. A native build stays
-# native for every later build in that folder until switched back, so the
-# line says how.
+# optimisation level the compiler takes last in the flags CMake gives every
+# benchmark file (SUITE_BUILD_FLAGS, the flags the run records name; a CMake
+# build type's own level comes before the suite's, so the suite's is the one
+# shown, and the type is named when one is set), the target processor and
+# any sanitizers. A native build stays native for every later build in that
+# folder until switched back, so the line says how.
 suite_build_config() {
     local cache=$SUITE_BUILD_DIR/CMakeCache.txt type native sanitize compiler text
+    local flags word level="" march=""
     type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$cache")
     native=$(sed -n 's/^SUITE_NATIVE:[A-Z]*=//p' "$cache")
     sanitize=$(sed -n 's/^SUITE_SANITIZE:[A-Z]*=//p' "$cache")
     compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$cache")
-    text="Build: -O2, "
+    read -r -a flags <<<"$(sed -n 's/^SUITE_BUILD_FLAGS:[A-Z]*=//p' "$cache")"
+    for word in "${flags[@]}"; do
+        case $word in
+            -O*) level=$word ;;
+            -march=*) march=$word ;;
+        esac
+    done
+    text="Build: ${level:-no optimisation level in $cache}, "
     [ -n "$type" ] && text+="build type $type, "
     case $native in
         ON | on | 1 | TRUE | true | YES | yes)
-            text+="native (-march=native; back to the baseline: cmake -B $SUITE_BUILD_DIR -DSUITE_NATIVE=OFF)" ;;
+            text+="native (${march:-native}; back to the baseline: cmake -B $SUITE_BUILD_DIR -DSUITE_NATIVE=OFF)" ;;
         *) text+="x86-64 baseline" ;;
     esac
     [ -n "$sanitize" ] && text+=", sanitizers $sanitize"

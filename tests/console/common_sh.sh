@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # What scripts/common.sh gives every script: the usage it prints for --help
-# (the head comment, however long, and nothing after it) and the check of a
-# program's name.
-#   common_sh.sh SCRIPTS_DIR
+# (the head comment, however long, and nothing after it), the check of a
+# program's name, and the build line, read from what CMake wrote in the
+# build folder's cache.
+#   common_sh.sh SCRIPTS_DIR [BUILD_DIR]
+# With BUILD_DIR, also the line of that build, whose cache CMake wrote.
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 scripts=$(cd "$1" && pwd) || exit 1
+build=${2:+$(cd "$2" && pwd)}
 e2e_workdir
 . "$scripts/common.sh"
 
@@ -39,5 +42,30 @@ for name in "" Loops\ LoopsOMP loops Loops\* "*" suite-report ../Loops "Loops ";
     suite_program "$name" && e2e_fail "taken"
 done
 
+# The build line: cache lines (\n between) | the line expected. The flags
+# are CMake's SUITE_BUILD_FLAGS, a build type's own level first.
+dir=$E2E_WORK/build
+flags='SUITE_BUILD_FLAGS:INTERNAL=-O2 -ffp-contract=off -fno-fast-math'
+compiler='CMAKE_CXX_COMPILER:FILEPATH=/usr/bin/c++'
+build_cases=(
+    "$flags\n$compiler\nSUITE_NATIVE:BOOL=OFF|Build: -O2, x86-64 baseline, c++, in $dir"
+    "SUITE_BUILD_FLAGS:INTERNAL=-O3 -DNDEBUG -O2 -ffp-contract=off\nCMAKE_BUILD_TYPE:STRING=Release\n$compiler|Build: -O2, build type Release, x86-64 baseline, c++, in $dir"
+    "SUITE_BUILD_FLAGS:INTERNAL=-O2 -ffp-contract=off -march=native\nSUITE_NATIVE:BOOL=ON\n$compiler|Build: -O2, native (-march=native; back to the baseline: cmake -B $dir -DSUITE_NATIVE=OFF), c++, in $dir"
+    "$flags -fsanitize=address,undefined\nSUITE_SANITIZE:STRING=address;undefined\nCMAKE_CXX_COMPILER:FILEPATH=/usr/bin/clang++|Build: -O2, x86-64 baseline, sanitizers address;undefined, clang++, in $dir"
+    "SUITE_BUILD_FLAGS:INTERNAL=-O1 -ffp-contract=off\n$compiler|Build: -O1, x86-64 baseline, c++, in $dir"
+)
+mkdir -p "$dir"
+for row in "${build_cases[@]}"; do
+    E2E_CASE="build line: $(printf '%b' "${row%%|*}" | head -1)"
+    printf '%b\n' "${row%%|*}" >"$dir/CMakeCache.txt"
+    got=$(SUITE_BUILD_DIR=$dir suite_build_config)
+    [ "$got" = "${row#*|}" ] || e2e_fail "printed '$got', not '${row#*|}'"
+done
+if [ -n "$build" ]; then
+    E2E_CASE="build line of $build"
+    got=$(SUITE_BUILD_DIR=$build suite_build_config)
+    [[ $got =~ ^Build:\ -O[0-9a-z]+,\ .*,\ in\ "$build"$ ]] ||
+        e2e_fail "printed '$got': no optimisation level from CMake's SUITE_BUILD_FLAGS"
+fi
 E2E_CASE=""
-e2e_finish "${#usage_cases[@]} usages"
+e2e_finish "${#usage_cases[@]} usages, ${#build_cases[@]} build lines"
