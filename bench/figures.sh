@@ -16,6 +16,7 @@
 # nothing: build first (./scripts/test --unit builds everything it runs).
 #
 #   bench/figures.sh [--pairs N] [--only mflops|livermore|memory] [BUILD_DIR]
+#   bench/figures.sh --help      this text
 #
 # BUILD_DIR defaults to build/, N (default 3) is the A B pairs of each
 # figure. BENCH_CPUS (a taskset list, default every processor) restricts
@@ -24,6 +25,7 @@
 # ratios: the machine may be shared.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$root/scripts/common.sh"
 build=$root/build
 pairs=3
 only=""
@@ -31,7 +33,7 @@ while [ $# -gt 0 ]; do
     case $1 in
     --pairs) pairs=${2-}; shift 2 || shift ;;
     --only) only=${2-}; shift 2 || shift ;;
-    -h | --help) sed -n '2,25p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) suite_usage "${BASH_SOURCE[0]}"; exit 0 ;;
     -*) echo "figures.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) build=$1; shift ;;
     esac

@@ -4,16 +4,14 @@
 
 #include "platform/file_access.h"
 #include "platform/paths.h"
+#include "support/held_lock.h"
 #include "support/key_prompt.h"
 #include "support/run_record.h"
 
 FILE* log_open(const char* name) {
     FILE* log = file_open_append(name);
     if (log == nullptr) return nullptr;
-    if (file_lock_exclusive(log, 0) == 0) {
-        log_report_waiting(name);
-        file_lock_exclusive(log, 1);
-    }
+    held_lock_take(log, name);
     // Only now is the end of the file the end of the last run's block.
     const int last = file_last_byte(log);
     if (last >= 0 && last != '\n') {
@@ -21,11 +19,6 @@ FILE* log_open(const char* name) {
         fflush(log);
     }
     return log;
-}
-
-void log_report_waiting(const char* name) {
-    printf("Waiting for another run that is writing %s\n", name);
-    fflush(stdout);
 }
 
 int log_close_checked(FILE* log) {

@@ -12,7 +12,7 @@
 #include "platform/local_time.h"
 #include "platform/machine_info.h"
 #include "support/build_text.h"
-#include "support/log_file.h"
+#include "support/held_lock.h"
 #include "support/openmp_team.h"
 #include "support/run_place.h"
 #include "support/system_info.h"
@@ -349,10 +349,7 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     // limit) gets its newline first, so this one is a line of its own.
     int written = 0;
     if (RunRecordData.file != nullptr) {
-        if (file_lock_exclusive(RunRecordData.file, 0) == 0) {
-            log_report_waiting(run_record_file_name);
-            file_lock_exclusive(RunRecordData.file, 1);
-        }
+        held_lock_take(RunRecordData.file, run_record_file_name);
         const int last = file_last_byte(RunRecordData.file);
         if (last >= 0 && last != '\n') line.insert(line.begin(), '\n');
         setvbuf(RunRecordData.file, nullptr, _IOFBF, line.size() + 1);

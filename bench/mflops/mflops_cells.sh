@@ -11,6 +11,7 @@
 # load before and after are printed around the table.
 #
 #   bench/mflops/mflops_cells.sh [--pairs N] [--only PROGRAM] [BUILD_DIR]
+#   bench/mflops/mflops_cells.sh --help      this text
 #
 # BUILD_DIR defaults to build/; N (default 3) is the pairs per program;
 # --only runs one of MflopsSSE32, MflopsOMP32, MflopsOMP64.
@@ -19,6 +20,7 @@
 # nothing; it takes about a minute on 15 processors.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/scripts/common.sh"
 build=$root/build
 pairs=3
 only=""
@@ -26,7 +28,7 @@ while [ $# -gt 0 ]; do
     case $1 in
     --pairs) pairs=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
-    -h | --help) sed -n '2,19p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) suite_usage "${BASH_SOURCE[0]}"; exit 0 ;;
     *) build=$1; shift ;;
     esac
 done

@@ -7,6 +7,7 @@
 #
 #   bench/openmp_reference/openmp_reference.sh [--pairs N] [--only PART]
 #       [--loops-limit SECONDS] [BUILD_DIR]
+#   bench/openmp_reference/openmp_reference.sh --help      this text
 #
 # PART is mflops, memory or loops (default: all three); BUILD_DIR defaults
 # to build/.
@@ -25,6 +26,7 @@
 # Figures from one session only: the machine may be shared.
 set -u
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+. "$root/scripts/common.sh"
 build=$root/build
 pairs=""
 only=""
@@ -34,7 +36,7 @@ while [ $# -gt 0 ]; do
     --pairs) pairs=$2; shift 2 ;;
     --only) only=$2; shift 2 ;;
     --loops-limit) loops_limit=$2; shift 2 ;;
-    -h | --help) sed -n '2,25p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h | --help) suite_usage "${BASH_SOURCE[0]}"; exit 0 ;;
     *) build=$1; shift ;;
     esac
 done

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Every script of scripts/ answers -h and --help, also after its other
-# options, with its own usage and nothing else: status 0, within seconds,
+# Every script of scripts/, and those of bench/ that have a usage, answers
+# -h and --help, also after its other options, with its own usage and nothing else: status 0, within seconds,
 # nothing on standard error, no line of the script's code, every option its
 # argument loop takes named, and no set-up, build or test run (apt-get,
 # dpkg-query, cmake, ctest, make, clang-format, the engines and Wine are
 # stand-ins here that note any call).
-#   scripts_help.sh SCRIPTS_DIR
+#   scripts_help.sh SCRIPTS_DIR     (bench/ is SCRIPTS_DIR/../bench)
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
 scripts=$1
@@ -49,6 +49,12 @@ cases=(
     "setup|--test|"
     "fuzz|-|FUZZ_SECONDS"
     "format|-|--check"
+    "slurm-try|-|start stop run --node --cpus --smt-node"
+    "slurm-try|start --cpus 2|"
+    "../bench/figures.sh|-|BENCH_CPUS"
+    "../bench/figures.sh|--pairs 2|"
+    "../bench/mflops/mflops_cells.sh|-|BENCH_CPUS"
+    "../bench/openmp_reference/openmp_reference.sh|-|mflops memory loops"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r name before words <<<"$row"
@@ -67,12 +73,12 @@ for row in "${cases[@]}"; do
         [ -s out.txt ] || { e2e_fail "printed nothing"; continue; }
         grep -nE -- "$code_re" out.txt >code.txt && e2e_fail "code in the usage: $(head -3 code.txt)"
         if [ "$before" = - ] && [ "$flag" = --help ]; then
-            cp out.txt "help.$name"
+            cp out.txt "help.${name//\//_}"
             for word in $(loop_options "$scripts/$name") $words; do
                 grep -qE -- "(^|[^[:alnum:]_-])$word([^[:alnum:]_-]|$)" out.txt ||
                     e2e_fail "the usage does not name $word"
             done
-        elif ! cmp -s out.txt "help.$name"; then
+        elif ! cmp -s out.txt "help.${name//\//_}"; then
             e2e_fail "another text than '$name --help'"
         fi
     done

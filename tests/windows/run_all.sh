@@ -7,11 +7,11 @@
 # build-windows/window-screenshots/). One wineserver serves every step and
 # is stopped at the end.
 set -u
-for arg in "$@"; do
-    case $arg in -h | --help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;; esac
-done
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 . "$root/scripts/common.sh"
+for arg in "$@"; do
+    case $arg in -h | --help) suite_usage "${BASH_SOURCE[0]}"; exit 0 ;; esac
+done
 build=${SUITE_WINDOWS_BUILD_DIR:-$root/build-windows}
 export SUITE_WINDOWS_BUILD_DIR=$build
 started=$(date +%s)
