@@ -3,7 +3,6 @@
 #pragma once
 #include <stdio.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,18 +58,6 @@ std::string set_line_team(const SetLine& line);
 std::string set_line_team_cut(const SetLine& line);
 // The footer of the lines listed: "" when there is nothing to explain.
 std::string list_footer(const ListNotes& notes);
-// What makes a text-log block and a record the same run: the program and
-// the start time (a record's time carries its zone offset, a log's date is
-// the same local time without it). A program dates its log's heading a
-// moment after it opens its record (older builds: a moment before), so the
-// two may differ by a second:
-// same_run_time gives the program and the local start time in seconds
-// (false without them), and take_same_run takes from the record times of
-// that program the one a block started at `seconds` belongs to, the
-// earliest within a second before to two seconds after, false when none.
-bool same_run_time(const Json& record, std::string* program, long long* seconds);
-bool take_same_run(std::multiset<long long>* record_times, long long seconds);
-
 // One run as its program shows it: the figures in the rows and columns of
 // the program's log at the log's precision, then its context as aligned
 // lines (where read, times, status, machine, build, team, load, settings).
@@ -154,11 +141,6 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
 int compare_sets(const ReportInput& input, const std::vector<int>& base,
                  const std::vector<std::vector<int>>& others, const CompareOptions& options,
                  std::string* text);
-// The group of a figure for the geometric means: the memory size band
-// ("L1", "L2", "L3", "memory") from the run's cache sizes where known, the
-// Livermore part, the MFLOPS size; "all" otherwise.
-std::string figure_group(const Figure& figure, const Json& record);
-
 // The pictures' folder when none is named: beside the page, named after it
 // ("out/report.html" -> "out/report_files"); "." without a page.
 std::string pictures_folder(const std::string& html_file);

@@ -10,6 +10,7 @@
 #include "report/figures.h"
 #include "report/gnuplot_text.h"
 #include "report/headline.h"
+#include "report/record_text.h"
 #include "report/statistics.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -22,10 +23,6 @@ namespace {
 const char* const program_order[] = {"Loops",       "LoopsOMP",    "RamXfer",    "RamXferOMP",
                                      "MflopsSSE32", "MflopsOMP32", "MflopsOMP64"};
 const char* const memory_bands[] = {"L1", "L2", "L3", "memory"};
-// Settings that are readings of the machine, not choices of the run: the
-// memory test records the memory it found, which differs between nodes of
-// the same kind by a few KB.
-const char* const machine_settings[] = {"ram_kb"};
 // Records left out that are named one by one; more are counted.
 const int named_left_out = 20;
 
@@ -34,38 +31,6 @@ double median_of(const std::vector<double>& values) {
     double median = NAN;
     sample_median(values, &median);
     return median;
-}
-
-std::string json_value_text(const Json& value) {
-    return value.is_string() ? value.get<std::string>()
-                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// "name=value ..." in the order of the names.
-std::string settings_of(const Json& record) {
-    const Json& settings = json_member(record, "settings");
-    if (!settings.is_object()) return "";
-    std::vector<std::string> items;
-    for (auto item = settings.begin(); item != settings.end(); ++item) {
-        if (std::find(std::begin(machine_settings), std::end(machine_settings), item.key()) !=
-            std::end(machine_settings))
-            continue;
-        items.push_back(item.key() + "=" + json_value_text(*item));
-    }
-    std::sort(items.begin(), items.end());
-    std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : " ") + item;
-    return text;
-}
-
-std::string build_of(const Json& record) {
-    const Json& build = json_member(record, "build");
-    std::string text;
-    for (const char* key : {"compiler", "target", "flags", "platform"}) {
-        const std::string part = json_text(build, key);
-        if (!part.empty()) text += (text.empty() ? "" : ", ") + part;
-    }
-    return text;
 }
 
 // The machine's name: the record's node, else its host, else the folder.
@@ -331,9 +296,13 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
     const std::string cut = team_cut_text(team);
     if (!cut.empty() && ++node->cut_count <= named_left_out)
         node->cuts.push_back(terminal_text(program) + " " + cut);
-    FleetColumn column = {
-        program,        "", headline_unit(headline), settings_of(record), build_of(record),
-        headline.words, 0};
+    FleetColumn column = {program,
+                          "",
+                          headline_unit(headline),
+                          record_settings_key(record),
+                          record_build_text(record),
+                          headline.words,
+                          0};
     for (size_t i = 0; i < headline.values.size() && i < headline.labels.size(); ++i) {
         column.figure = headline.labels[i];
         add_value(data, node, column, headline.values[i], !cut.empty());

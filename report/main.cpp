@@ -18,6 +18,7 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/fleet.h"
+#include "report/record_times.h"
 #include "report/records.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
@@ -578,7 +579,7 @@ int main(int argc, char** argv) {
 
     if (*summary) {
         long long since = -(1LL << 62);
-        if (!since_text.empty() && !summary_time(since_text, &since)) {
+        if (!since_text.empty() && !record_time(since_text, &since)) {
             fprintf(stderr, "suite-report: --since %s is not a time such as %s\n",
                     terminal_text(since_text).c_str(), "2026-12-25T23:09:36+00:00");
             return 2;

@@ -15,6 +15,7 @@
 #include "mflops/log_texts.h"
 #include "report/commands.h"
 #include "report/memory_bands.h"
+#include "report/record_text.h"
 #include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/terminal_text.h"
@@ -156,30 +157,6 @@ std::string loops_table(const Json& record) {
         }
     }
     return out;
-}
-
-std::string list_of_loads(const Json& load) {
-    if (!load.is_array()) return "";
-    std::string text;
-    for (const Json& value : load)
-        if (value.is_number())
-            text += format_text("%s%.2f", text.empty() ? "" : " ", value.get<double>());
-    return text;
-}
-
-std::string compact(const Json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "";
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// "name=value ..." of an object's members.
-std::string members_text(const Json& object) {
-    if (!object.is_object()) return "";
-    std::string text;
-    for (auto item = object.begin(); item != object.end(); ++item)
-        text += (text.empty() ? "" : " ") + item.key() + "=" + compact(*item);
-    return text;
 }
 
 // One context line, "  NAME          VALUE", folded to fit 80 columns: a
@@ -349,30 +326,11 @@ std::string context_text(const ReportRun& run, const std::string& series,
     };
     const Json& processor = json_member(record, "processor");
     const Json& build = json_member(record, "build");
-    const Json& openmp = json_member(record, "openmp");
     std::string processor_text = json_text(processor, "model_name");
     if (json_has_number(processor, "logical_cpus"))
         processor_text += format_text(", %.0f CPUs", json_number(processor, "logical_cpus"));
     if (json_has_number(record, "measured_mhz"))
         processor_text += format_text(", measured %.0f MHz", json_number(record, "measured_mhz"));
-    std::string build_text = json_text(build, "compiler");
-    for (const char* key : {"target", "flags"})
-        if (!json_text(build, key).empty())
-            build_text += (build_text.empty() ? "" : ", ") + json_text(build, key);
-    std::string team;
-    if (json_has_number(openmp, "team_size")) {
-        const double size = json_number(openmp, "team_size");
-        team = threads_text(size);
-        if (json_has_number(openmp, "threads_asked") &&
-            json_number(openmp, "threads_asked") != json_number(openmp, "team_size"))
-            team += format_text(" of %.0f asked", json_number(openmp, "threads_asked"));
-        if (!json_text(openmp, "how_chosen").empty())
-            team += ", chosen by " + json_text(openmp, "how_chosen");
-        if (!json_text(openmp, "limited_by").empty())
-            team += ", limited by " + json_text(openmp, "limited_by");
-        if (!json_text(openmp, "disturbance").empty())
-            team += ", " + json_text(openmp, "disturbance") + " busy";
-    }
     // The memory test's size bands, by the caches the team reaches, with a
     // word on how they were drawn when the machine did not tell.
     std::string bands, band_sizes;
@@ -383,13 +341,11 @@ std::string context_text(const ReportRun& run, const std::string& series,
         band_sizes = band_sizes_text(record, rule);
     }
     std::string load;
-    if (!list_of_loads(json_member(record, "load_average_start")).empty())
-        load = "start " + list_of_loads(json_member(record, "load_average_start"));
-    if (!list_of_loads(json_member(record, "load_average_end")).empty())
+    if (!record_loads_text(record, "load_average_start").empty())
+        load = "start " + record_loads_text(record, "load_average_start");
+    if (!record_loads_text(record, "load_average_end").empty())
         load += (load.empty() ? "" : ", ") + std::string("end ") +
-                list_of_loads(json_member(record, "load_average_end"));
-    std::string status = json_text(record, "status", "?");
-    if (!json_text(record, "verdict").empty()) status += ": " + json_text(record, "verdict");
+                record_loads_text(record, "load_average_end");
     std::string command;
     for (const Json& word : json_member(record, "command_line"))
         if (word.is_string()) command += (command.empty() ? "" : " ") + word.get<std::string>();
@@ -397,7 +353,7 @@ std::string context_text(const ReportRun& run, const std::string& series,
         {"read from", run.file + ":" + std::to_string(run.line)},
         {"started", json_text(record, "start_time")},
         {"ended", json_text(record, "end_time")},
-        {"status", status},
+        {"status", record_verdict_text(record, 1)},
         {"host", json_text(record, "host")},
         {"node", json_text(record, "node")},
         {"slurm job", slurm_text(json_member(record, "slurm"))},
@@ -405,15 +361,15 @@ std::string context_text(const ReportRun& run, const std::string& series,
         {"allowed CPUs", allowed_text(record)},
         {"hypervisor", hypervisor_text(json_member(record, "virtualisation"))},
         {"system", json_text(json_member(record, "os"), "distribution")},
-        {"build", build_text},
+        {"build", record_build_text(record)},
         // A line of its own: on the build line it would pass 80 columns.
         {"kernel flags", json_text(build, "kernel_flags")},
-        {"team", team},
+        {"team", record_team_text(record, 1)},
         {"caches", caches_text(processor)},
         {"size bands", bands},
         {"band sizes", band_sizes},
         {"load", load},
-        {"settings", members_text(json_member(record, "settings"))},
+        {"settings", record_settings_text(record, nullptr)},
         {"command line", command},
         {"log file", json_text(record, "log_file")},
         {"series", series},
