@@ -18,6 +18,7 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/fleet.h"
+#include "report/plot.h"
 #include "report/record_times.h"
 #include "report/records.h"
 #include "report/summary.h"

@@ -25,6 +25,7 @@
 #include "report/fleet.h"
 #include "report/gnuplot_text.h"
 #include "report/memory_bands.h"
+#include "report/plot.h"
 #include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/terminal_text.h"

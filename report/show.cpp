@@ -13,11 +13,11 @@
 #include "livermore/log_texts.h"
 #include "memory_test/log_texts.h"
 #include "mflops/log_texts.h"
-#include "report/commands.h"
 #include "report/memory_bands.h"
 #include "report/record_text.h"
 #include "report/run_facts.h"
 #include "report/sets.h"
+#include "report/show.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
@@ -389,3 +389,50 @@ std::string context_text(const ReportRun& run, const std::string& series,
 }
 
 }  // namespace
+
+void set_gather_begin(SetGather* set) {
+    set->first = ReportRun{Json(), "", 0, 0};
+    set->count = 0;
+    set_accumulator_begin(&set->values, 0);
+    set_line_begin(&set->line);
+    set->runs.clear();
+    set->loads = 0;
+    set->load_low = 0;
+    set->load_high = 0;
+    set->warnings.clear();
+}
+
+void set_gather_add(SetGather* set, ReportRun* run, int number) {
+    const Json& record = run->record;
+    set_line_add(&set->line, *run);
+    set->runs.push_back({number, record_repetition(record)});
+    if (!run_load_text(record).empty()) {
+        const double one = json_member(record, "load_average_start")[0].get<double>();
+        set->load_low = set->loads == 0 ? one : std::min(set->load_low, one);
+        set->load_high = set->loads == 0 ? one : std::max(set->load_high, one);
+        ++set->loads;
+    }
+    const std::string warning = run_warning_text(record);
+    if (!warning.empty()) {
+        auto found =
+            std::find_if(set->warnings.begin(), set->warnings.end(),
+                         [&](const std::pair<std::string, int>& w) { return w.first == warning; });
+        if (found == set->warnings.end())
+            set->warnings.push_back({warning, 1});
+        else
+            ++found->second;
+    }
+    // A set of one run needs no values beside its record: they are
+    // gathered from the second run on.
+    if (set->count == 1) set_accumulate(&set->values, set->first);
+    if (set->count >= 1) set_accumulate(&set->values, *run);
+    if (set->count++ == 0) set->first = std::move(*run);
+}
+
+SetFigures set_gather_figures(const SetGather& set) {
+    if (set.count > 1) return set.values.figures;
+    SetAccumulator one;
+    set_accumulator_begin(&one, 0);
+    if (set.count == 1) set_accumulate(&one, set.first);
+    return one.figures;
+}

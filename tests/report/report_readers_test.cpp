@@ -16,6 +16,7 @@
 #include "report/headline.h"
 #include "report/record_times.h"
 #include "report/records.h"
+#include "report/show.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
