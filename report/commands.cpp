@@ -2,7 +2,6 @@
 
 #include <ctype.h>
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -11,18 +10,11 @@
 
 #include "report/memory_bands.h"
 #include "report/record_text.h"
-#include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
-
-// A text of a record or a log as it may be printed: control bytes as
-// escapes, then cut to `width` characters.
-std::string cut(const std::string& text, size_t width) {
-    return cut_text(terminal_text(text), width);
-}
 
 // "2026-12-24T14:24:15+00:00" -> "2026-12-24 14:24".
 std::string short_date(const Json& record) {
@@ -100,22 +92,18 @@ struct ContextLine {
     // differs.
     std::string (*read)(const Json& record, const Json& other);
 };
-// The settings of `record` whose values differ in `other` (or that it lacks).
-std::string settings_text(const Json& record, const Json& other) {
-    return record_settings_text(record, &other);
-}
 // The context of a run that shapes its figures, as compare sets base and
 // other side by side: each a short text, "" where the record does not say.
 const ContextLine compared_context[] = {
     {"load at start",
-     [](const Json& r, const Json&) { return record_load_text(r, "load_average_start"); }},
+     [](const Json& r, const Json&) { return record_load_text(r, "load_average_start", 0); }},
     {"load at end",
-     [](const Json& r, const Json&) { return record_load_text(r, "load_average_end"); }},
+     [](const Json& r, const Json&) { return record_load_text(r, "load_average_end", 0); }},
     {"team", [](const Json& r, const Json&) { return record_team_text(r, 0); }},
     {"build", [](const Json& r, const Json&) { return record_build_text(r); }},
     {"kernel flags",
      [](const Json& r, const Json&) { return json_text(json_member(r, "build"), "kernel_flags"); }},
-    {"settings", settings_text},
+    {"settings", [](const Json& r, const Json& o) { return record_settings_text(r, &o); }},
     {"host", [](const Json& r, const Json&) { return record_host_text(r, ""); }},
 };
 
@@ -125,16 +113,6 @@ const ContextLine compared_context[] = {
 const size_t context_value_column = 16;
 const size_t context_room = 80 - context_value_column;
 const size_t context_field_width = 1000;
-
-// `text` folded into the room from column `indent` (show's rule: after a
-// ", " where it can, else at a blank; a word wider than the room stays
-// whole), the first line after `lead`, which the indent already counts.
-std::string folded_lines(const std::string& lead, size_t indent, const std::string& text) {
-    const std::vector<std::string> lines = fold_text(text, 80 - indent);
-    std::string out = lead + lines[0] + "\n";
-    for (size_t i = 1; i < lines.size(); ++i) out += std::string(indent, ' ') + lines[i] + "\n";
-    return out;
-}
 
 // One line for each part of the context known in both runs and not the
 // same, base -> this run: what may explain the ratios below it. A setting
@@ -147,9 +125,9 @@ std::string context_differences(const Json& base, const Json& other) {
         const std::string a = line.read(base, other);
         const std::string b = line.read(other, base);
         if ((a.empty() && b.empty()) || a == b) continue;
-        if (line.read != settings_text && (a.empty() || b.empty())) continue;
-        const std::string left = cut_text(terminal_text(a.empty() ? "-" : a), context_field_width);
-        const std::string right = cut_text(terminal_text(b.empty() ? "-" : b), context_field_width);
+        if (line.name != std::string("settings") && (a.empty() || b.empty())) continue;
+        const std::string left = shown_text(a.empty() ? "-" : a, context_field_width);
+        const std::string right = shown_text(b.empty() ? "-" : b, context_field_width);
         const std::string lead = format_text("  %-13s ", line.name);
         if (text_width(left) + 4 + text_width(right) <= context_room) {
             out += lead + left + " -> " + right + "\n";
@@ -214,17 +192,17 @@ std::string line_of(const ReportRun& run, int index, const std::string& team,
     const Json& record = run.record;
     std::string program = json_text(record, "program", "?");
     if (run.from_text) program += "*";
-    program = cut(program, list_program_width);
+    program = shown_text(program, list_program_width);
     const std::string figure = headline_text(headline);
     const int below = text_width(figure) > list_headline_width;
     const std::string cell = below ? std::string(headline_unit(headline)) + " below" : figure;
     std::string line = format_text(
-        "%3d %s %s %s %*s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
+        "%3d %s %s %s %*s %s %s", index, fit_text(shown_text(short_date(record), 16), 16).c_str(),
         fit_text(program, list_program_width).c_str(),
-        fit_text(cut(record_host_text(record, "?"), list_machine_width), list_machine_width)
+        fit_text(shown_text(record_host_text(record, "?"), list_machine_width), list_machine_width)
             .c_str(),
         (int)list_team_width, team.c_str(), fit_text(cell, list_headline_width).c_str(),
-        cut(verdict, list_width).c_str());
+        shown_text(verdict, list_width).c_str());
     line = cut_text(line, list_width);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     line += "\n";
@@ -580,9 +558,9 @@ namespace {
 std::string side_heading(const ReportInput& input, const RunSet& set, int number) {
     const ReportRun& run = input.runs[(size_t)set.runs[0] - 1];
     std::string text = format_text("%s %d %s %s %s", set.runs.size() > 1 ? "set" : "run", number,
-                                   cut(json_text(run.record, "program"), 11).c_str(),
-                                   cut(short_date(run.record), 16).c_str(),
-                                   cut(record_host_text(run.record, "?"), 1000).c_str());
+                                   shown_text(json_text(run.record, "program"), 11).c_str(),
+                                   shown_text(short_date(run.record), 16).c_str(),
+                                   shown_text(record_host_text(run.record, "?"), 1000).c_str());
     if (set.runs.size() > 1) text += format_text(", %d runs", (int)set.runs.size());
     return text;
 }
@@ -836,7 +814,7 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         }
         rows.push_back(row);
         if (single) {
-            const std::string name = fit_text(cut(b.key + " " + b.measure, 38), 38);
+            const std::string name = fit_text(shown_text(b.key + " " + b.measure, 38), 38);
             *out +=
                 format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(bm).c_str(),
                             compared_text(om).c_str(), has_ratio ? ratio_text(ratio).c_str() : "-");
@@ -845,7 +823,7 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
             // rating says which.
             const std::string label =
                 b.measure == "mbps" || b.measure == "mflops" ? b.key : b.key + " " + b.measure;
-            const std::string name = fit_text(cut(label, 26), 26);
+            const std::string name = fit_text(shown_text(label, 26), 26);
             std::string median_b = compared_text(bm), median_o = compared_text(om);
             if (median_b.size() > 9) median_b = format_text("%.3g", bs.median);
             if (median_o.size() > 9) median_o = format_text("%.3g", os.median);
@@ -880,10 +858,10 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
     Json means = Json::array();
     for (const std::string& group : group_order) {
         const auto& g = group_logs[group];
-        *out +=
-            format_text("  %s %23s %8s\n", fit_text(cut("geometric mean " + group, 38), 38).c_str(),
-                        format_text("(%d figures)", g.second).c_str(),
-                        ratio_text(exp(g.first / g.second)).c_str());
+        *out += format_text("  %s %23s %8s\n",
+                            fit_text(shown_text("geometric mean " + group, 38), 38).c_str(),
+                            format_text("(%d figures)", g.second).c_str(),
+                            ratio_text(exp(g.first / g.second)).c_str());
         means.push_back(
             {{"group", group}, {"figures", g.second}, {"ratio", exp(g.first / g.second)}});
     }

@@ -1,9 +1,6 @@
-// The report's commands over the runs read: list, csv, json and compare
-// (show.h and plot.h hold show and plot). Each writes its text to `out` and
-// returns the exit status.
+// The report's commands list, csv, json and compare over the runs read (show
+// and plot: show.h, plot.h). Each writes its text and returns the status.
 #pragma once
-#include <stdio.h>
-
 #include <string>
 #include <vector>
 

@@ -134,17 +134,8 @@ void replace_figures(Json* record, const std::map<std::string, double>& values) 
 
 std::string figure_key_text(const Figure& figure, const char* column) {
     const Json& value = json_member(figure.key_columns, column);
-    if (value.is_null()) return "";
-    return value.is_string() ? value.get<std::string>()
-                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return value.is_null() ? "" : json_value_text(value);
 }
-
-struct ContextLine {
-    const char* name;
-    // The text of `record`, told the other run where it shows only what
-    // differs.
-    std::string (*read)(const Json& record, const Json& other);
-};
 
 std::string figure_group(const Figure& figure, const Json& record) {
     if (figure.table == "kernels")

@@ -127,11 +127,6 @@ std::string cell_text(const FleetCell& cell) {
     return text;
 }
 
-// The part of a name a table shows: escaped, at most `width` characters.
-std::string shown(const std::string& text, size_t width) {
-    return cut_text(terminal_text(text), width);
-}
-
 // The walk below one folder named.
 struct Walk {
     FleetData* data;
@@ -576,7 +571,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     std::vector<std::string> program_row = {"node", "runs"};
     std::vector<std::string> figure_row = {"", ""};
     for (const FleetColumn& column : table.columns) {
-        program_row.push_back(shown(
+        program_row.push_back(shown_text(
             column.program + (column.variant > 0 ? format_text("[%d]", column.variant) : ""), 24));
         figure_row.push_back(column.figure == "geometric mean" ? "geomean" : column.figure);
     }
@@ -615,7 +610,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         if (node->cuts.empty()) continue;
         std::string text = terminal_text(table.labels[n]) + ":";
         for (size_t i = 0; i < node->cuts.size(); ++i)
-            text += (i == 0 ? " " : "; ") + shown(node->cuts[i], 80);
+            text += (i == 0 ? " " : "; ") + shown_text(node->cuts[i], 80);
         if (node->cut_count > (int)node->cuts.size())
             text += format_text("; %d more", node->cut_count - (int)node->cuts.size());
         const std::vector<std::string> lines = fold_text(text, 76);
@@ -630,9 +625,9 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         std::string way = "settings " + (column.settings.empty() ? "-" : column.settings) +
                           "; build " + (column.build.empty() ? "-" : column.build);
         if (column.words > 0) way += format_text("; %.0f words", column.words);
-        legend += folded(
-            shown(column.program, 24) + format_text("[%d]: ", column.variant) + shown(way, 1000),
-            2);
+        legend += folded(shown_text(column.program, 24) + format_text("[%d]: ", column.variant) +
+                             shown_text(way, 1000),
+                         2);
     }
     if (!legend.empty()) out += "\nPrograms run more than one way, a column each:\n" + legend;
     std::string below, missing;
@@ -642,14 +637,14 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             const FleetCell& cell = table.cells[n][c];
             const FleetColumn& column = table.columns[c];
             if (cell.below)
-                figures += (figures.empty() ? "" : ", ") + shown(fleet_column_name(column), 40) +
-                           " " + ratio_value_text(cell.ratio) + " (" +
-                           figure_value_text(cell.value) + " " + column.unit + ", median " +
-                           figure_value_text(table.medians[c]) + ")";
+                figures +=
+                    (figures.empty() ? "" : ", ") + shown_text(fleet_column_name(column), 40) +
+                    " " + ratio_value_text(cell.ratio) + " (" + figure_value_text(cell.value) +
+                    " " + column.unit + ", median " + figure_value_text(table.medians[c]) + ")";
             // A figure most nodes have and this one lacks: a run that failed or
             // never ran there.
             if (cell.count == 0 && 2 * (size_t)table.node_counts[c] > table.nodes.size())
-                lacks += (lacks.empty() ? "" : ", ") + shown(fleet_column_name(column), 40);
+                lacks += (lacks.empty() ? "" : ", ") + shown_text(fleet_column_name(column), 40);
         }
         const std::string name = terminal_text(table.labels[n]);
         if (!figures.empty()) below += folded(name + ": " + figures, 2);

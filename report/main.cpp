@@ -354,9 +354,7 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
     std::vector<std::string> logs;
     int ok = 1;
     session->pass = 1;
-    for (const std::string& file : names) {
-        session->file_is_log = 0;
-        session->held.clear();
+    auto read = [&](const std::string& file) {
         std::string why;
         if (!read_report_stream(file, reader, &why)) {
             fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
@@ -364,6 +362,11 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
             ok = 0;
         }
         report_duplicates(session);
+    };
+    for (const std::string& file : names) {
+        session->file_is_log = 0;
+        session->held.clear();
+        read(file);
         if (session->file_is_log) {
             logs.push_back(file);
         } else {
@@ -372,15 +375,7 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
     }
     session->held.clear();
     session->pass = 2;
-    for (const std::string& file : logs) {
-        std::string why;
-        if (!read_report_stream(file, reader, &why)) {
-            fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
-                    why.c_str());
-            ok = 0;
-        }
-        report_duplicates(session);
-    }
+    for (const std::string& file : logs) read(file);
     return ok;
 }
 

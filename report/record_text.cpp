@@ -17,30 +17,20 @@ namespace {
 const char* const good_verdicts[] = {loops_as_expected_text, loops_consistent_text,
                                      mflops_all_same_verdict, memory_end_text};
 
-// Settings that are readings of the machine, not choices of the run: the
-// memory test records the memory it found, which differs between nodes of
-// the same kind by a few KB.
-const char* const machine_settings[] = {"ram_kb"};
-
 // "name=value" of each setting of `record`, in its order: with `other`
-// those it does not share, with `machine` 0 those that are no reading of
-// the machine.
+// those it does not share, with `machine` 0 not those that are readings of
+// the machine, not choices of the run: the memory test records the memory
+// it found (ram_kb), which differs between nodes of one kind by a few KB.
 std::vector<std::string> settings_items(const Json& record, const Json* other, int machine) {
-    static const Json none = Json::object();
     std::vector<std::string> items;
     const Json& settings = json_member(record, "settings");
-    const Json& others = other != nullptr ? json_member(*other, "settings") : none;
+    const Json& others = json_member(other != nullptr ? *other : record, "settings");
     if (!settings.is_object() || !others.is_object()) return items;
     for (auto item = settings.begin(); item != settings.end(); ++item) {
         auto found = others.find(item.key());
         if (other != nullptr && found != others.end() && *found == *item) continue;
-        if (!machine && std::find(std::begin(machine_settings), std::end(machine_settings),
-                                  item.key()) != std::end(machine_settings))
-            continue;
-        items.push_back(item.key() + "=" +
-                        (item->is_string()
-                             ? item->get<std::string>()
-                             : item->dump(-1, ' ', false, Json::error_handler_t::replace)));
+        if (!machine && item.key() == "ram_kb") continue;
+        items.push_back(item.key() + "=" + json_value_text(*item));
     }
     return items;
 }
@@ -80,18 +70,13 @@ std::string record_team_text(const Json& record, int details) {
     return team;
 }
 
-std::string record_load_text(const Json& record, const char* key) {
+std::string record_load_text(const Json& record, const char* key, int all) {
     const Json& load = json_member(record, key);
-    if (!load.is_array() || load.empty() || !load[0].is_number()) return "";
-    return format_text("%.1f", load[0].get<double>());
-}
-
-std::string record_loads_text(const Json& record, const char* key) {
-    const Json& load = json_member(record, key);
+    if (!load.is_array() || load.empty()) return "";
+    if (!all) return load[0].is_number() ? format_text("%.1f", load[0].get<double>()) : "";
     std::vector<std::string> values;
-    if (load.is_array())
-        for (const Json& value : load)
-            if (value.is_number()) values.push_back(format_text("%.2f", value.get<double>()));
+    for (const Json& value : load)
+        if (value.is_number()) values.push_back(format_text("%.2f", value.get<double>()));
     return joined(values, " ");
 }
 

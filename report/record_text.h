@@ -18,10 +18,9 @@ std::string record_build_text(const Json& record);
 std::string record_team_text(const Json& record, int details);
 
 // The load averages under `key` ("load_average_start"): the first, the
-// 1-minute load, as "3.9"; all of them as "3.85 2.06 1.62". "" when the
-// record has none.
-std::string record_load_text(const Json& record, const char* key);
-std::string record_loads_text(const Json& record, const char* key);
+// 1-minute load, as "3.9"; with `all` every one as "3.85 2.06 1.62". ""
+// when the record has none.
+std::string record_load_text(const Json& record, const char* key, int all);
 
 // The settings as "name=value ..." in the record's order; with `other`
 // only those whose value differs there or that it lacks. A text value as

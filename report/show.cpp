@@ -23,11 +23,8 @@
 
 namespace {
 
-// One text of a record in show: escaped, and at most 1000 characters.
+// A text of a record in show is at most this long.
 const size_t show_field_width = 1000;
-std::string shown(const std::string& text) {
-    return cut_text(terminal_text(text), show_field_width);
-}
 
 // The rows of one table of the record's figures; an empty array when none.
 const Json& table_rows(const Json& record, const char* table) {
@@ -146,29 +143,13 @@ std::string loops_table(const Json& record) {
         out += std::string(" Ratings     ") + loops_overall_columns + "\n";
         for (const Json& row : ratings) {
             if (!row.is_object()) continue;
-            std::string scope = json_member(row, "scope").is_string()
-                                    ? json_text(row, "scope")
-                                    : json_member(row, "scope")
-                                          .dump(-1, ' ', false, Json::error_handler_t::replace);
-            std::string line = " " + fit_text(cut_text(terminal_text(scope), 11), 11);
+            const std::string scope = json_value_text(json_member(row, "scope"));
+            std::string line = " " + fit_text(shown_text(scope, 11), 11);
             for (const char* key : {"maximum", "average", "geometric", "harmonic", "minimum"})
                 line += spaced_field(column(row, key, 8, 1), 8);
             out += line + "\n";
         }
     }
-    return out;
-}
-
-// One context line, "  NAME          VALUE", folded to fit 80 columns: a
-// longer value breaks after a ", " where it can, else at a blank, and each
-// further line starts under the value.
-const size_t show_line_width = 80;
-const size_t show_value_column = 16;
-std::string context_line(const char* name, const std::string& value) {
-    const std::vector<std::string> lines = fold_text(value, show_line_width - show_value_column);
-    std::string out = format_text("  %-13s %s\n", name, lines[0].c_str());
-    for (size_t i = 1; i < lines.size(); ++i)
-        out += std::string(show_value_column, ' ') + lines[i] + "\n";
     return out;
 }
 
@@ -266,60 +247,9 @@ std::string program_table(const Json& record) {
 // The context of a run, one aligned line each; what the record lacks is
 // left out.
 std::string context_text(const ReportRun& run, const std::string& series,
-                         const char* repetition_label, const std::string& repetitions);
-
-}  // namespace
-
-std::string show_text(const ReportRun& run, int index) {
-    const std::string program = json_text(run.record, "program", "?");
-    std::string out = format_text("Run %d: %s, %s\n\n", index, shown(program).c_str(),
-                                  run.from_text ? "from a text log" : "from a run record");
-    out += program_table(run.record);
-    const std::string series = record_series(run.record);
-    const long long repetition = record_repetition(run.record);
-    return out + context_text(run, series, "repetition",
-                              repetition > 0 ? std::to_string(repetition) : "");
-}
-
-std::string show_gathered_text(const SetGather& set, int number) {
-    if (set.count <= 1) return show_text(set.first, number);
-    const std::string program = json_text(set.first.record, "program", "?");
-    std::string out = format_text("Set %d: %s, %d runs of one series\n", number,
-                                  shown(program).c_str(), set.count);
-    static const char* const headings[4] = {
-        "Median of the runs", "Minimum of the runs", "Maximum of the runs",
-        "Spread: median absolute deviation in % of the median (- where the median is 0)"};
-    for (int s = 0; s < 4; ++s)
-        out += std::string("\n ") + headings[s] + "\n\n" +
-               program_table(
-                   set_statistic_record_of(set.first.record, set.values.figures, (SetStatistic)s));
-    // Each run's number and repetition, as read.
-    std::string repetitions;
-    for (const auto& run : set.runs)
-        repetitions += (repetitions.empty() ? "" : ", ") + format_text("run %d", run.first) +
-                       (run.second > 0 ? format_text(" (%lld)", run.second) : "");
-    return out + context_text(set.first, record_series(set.first.record), "runs", repetitions);
-}
-
-std::string show_set_text(const ReportInput& input, const RunSet& set, int number) {
-    SetGather gathered;
-    set_gather_begin(&gathered);
-    for (int run : set.runs) {
-        if (run < 1 || run > (int)input.runs.size()) continue;
-        ReportRun copy = input.runs[(size_t)run - 1];
-        set_gather_add(&gathered, &copy, run);
-    }
-    return show_gathered_text(gathered, number);
-}
-
-namespace {
-
-std::string context_text(const ReportRun& run, const std::string& series,
                          const char* repetition_label, const std::string& repetitions) {
     const Json& record = run.record;
     std::string out;
-
-    // The context, one aligned line each; what the record lacks is left out.
     struct Line {
         const char* name;
         std::string value;
@@ -340,12 +270,10 @@ std::string context_text(const ReportRun& run, const std::string& series,
         if (!memory_bands_note(rule).empty()) bands += "; " + memory_bands_note(rule);
         band_sizes = band_sizes_text(record, rule);
     }
-    std::string load;
-    if (!record_loads_text(record, "load_average_start").empty())
-        load = "start " + record_loads_text(record, "load_average_start");
-    if (!record_loads_text(record, "load_average_end").empty())
-        load += (load.empty() ? "" : ", ") + std::string("end ") +
-                record_loads_text(record, "load_average_end");
+    const std::string start = record_load_text(record, "load_average_start", 1);
+    const std::string end = record_load_text(record, "load_average_end", 1);
+    std::string load = start.empty() ? "" : "start " + start;
+    if (!end.empty()) load += (load.empty() ? "end " : ", end ") + end;
     std::string command;
     for (const Json& word : json_member(record, "command_line"))
         if (word.is_string()) command += (command.empty() ? "" : " ") + word.get<std::string>();
@@ -377,18 +305,64 @@ std::string context_text(const ReportRun& run, const std::string& series,
     };
     out += "\n";
     for (const Line& line : lines)
-        if (!line.value.empty()) out += context_line(line.name, shown(line.value));
+        if (!line.value.empty())
+            out += folded_lines(format_text("  %-13s ", line.name), 16,
+                                shown_text(line.value, show_field_width));
     // A run read from a text log has the machine only as the log's lines,
     // printed as the log indents them.
     const Json& system_lines = json_member(record, "system_lines");
     if (run.from_text && system_lines.is_array()) {
         for (const Json& line : system_lines)
-            if (line.is_string()) out += shown(line.get<std::string>()) + "\n";
+            if (line.is_string())
+                out += shown_text(line.get<std::string>(), show_field_width) + "\n";
     }
     return out;
 }
 
 }  // namespace
+
+std::string show_text(const ReportRun& run, int index) {
+    const std::string program = json_text(run.record, "program", "?");
+    std::string out =
+        format_text("Run %d: %s, %s\n\n", index, shown_text(program, show_field_width).c_str(),
+                    run.from_text ? "from a text log" : "from a run record");
+    out += program_table(run.record);
+    const std::string series = record_series(run.record);
+    const long long repetition = record_repetition(run.record);
+    return out + context_text(run, series, "repetition",
+                              repetition > 0 ? std::to_string(repetition) : "");
+}
+
+std::string show_gathered_text(const SetGather& set, int number) {
+    if (set.count <= 1) return show_text(set.first, number);
+    const std::string program = json_text(set.first.record, "program", "?");
+    std::string out = format_text("Set %d: %s, %d runs of one series\n", number,
+                                  shown_text(program, show_field_width).c_str(), set.count);
+    static const char* const headings[4] = {
+        "Median of the runs", "Minimum of the runs", "Maximum of the runs",
+        "Spread: median absolute deviation in % of the median (- where the median is 0)"};
+    for (int s = 0; s < 4; ++s)
+        out += std::string("\n ") + headings[s] + "\n\n" +
+               program_table(
+                   set_statistic_record_of(set.first.record, set.values.figures, (SetStatistic)s));
+    // Each run's number and repetition, as read.
+    std::string repetitions;
+    for (const auto& run : set.runs)
+        repetitions += (repetitions.empty() ? "" : ", ") + format_text("run %d", run.first) +
+                       (run.second > 0 ? format_text(" (%lld)", run.second) : "");
+    return out + context_text(set.first, record_series(set.first.record), "runs", repetitions);
+}
+
+std::string show_set_text(const ReportInput& input, const RunSet& set, int number) {
+    SetGather gathered;
+    set_gather_begin(&gathered);
+    for (int run : set.runs) {
+        if (run < 1 || run > (int)input.runs.size()) continue;
+        ReportRun copy = input.runs[(size_t)run - 1];
+        set_gather_add(&gathered, &copy, run);
+    }
+    return show_gathered_text(gathered, number);
+}
 
 void set_gather_begin(SetGather* set) {
     set->first = ReportRun{Json(), "", 0, 0};

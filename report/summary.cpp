@@ -53,8 +53,6 @@ std::vector<std::string> warnings_with(const Json& record, int figures) {
     return warnings;
 }
 
-std::vector<std::string> warnings_of(const Json& record) { return warnings_with(record, 1); }
-
 std::vector<std::string> group_warnings_of(const Json& record) { return warnings_with(record, 0); }
 
 struct SummaryRow {
@@ -134,8 +132,7 @@ std::string summary_layout(const std::vector<SummaryRow>& rows, const std::vecto
 // warning: load 9.0 at start on 8 processors"; at most 320 characters of
 // them (four lines), as a record from elsewhere may hold any length.
 std::string below_text(const std::string& verdict, const std::string& warning) {
-    return cut_text(terminal_text(warning.empty() ? verdict : verdict + "; warning: " + warning),
-                    320);
+    return shown_text(warning.empty() ? verdict : verdict + "; warning: " + warning, 320);
 }
 
 // "31 s (30-33)": the median wall time of the runs and its range; "?" when
@@ -212,7 +209,7 @@ std::string summary_headline(const Json& record) {
 
 std::string summary_warning(const Json& record) {
     std::string text;
-    for (const std::string& warning : warnings_of(record))
+    for (const std::string& warning : warnings_with(record, 1))
         text += (text.empty() ? "" : "; ") + warning;
     return text;
 }
@@ -257,8 +254,7 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         rows.push_back({{"program", "wall", "team", "headline figure"}, ""});
         for (const ReportRun* run : runs) {
             const Json& record = run->record;
-            const std::string program =
-                cut_text(terminal_text(json_text(record, "program", "?")), 16);
+            const std::string program = shown_text(json_text(record, "program", "?"), 16);
             rows.push_back({{program, wall_text(record), run_team_text(run_team(record)),
                              summary_headline(record)},
                             below_text(record_verdict_text(record, 0), summary_warning(record))});
@@ -273,8 +269,7 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         rows.push_back(
             {{"program", "runs", "wall (min-max)", "team", "headline figure (medians)"}, ""});
         for (const std::vector<const ReportRun*>& group : programs) {
-            const std::string program =
-                cut_text(terminal_text(json_text(group[0]->record, "program", "?")), 16);
+            const std::string program = shown_text(json_text(group[0]->record, "program", "?"), 16);
             rows.push_back({{program, format_text("%zu", group.size()), group_wall_text(group),
                              group_team(group), group_headline(group)},
                             below_text(group_counts(group, verdict_lines),
@@ -299,8 +294,8 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         if (program_family(json_text(record, "program")) != "memory") continue;
         const MemoryBands rule = record_memory_bands(record);
         if (rule.team <= 1 || rule.rule == band_rule_none) continue;
-        std::string line = cut_text(terminal_text(json_text(record, "program", "?")), 16) + " " +
-                           memory_bands_text(rule);
+        std::string line =
+            shown_text(json_text(record, "program", "?"), 16) + " " + memory_bands_text(rule);
         if (!memory_bands_note(rule).empty()) line += "; " + memory_bands_note(rule);
         for (const std::string& part : summary_fold(line, summary_width - 2 * summary_indent))
             bands += indent + part + "\n";

@@ -60,16 +60,16 @@ TEST(RecordText, BuildTeamLoadAndHost) {
     EXPECT_EQ(record_team_text(full, 1),
               "6 threads of 8 asked, chosen by CPU quota, limited by OMP_THREAD_LIMIT, other "
               "programs busy");
-    EXPECT_EQ(record_load_text(full, "load_average_start"), "3.9");
-    EXPECT_EQ(record_loads_text(full, "load_average_start"), "3.85 2.06 1.62");
+    EXPECT_EQ(record_load_text(full, "load_average_start", 0), "3.9");
+    EXPECT_EQ(record_load_text(full, "load_average_start", 1), "3.85 2.06 1.62");
     EXPECT_EQ(record_host_text(full, "?"), "box EPYC");
 
     const Json parts = parse(R"({"build":{"flags":"-O2","platform":""},"openmp":{"team_size":1,
         "threads_asked":1},"load_average_start":["high"],"processor":{"model_name":"EPYC"}})");
     EXPECT_EQ(record_build_text(parts), "-O2");
     EXPECT_EQ(record_team_text(parts, 1), "1 thread");
-    EXPECT_EQ(record_load_text(parts, "load_average_start"), "");
-    EXPECT_EQ(record_loads_text(parts, "load_average_start"), "");
+    EXPECT_EQ(record_load_text(parts, "load_average_start", 0), "");
+    EXPECT_EQ(record_load_text(parts, "load_average_start", 1), "");
     EXPECT_EQ(record_host_text(parts, "?"), "EPYC");
 
     const Json none = parse(R"({"openmp":null,"build":"GCC"})");
