@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_args.h"
 #include "report/commands.h"
 #include "report/records.h"
+#include "report/show.h"
 #include "report/terminal_text.h"
 
 namespace {

@@ -2,29 +2,19 @@
 
 #include <ctype.h>
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
 #include <map>
 #include <set>
 
-#include "livermore/log_texts.h"
-#include "mflops/log_texts.h"
 #include "report/memory_bands.h"
-#include "report/run_facts.h"
+#include "report/record_text.h"
 #include "report/sets.h"
-#include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
-
-// A text of a record or a log as it may be printed: control bytes as
-// escapes, then cut to `width` characters.
-std::string cut(const std::string& text, size_t width) {
-    return cut_text(terminal_text(text), width);
-}
 
 // "2026-12-24T14:24:15+00:00" -> "2026-12-24 14:24".
 std::string short_date(const Json& record) {
@@ -33,34 +23,6 @@ std::string short_date(const Json& record) {
     text = text.substr(0, 16);
     text[10] = ' ';
     return text;
-}
-
-std::string host_and_processor(const Json& record) {
-    std::string host = json_text(record, "host");
-    std::string model = json_text(json_member(record, "processor"), "model_name");
-    if (host.empty()) return model.empty() ? "?" : model;
-    return model.empty() ? host : host + " " + model;
-}
-
-// The verdicts in the few words a list line has room for.
-std::string short_verdict(const std::string& verdict) {
-    static const char* const shorter[][2] = {
-        {loops_as_expected_text, "as expected"},   {loops_consistent_text, "consistent with first"},
-        {mflops_all_same_verdict, "all the same"}, {mflops_no_calc_text, "no calculations?"},
-        {loops_no_sse2_text, "no SSE2"},           {loops_no_sse_text, "no SSE"}};
-    for (const auto& pair : shorter)
-        if (verdict == pair[0]) return pair[1];
-    return verdict;
-}
-
-std::string verdict_text(const Json& record) {
-    std::string status = json_text(record, "status", "?");
-    std::string verdict = short_verdict(json_text(record, "verdict"));
-    if (status == "completed") return verdict;
-    std::string lower = verdict;
-    for (char& c : lower) c = (char)tolower((unsigned char)c);
-    if (lower == status || verdict.empty()) return "[" + status + "]";
-    return "[" + status + "] " + verdict;
 }
 
 // A rate in the compare table: as the log printed it, or to one decimal;
@@ -124,82 +86,25 @@ const ContextColumn context_columns[] = {
 const char* const key_column_names[] = {"part",      "kernel", "scope", "kb_used",
                                         "operation", "type",   "words", "ops_per_word"};
 
-std::string key_value(const Figure& figure, const char* column) {
-    const Json& value = json_member(figure.key_columns, column);
-    if (value.is_null()) return "";
-    return value.is_string() ? value.get<std::string>()
-                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// The context of a run that shapes its figures, as compare sets base and
-// other side by side: each a short text, "" where the record does not say.
-std::string load_text(const Json& record, const char* key) {
-    const Json& load = json_member(record, key);
-    if (!load.is_array() || load.empty() || !load[0].is_number()) return "";
-    return format_text("%.1f", load[0].get<double>());
-}
-
-std::string team_text(const Json& record) {
-    const Json& openmp = json_member(record, "openmp");
-    if (!json_has_number(openmp, "team_size")) return "";
-    const double size = json_number(openmp, "team_size");
-    std::string text = threads_text(size);
-    const std::string disturbance = json_text(openmp, "disturbance");
-    if (!disturbance.empty()) text += ", " + disturbance + " busy";
-    return text;
-}
-
-std::string build_text(const Json& record) {
-    const Json& build = json_member(record, "build");
-    std::string text = json_text(build, "compiler");
-    for (const char* key : {"target", "flags"}) {
-        const std::string part = json_text(build, key);
-        if (!part.empty()) text += (text.empty() ? "" : ", ") + part;
-    }
-    return text;
-}
-
-// The settings of `record` whose values differ in `other` (or that it
-// lacks), "name=value" each.
-std::string settings_text(const Json& record, const Json& other) {
-    const Json& settings = json_member(record, "settings");
-    const Json& others = json_member(other, "settings");
-    if (!settings.is_object() || !others.is_object()) return "";
-    std::string text;
-    for (auto item = settings.begin(); item != settings.end(); ++item) {
-        auto found = others.find(item.key());
-        if (found != others.end() && *found == *item) continue;
-        const std::string value = item->is_string()
-                                      ? item->get<std::string>()
-                                      : item->dump(-1, ' ', false, Json::error_handler_t::replace);
-        text += (text.empty() ? "" : " ") + item.key() + "=" + value;
-    }
-    return text;
-}
-
-std::string host_text(const Json& record) {
-    if (json_text(record, "host").empty() &&
-        json_text(json_member(record, "processor"), "model_name").empty())
-        return "";
-    return host_and_processor(record);
-}
-
 struct ContextLine {
     const char* name;
     // The text of `record`, told the other run where it shows only what
     // differs.
     std::string (*read)(const Json& record, const Json& other);
 };
+// The context of a run that shapes its figures, as compare sets base and
+// other side by side: each a short text, "" where the record does not say.
 const ContextLine compared_context[] = {
     {"load at start",
-     [](const Json& r, const Json&) { return load_text(r, "load_average_start"); }},
-    {"load at end", [](const Json& r, const Json&) { return load_text(r, "load_average_end"); }},
-    {"team", [](const Json& r, const Json&) { return team_text(r); }},
-    {"build", [](const Json& r, const Json&) { return build_text(r); }},
+     [](const Json& r, const Json&) { return record_load_text(r, "load_average_start", 0); }},
+    {"load at end",
+     [](const Json& r, const Json&) { return record_load_text(r, "load_average_end", 0); }},
+    {"team", [](const Json& r, const Json&) { return record_team_text(r, 0); }},
+    {"build", [](const Json& r, const Json&) { return record_build_text(r); }},
     {"kernel flags",
      [](const Json& r, const Json&) { return json_text(json_member(r, "build"), "kernel_flags"); }},
-    {"settings", settings_text},
-    {"host", [](const Json& r, const Json&) { return host_text(r); }},
+    {"settings", [](const Json& r, const Json& o) { return record_settings_text(r, &o); }},
+    {"host", [](const Json& r, const Json&) { return record_host_text(r, ""); }},
 };
 
 // The columns of a context line: its name from column 2, the values from
@@ -208,16 +113,6 @@ const ContextLine compared_context[] = {
 const size_t context_value_column = 16;
 const size_t context_room = 80 - context_value_column;
 const size_t context_field_width = 1000;
-
-// `text` folded into the room from column `indent` (show's rule: after a
-// ", " where it can, else at a blank; a word wider than the room stays
-// whole), the first line after `lead`, which the indent already counts.
-std::string folded_lines(const std::string& lead, size_t indent, const std::string& text) {
-    const std::vector<std::string> lines = fold_text(text, 80 - indent);
-    std::string out = lead + lines[0] + "\n";
-    for (size_t i = 1; i < lines.size(); ++i) out += std::string(indent, ' ') + lines[i] + "\n";
-    return out;
-}
 
 // One line for each part of the context known in both runs and not the
 // same, base -> this run: what may explain the ratios below it. A setting
@@ -230,9 +125,9 @@ std::string context_differences(const Json& base, const Json& other) {
         const std::string a = line.read(base, other);
         const std::string b = line.read(other, base);
         if ((a.empty() && b.empty()) || a == b) continue;
-        if (line.read != settings_text && (a.empty() || b.empty())) continue;
-        const std::string left = cut_text(terminal_text(a.empty() ? "-" : a), context_field_width);
-        const std::string right = cut_text(terminal_text(b.empty() ? "-" : b), context_field_width);
+        if (line.name != std::string("settings") && (a.empty() || b.empty())) continue;
+        const std::string left = shown_text(a.empty() ? "-" : a, context_field_width);
+        const std::string right = shown_text(b.empty() ? "-" : b, context_field_width);
         const std::string lead = format_text("  %-13s ", line.name);
         if (text_width(left) + 4 + text_width(right) <= context_room) {
             out += lead + left + " -> " + right + "\n";
@@ -260,18 +155,6 @@ std::string csv_field(const std::string& raw) {
         out += c;
     }
     return out + "\"";
-}
-
-bool same_run_time(const Json& record, std::string* program, long long* seconds) {
-    *program = json_text(record, "program");
-    return !program->empty() && summary_local_time(json_text(record, "start_time"), seconds);
-}
-
-bool take_same_run(std::multiset<long long>* record_times, long long seconds) {
-    const std::multiset<long long>::iterator found = record_times->lower_bound(seconds - 1);
-    if (found == record_times->end() || *found > seconds + 2) return false;
-    record_times->erase(found);
-    return true;
 }
 
 // The list's columns. The program's holds the longest name of the suite's
@@ -309,16 +192,17 @@ std::string line_of(const ReportRun& run, int index, const std::string& team,
     const Json& record = run.record;
     std::string program = json_text(record, "program", "?");
     if (run.from_text) program += "*";
-    program = cut(program, list_program_width);
+    program = shown_text(program, list_program_width);
     const std::string figure = headline_text(headline);
     const int below = text_width(figure) > list_headline_width;
     const std::string cell = below ? std::string(headline_unit(headline)) + " below" : figure;
     std::string line = format_text(
-        "%3d %s %s %s %*s %s %s", index, fit_text(cut(short_date(record), 16), 16).c_str(),
+        "%3d %s %s %s %*s %s %s", index, fit_text(shown_text(short_date(record), 16), 16).c_str(),
         fit_text(program, list_program_width).c_str(),
-        fit_text(cut(host_and_processor(record), list_machine_width), list_machine_width).c_str(),
+        fit_text(shown_text(record_host_text(record, "?"), list_machine_width), list_machine_width)
+            .c_str(),
         (int)list_team_width, team.c_str(), fit_text(cell, list_headline_width).c_str(),
-        cut(verdict, list_width).c_str());
+        shown_text(verdict, list_width).c_str());
     line = cut_text(line, list_width);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     line += "\n";
@@ -337,7 +221,7 @@ std::string line_of(const ReportRun& run, int index, const std::string& team,
 std::string list_line(const ReportRun& run, int index, ListNotes* notes) {
     const RunTeam team = run_team(run.record);
     return line_of(run, index, teams_short_text({team}), run_headline(run.record),
-                   verdict_text(run.record), team_cut_text(team), notes);
+                   record_short_verdict(run.record), team_cut_text(team), notes);
 }
 
 void set_line_begin(SetLine* line) {
@@ -363,7 +247,7 @@ void set_line_add(SetLine* line, const ReportRun& run) {
         line->team_runs.push_back(0);
     }
     if (team.size > 0) ++line->team_runs[at];
-    const std::string verdict = verdict_text(run.record);
+    const std::string verdict = record_short_verdict(run.record);
     if (line->count++ == 0) {
         line->verdict = verdict;
         // What the line needs of the record; its figures and teams are
@@ -470,7 +354,7 @@ std::string csv_row(const std::string& run, const std::string& context, const Fi
                     int set, const std::string& series, const std::string& repetition,
                     const std::string& statistic, const std::string& place) {
     std::string row = run + context + "," + csv_field(f.table);
-    for (const char* k : key_column_names) row += "," + csv_field(key_value(f, k));
+    for (const char* k : key_column_names) row += "," + csv_field(figure_key_text(f, k));
     row += "," + csv_field(f.key) + "," + csv_field(f.measure) + "," + value + "," +
            csv_field(unit) + "," + digits + "," + std::to_string(set) + "," + csv_field(series) +
            "," + repetition + "," + statistic + place;
@@ -669,25 +553,14 @@ std::string json_text_output(const ReportInput& input, const std::vector<int>& s
     return rows.empty() ? "[]\n" : "[\n" + rows + "\n]\n";
 }
 
-std::string figure_group(const Figure& figure, const Json& record) {
-    if (figure.table == "kernels")
-        return key_value(figure, "part").empty() ? "all" : "part " + key_value(figure, "part");
-    if (figure.table == "ratings") return "ratings";
-    if (figure.table == "tests") return key_value(figure, "words") + " words";
-    if (figure.table != "transfers") return "all";
-    // The band of the bytes of both arrays, by the run's caches and team.
-    return memory_band(record_memory_bands(record),
-                       atof(key_value(figure, "kb_used").c_str()) * 1000.0);
-}
-
 namespace {
 
 std::string side_heading(const ReportInput& input, const RunSet& set, int number) {
     const ReportRun& run = input.runs[(size_t)set.runs[0] - 1];
     std::string text = format_text("%s %d %s %s %s", set.runs.size() > 1 ? "set" : "run", number,
-                                   cut(json_text(run.record, "program"), 11).c_str(),
-                                   cut(short_date(run.record), 16).c_str(),
-                                   cut(host_and_processor(run.record), 1000).c_str());
+                                   shown_text(json_text(run.record, "program"), 11).c_str(),
+                                   shown_text(short_date(run.record), 16).c_str(),
+                                   shown_text(record_host_text(run.record, "?"), 1000).c_str());
     if (set.runs.size() > 1) text += format_text(", %d runs", (int)set.runs.size());
     return text;
 }
@@ -941,7 +814,7 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         }
         rows.push_back(row);
         if (single) {
-            const std::string name = fit_text(cut(b.key + " " + b.measure, 38), 38);
+            const std::string name = fit_text(shown_text(b.key + " " + b.measure, 38), 38);
             *out +=
                 format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(bm).c_str(),
                             compared_text(om).c_str(), has_ratio ? ratio_text(ratio).c_str() : "-");
@@ -950,7 +823,7 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
             // rating says which.
             const std::string label =
                 b.measure == "mbps" || b.measure == "mflops" ? b.key : b.key + " " + b.measure;
-            const std::string name = fit_text(cut(label, 26), 26);
+            const std::string name = fit_text(shown_text(label, 26), 26);
             std::string median_b = compared_text(bm), median_o = compared_text(om);
             if (median_b.size() > 9) median_b = format_text("%.3g", bs.median);
             if (median_o.size() > 9) median_o = format_text("%.3g", os.median);
@@ -985,10 +858,10 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
     Json means = Json::array();
     for (const std::string& group : group_order) {
         const auto& g = group_logs[group];
-        *out +=
-            format_text("  %s %23s %8s\n", fit_text(cut("geometric mean " + group, 38), 38).c_str(),
-                        format_text("(%d figures)", g.second).c_str(),
-                        ratio_text(exp(g.first / g.second)).c_str());
+        *out += format_text("  %s %23s %8s\n",
+                            fit_text(shown_text("geometric mean " + group, 38), 38).c_str(),
+                            format_text("(%d figures)", g.second).c_str(),
+                            ratio_text(exp(g.first / g.second)).c_str());
         means.push_back(
             {{"group", group}, {"figures", g.second}, {"ratio", exp(g.first / g.second)}});
     }
@@ -1080,51 +953,4 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
     std::vector<std::vector<int>> each;
     for (int other : others) each.push_back({other});
     return compare_sets(input, {base}, each, {0.05, 0}, text);
-}
-
-void set_gather_begin(SetGather* set) {
-    set->first = ReportRun{Json(), "", 0, 0};
-    set->count = 0;
-    set_accumulator_begin(&set->values, 0);
-    set_line_begin(&set->line);
-    set->runs.clear();
-    set->loads = 0;
-    set->load_low = 0;
-    set->load_high = 0;
-    set->warnings.clear();
-}
-
-void set_gather_add(SetGather* set, ReportRun* run, int number) {
-    const Json& record = run->record;
-    set_line_add(&set->line, *run);
-    set->runs.push_back({number, record_repetition(record)});
-    if (!run_load_text(record).empty()) {
-        const double one = json_member(record, "load_average_start")[0].get<double>();
-        set->load_low = set->loads == 0 ? one : std::min(set->load_low, one);
-        set->load_high = set->loads == 0 ? one : std::max(set->load_high, one);
-        ++set->loads;
-    }
-    const std::string warning = run_warning_text(record);
-    if (!warning.empty()) {
-        auto found =
-            std::find_if(set->warnings.begin(), set->warnings.end(),
-                         [&](const std::pair<std::string, int>& w) { return w.first == warning; });
-        if (found == set->warnings.end())
-            set->warnings.push_back({warning, 1});
-        else
-            ++found->second;
-    }
-    // A set of one run needs no values beside its record: they are
-    // gathered from the second run on.
-    if (set->count == 1) set_accumulate(&set->values, set->first);
-    if (set->count >= 1) set_accumulate(&set->values, *run);
-    if (set->count++ == 0) set->first = std::move(*run);
-}
-
-SetFigures set_gather_figures(const SetGather& set) {
-    if (set.count > 1) return set.values.figures;
-    SetAccumulator one;
-    set_accumulator_begin(&one, 0);
-    if (set.count == 1) set_accumulate(&one, set.first);
-    return one.figures;
 }

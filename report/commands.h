@@ -1,9 +1,6 @@
-// The report's commands over the runs read: list, show, csv, json, compare
-// and plot. Each writes its text to `out` and returns the exit status.
+// The report's commands list, csv, json and compare over the runs read (show
+// and plot: show.h, plot.h). Each writes its text and returns the status.
 #pragma once
-#include <stdio.h>
-
-#include <set>
 #include <string>
 #include <vector>
 
@@ -59,56 +56,6 @@ std::string set_line_team(const SetLine& line);
 std::string set_line_team_cut(const SetLine& line);
 // The footer of the lines listed: "" when there is nothing to explain.
 std::string list_footer(const ListNotes& notes);
-// What makes a text-log block and a record the same run: the program and
-// the start time (a record's time carries its zone offset, a log's date is
-// the same local time without it). A program dates its log's heading a
-// moment after it opens its record (older builds: a moment before), so the
-// two may differ by a second:
-// same_run_time gives the program and the local start time in seconds
-// (false without them), and take_same_run takes from the record times of
-// that program the one a block started at `seconds` belongs to, the
-// earliest within a second before to two seconds after, false when none.
-bool same_run_time(const Json& record, std::string* program, long long* seconds);
-bool take_same_run(std::multiset<long long>* record_times, long long seconds);
-
-// One run as its program shows it: the figures in the rows and columns of
-// the program's log at the log's precision, then its context as aligned
-// lines (where read, times, status, machine, build, team, load, settings).
-std::string show_text(const ReportRun& run, int index);
-// A set: show_text for a set of one run; else the program's table four
-// times, with each figure's median, minimum, maximum and spread over the
-// runs (spread in % of the median), then the first run's context, the
-// series and each run's number and repetition.
-std::string show_set_text(const ReportInput& input, const RunSet& set, int number);
-
-// A set gathered a run at a time, for show and plot of a set as they read:
-// its first run whole, and of the others only what the set's tables, line
-// and facts need (each figure's values, the headline, team, load and
-// warnings, each run's number and repetition), so that what is held does
-// not grow with the size of the runs' records.
-struct SetGather {
-    ReportRun first;
-    int count;
-    SetAccumulator values;  // from the second run on, the first's figures too
-    SetLine line;
-    std::vector<std::pair<int, long long>> runs;        // each run's number and repetition
-    int loads;                                          // runs with a load at start
-    double load_low, load_high;                         // the lowest and highest 1-minute load
-    std::vector<std::pair<std::string, int>> warnings;  // run_warning_text, in the order seen
-};
-void set_gather_begin(SetGather* set);
-// Adds run `number`; the first run's record is taken whole.
-void set_gather_add(SetGather* set, ReportRun* run, int number);
-// The set's figures: those of the first run for a set of one.
-SetFigures set_gather_figures(const SetGather& set);
-// show_set_text of a gathered set.
-std::string show_gathered_text(const SetGather& set, int number);
-// plot_runs of gathered sets: sets[N - 1] is set N, nullptr for one not
-// selected (every set is selected when `selected` is empty).
-int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<int>& selected,
-                  const std::string& folder, const std::string& html_file, int overlay,
-                  std::string* text, std::string* notes);
-
 // Every figure of the runs of the sets `selected` (set numbers as list
 // gives them; empty = all), one row per figure with the run's context
 // columns, its set, series and repetition, and last where the run ran
@@ -154,19 +101,3 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
 int compare_sets(const ReportInput& input, const std::vector<int>& base,
                  const std::vector<std::vector<int>>& others, const CompareOptions& options,
                  std::string* text);
-// The group of a figure for the geometric means: the memory size band
-// ("L1", "L2", "L3", "memory") from the run's cache sizes where known, the
-// Livermore part, the MFLOPS size; "all" otherwise.
-std::string figure_group(const Figure& figure, const Json& record);
-
-// The pictures' folder when none is named: beside the page, named after it
-// ("out/report.html" -> "out/report_files"); "." without a page.
-std::string pictures_folder(const std::string& html_file);
-// Writes the pictures of the selected runs into `folder` (empty: made as
-// pictures_folder(html_file)) as SVG and PNG
-// with gnuplot, and with `html_file` not empty one self-contained page with
-// the tables and the SVGs. `overlay` puts the memory test's runs into one
-// panel. Lists the files written in *text; 0 on failure with the reason.
-// A run with nothing to draw is left out, with one line for it in *notes.
-int plot_runs(const ReportInput& input, const std::vector<int>& selected, const std::string& folder,
-              const std::string& html_file, int overlay, std::string* text, std::string* notes);

@@ -1,6 +1,9 @@
 #include "report/figures.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+
+#include "report/memory_bands.h"
 
 namespace {
 
@@ -127,4 +130,21 @@ void replace_figures(Json* record, const std::map<std::string, double>& values) 
             for (const std::string& name : gone) row.erase(name);
         }
     }
+}
+
+std::string figure_key_text(const Figure& figure, const char* column) {
+    const Json& value = json_member(figure.key_columns, column);
+    return value.is_null() ? "" : json_value_text(value);
+}
+
+std::string figure_group(const Figure& figure, const Json& record) {
+    if (figure.table == "kernels")
+        return figure_key_text(figure, "part").empty() ? "all"
+                                                       : "part " + figure_key_text(figure, "part");
+    if (figure.table == "ratings") return "ratings";
+    if (figure.table == "tests") return figure_key_text(figure, "words") + " words";
+    if (figure.table != "transfers") return "all";
+    // The band of the bytes of both arrays, by the run's caches and team.
+    return memory_band(record_memory_bands(record),
+                       atof(figure_key_text(figure, "kb_used").c_str()) * 1000.0);
 }

@@ -27,3 +27,9 @@ std::string program_family(const std::string& program);
 // Every numeric figure of the record's rows set to values["table|key|measure"]
 // (the pairing of figure_meaning in sets.h); a figure not there is taken out.
 void replace_figures(Json* record, const std::map<std::string, double>& values);
+// The value of the figure's key column `column` as text ("" without it).
+std::string figure_key_text(const Figure& figure, const char* column);
+// The group of a figure for the geometric means: the memory size band
+// ("L1", "L2", "L3", "memory") from the run's cache sizes where known, the
+// Livermore part, the MFLOPS size; "all" otherwise.
+std::string figure_group(const Figure& figure, const Json& record);

@@ -10,6 +10,7 @@
 #include "report/figures.h"
 #include "report/gnuplot_text.h"
 #include "report/headline.h"
+#include "report/record_text.h"
 #include "report/statistics.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -22,10 +23,6 @@ namespace {
 const char* const program_order[] = {"Loops",       "LoopsOMP",    "RamXfer",    "RamXferOMP",
                                      "MflopsSSE32", "MflopsOMP32", "MflopsOMP64"};
 const char* const memory_bands[] = {"L1", "L2", "L3", "memory"};
-// Settings that are readings of the machine, not choices of the run: the
-// memory test records the memory it found, which differs between nodes of
-// the same kind by a few KB.
-const char* const machine_settings[] = {"ram_kb"};
 // Records left out that are named one by one; more are counted.
 const int named_left_out = 20;
 
@@ -34,38 +31,6 @@ double median_of(const std::vector<double>& values) {
     double median = NAN;
     sample_median(values, &median);
     return median;
-}
-
-std::string json_value_text(const Json& value) {
-    return value.is_string() ? value.get<std::string>()
-                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// "name=value ..." in the order of the names.
-std::string settings_of(const Json& record) {
-    const Json& settings = json_member(record, "settings");
-    if (!settings.is_object()) return "";
-    std::vector<std::string> items;
-    for (auto item = settings.begin(); item != settings.end(); ++item) {
-        if (std::find(std::begin(machine_settings), std::end(machine_settings), item.key()) !=
-            std::end(machine_settings))
-            continue;
-        items.push_back(item.key() + "=" + json_value_text(*item));
-    }
-    std::sort(items.begin(), items.end());
-    std::string text;
-    for (const std::string& item : items) text += (text.empty() ? "" : " ") + item;
-    return text;
-}
-
-std::string build_of(const Json& record) {
-    const Json& build = json_member(record, "build");
-    std::string text;
-    for (const char* key : {"compiler", "target", "flags", "platform"}) {
-        const std::string part = json_text(build, key);
-        if (!part.empty()) text += (text.empty() ? "" : ", ") + part;
-    }
-    return text;
 }
 
 // The machine's name: the record's node, else its host, else the folder.
@@ -160,11 +125,6 @@ std::string cell_text(const FleetCell& cell) {
     if (cell.team_cut) text += team_cut_mark;
     if (cell.below) text += "<";
     return text;
-}
-
-// The part of a name a table shows: escaped, at most `width` characters.
-std::string shown(const std::string& text, size_t width) {
-    return cut_text(terminal_text(text), width);
 }
 
 // The walk below one folder named.
@@ -331,9 +291,13 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
     const std::string cut = team_cut_text(team);
     if (!cut.empty() && ++node->cut_count <= named_left_out)
         node->cuts.push_back(terminal_text(program) + " " + cut);
-    FleetColumn column = {
-        program,        "", headline_unit(headline), settings_of(record), build_of(record),
-        headline.words, 0};
+    FleetColumn column = {program,
+                          "",
+                          headline_unit(headline),
+                          record_settings_key(record),
+                          record_build_text(record),
+                          headline.words,
+                          0};
     for (size_t i = 0; i < headline.values.size() && i < headline.labels.size(); ++i) {
         column.figure = headline.labels[i];
         add_value(data, node, column, headline.values[i], !cut.empty());
@@ -607,7 +571,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     std::vector<std::string> program_row = {"node", "runs"};
     std::vector<std::string> figure_row = {"", ""};
     for (const FleetColumn& column : table.columns) {
-        program_row.push_back(shown(
+        program_row.push_back(shown_text(
             column.program + (column.variant > 0 ? format_text("[%d]", column.variant) : ""), 24));
         figure_row.push_back(column.figure == "geometric mean" ? "geomean" : column.figure);
     }
@@ -646,7 +610,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         if (node->cuts.empty()) continue;
         std::string text = terminal_text(table.labels[n]) + ":";
         for (size_t i = 0; i < node->cuts.size(); ++i)
-            text += (i == 0 ? " " : "; ") + shown(node->cuts[i], 80);
+            text += (i == 0 ? " " : "; ") + shown_text(node->cuts[i], 80);
         if (node->cut_count > (int)node->cuts.size())
             text += format_text("; %d more", node->cut_count - (int)node->cuts.size());
         const std::vector<std::string> lines = fold_text(text, 76);
@@ -661,9 +625,9 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         std::string way = "settings " + (column.settings.empty() ? "-" : column.settings) +
                           "; build " + (column.build.empty() ? "-" : column.build);
         if (column.words > 0) way += format_text("; %.0f words", column.words);
-        legend += folded(
-            shown(column.program, 24) + format_text("[%d]: ", column.variant) + shown(way, 1000),
-            2);
+        legend += folded(shown_text(column.program, 24) + format_text("[%d]: ", column.variant) +
+                             shown_text(way, 1000),
+                         2);
     }
     if (!legend.empty()) out += "\nPrograms run more than one way, a column each:\n" + legend;
     std::string below, missing;
@@ -673,14 +637,14 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             const FleetCell& cell = table.cells[n][c];
             const FleetColumn& column = table.columns[c];
             if (cell.below)
-                figures += (figures.empty() ? "" : ", ") + shown(fleet_column_name(column), 40) +
-                           " " + ratio_value_text(cell.ratio) + " (" +
-                           figure_value_text(cell.value) + " " + column.unit + ", median " +
-                           figure_value_text(table.medians[c]) + ")";
+                figures +=
+                    (figures.empty() ? "" : ", ") + shown_text(fleet_column_name(column), 40) +
+                    " " + ratio_value_text(cell.ratio) + " (" + figure_value_text(cell.value) +
+                    " " + column.unit + ", median " + figure_value_text(table.medians[c]) + ")";
             // A figure most nodes have and this one lacks: a run that failed or
             // never ran there.
             if (cell.count == 0 && 2 * (size_t)table.node_counts[c] > table.nodes.size())
-                lacks += (lacks.empty() ? "" : ", ") + shown(fleet_column_name(column), 40);
+                lacks += (lacks.empty() ? "" : ", ") + shown_text(fleet_column_name(column), 40);
         }
         const std::string name = terminal_text(table.labels[n]);
         if (!figures.empty()) below += folded(name + ": " + figures, 2);

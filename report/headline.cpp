@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 
-#include "report/commands.h"
 #include "report/figures.h"
 #include "report/memory_bands.h"
 #include "report/run_facts.h"

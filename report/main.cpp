@@ -18,6 +18,8 @@
 #include "platform/file_access.h"
 #include "report/commands.h"
 #include "report/fleet.h"
+#include "report/plot.h"
+#include "report/record_times.h"
 #include "report/records.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
@@ -352,9 +354,7 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
     std::vector<std::string> logs;
     int ok = 1;
     session->pass = 1;
-    for (const std::string& file : names) {
-        session->file_is_log = 0;
-        session->held.clear();
+    auto read = [&](const std::string& file) {
         std::string why;
         if (!read_report_stream(file, reader, &why)) {
             fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
@@ -362,6 +362,11 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
             ok = 0;
         }
         report_duplicates(session);
+    };
+    for (const std::string& file : names) {
+        session->file_is_log = 0;
+        session->held.clear();
+        read(file);
         if (session->file_is_log) {
             logs.push_back(file);
         } else {
@@ -370,15 +375,7 @@ int read_inputs(const std::vector<std::string>& files, const std::vector<std::st
     }
     session->held.clear();
     session->pass = 2;
-    for (const std::string& file : logs) {
-        std::string why;
-        if (!read_report_stream(file, reader, &why)) {
-            fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
-                    why.c_str());
-            ok = 0;
-        }
-        report_duplicates(session);
-    }
+    for (const std::string& file : logs) read(file);
     return ok;
 }
 
@@ -578,7 +575,7 @@ int main(int argc, char** argv) {
 
     if (*summary) {
         long long since = -(1LL << 62);
-        if (!since_text.empty() && !summary_time(since_text, &since)) {
+        if (!since_text.empty() && !record_time(since_text, &since)) {
             fprintf(stderr, "suite-report: --since %s is not a time such as %s\n",
                     terminal_text(since_text).c_str(), "2026-12-25T23:09:36+00:00");
             return 2;

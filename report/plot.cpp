@@ -25,6 +25,7 @@
 #include "report/fleet.h"
 #include "report/gnuplot_text.h"
 #include "report/memory_bands.h"
+#include "report/plot.h"
 #include "report/run_facts.h"
 #include "report/sets.h"
 #include "report/terminal_text.h"
@@ -67,6 +68,22 @@ struct PlotFiles {
 };
 
 std::string reason() { return strerror(errno); }
+
+// A private folder in `folder` (made first with `make`); 0 with the reason.
+int open_plot_files(PlotFiles* files, const std::string& folder, int make, std::string* text) {
+    files->folder = folder;
+    if (make && !folder_make(folder.c_str())) {
+        *text = "cannot make the folder " + folder + ": " + reason() + "\n";
+        return 0;
+    }
+    char work[4096];
+    if (!folder_create_private(folder.c_str(), ".suite-report-", work, sizeof(work))) {
+        *text = "cannot write into " + folder + ": " + reason() + "\n";
+        return 0;
+    }
+    files->work = work;
+    return 1;
+}
 
 int write_work_file(PlotFiles* files, const std::string& name, const std::string& text,
                     std::string* error) {
@@ -761,8 +778,8 @@ std::string facts_html(const ReportInput& input, const std::vector<int>& runs,
         any_quick |= f.quick;
         const Json& record = input.runs[(size_t)run - 1].record;
         html += format_text("<tr><td>%d</td><td>", run) +
-                html_escaped(cut_text(terminal_text(json_text(record, "program")), 24)) +
-                "</td><td>" + (f.quick ? "quick" : "full") + "</td><td>" +
+                html_escaped(shown_text(json_text(record, "program"), 24)) + "</td><td>" +
+                (f.quick ? "quick" : "full") + "</td><td>" +
                 html_escaped(f.team.empty() ? "-" : f.team) + "</td><td>" +
                 html_escaped(f.load.empty() ? "-" : f.load) + "</td><td" +
                 (f.warnings.empty() ? ">none" : " class=\"warning\">" + html_escaped(f.warnings)) +
@@ -950,17 +967,9 @@ int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<i
         by_family[family + (quick_run(run.record) ? " quick" : "")].push_back(index);
     }
     PlotFiles files;
-    files.folder = folder.empty() ? pictures_folder(html_file) : folder;
-    if (folder.empty() && !html_file.empty() && !folder_make(files.folder.c_str())) {
-        *text = "cannot make the folder " + files.folder + ": " + reason() + "\n";
+    if (!open_plot_files(&files, folder.empty() ? pictures_folder(html_file) : folder,
+                         folder.empty() && !html_file.empty(), text))
         return 0;
-    }
-    char work[4096];
-    if (!folder_create_private(files.folder.c_str(), ".suite-report-", work, sizeof(work))) {
-        *text = "cannot write into " + files.folder + ": " + reason() + "\n";
-        return 0;
-    }
-    files.work = work;
     std::vector<Picture> pictures;
     std::string error;
     int ok = 1;
@@ -1004,17 +1013,7 @@ int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<i
 
 int plot_fleet(const FleetTable& table, const std::string& folder, std::string* text) {
     PlotFiles files;
-    files.folder = folder;
-    if (!folder_make(files.folder.c_str())) {
-        *text = "cannot make the folder " + files.folder + ": " + reason() + "\n";
-        return 0;
-    }
-    char work[4096];
-    if (!folder_create_private(files.folder.c_str(), ".suite-report-", work, sizeof(work))) {
-        *text = "cannot write into " + files.folder + ": " + reason() + "\n";
-        return 0;
-    }
-    files.work = work;
+    if (!open_plot_files(&files, folder, 1, text)) return 0;
     std::vector<std::string> names;
     std::string error;
     int ok = 1;

@@ -248,6 +248,11 @@ const Json& json_member(const Json& object, const char* key) {
     return found == object.end() ? none : *found;
 }
 
+std::string json_value_text(const Json& value) {
+    return value.is_string() ? value.get<std::string>()
+                             : value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 std::string json_text(const Json& object, const char* key, const std::string& fallback) {
     if (!object.is_object()) return fallback;
     auto found = object.find(key);

@@ -125,3 +125,5 @@ const Json& json_member(const Json& object, const char* key);
 std::string json_text(const Json& object, const char* key, const std::string& fallback = "");
 double json_number(const Json& object, const char* key, double fallback = 0.0);
 int json_has_number(const Json& object, const char* key);
+// A value as text: a string as itself, any other as compact JSON.
+std::string json_value_text(const Json& value);

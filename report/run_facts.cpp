@@ -10,7 +10,7 @@ namespace {
 
 // A record's text as one printable piece of bounded length.
 std::string field_text(const Json& object, const char* key) {
-    return cut_text(terminal_text(json_text(object, key)), 48);
+    return shown_text(json_text(object, key), 48);
 }
 
 // A count of the record: a whole number from 1 to a million, else 0.

@@ -13,20 +13,18 @@
 #include "livermore/log_texts.h"
 #include "memory_test/log_texts.h"
 #include "mflops/log_texts.h"
-#include "report/commands.h"
 #include "report/memory_bands.h"
+#include "report/record_text.h"
 #include "report/run_facts.h"
 #include "report/sets.h"
+#include "report/show.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
 
-// One text of a record in show: escaped, and at most 1000 characters.
+// A text of a record in show is at most this long.
 const size_t show_field_width = 1000;
-std::string shown(const std::string& text) {
-    return cut_text(terminal_text(text), show_field_width);
-}
 
 // The rows of one table of the record's figures; an empty array when none.
 const Json& table_rows(const Json& record, const char* table) {
@@ -145,53 +143,13 @@ std::string loops_table(const Json& record) {
         out += std::string(" Ratings     ") + loops_overall_columns + "\n";
         for (const Json& row : ratings) {
             if (!row.is_object()) continue;
-            std::string scope = json_member(row, "scope").is_string()
-                                    ? json_text(row, "scope")
-                                    : json_member(row, "scope")
-                                          .dump(-1, ' ', false, Json::error_handler_t::replace);
-            std::string line = " " + fit_text(cut_text(terminal_text(scope), 11), 11);
+            const std::string scope = json_value_text(json_member(row, "scope"));
+            std::string line = " " + fit_text(shown_text(scope, 11), 11);
             for (const char* key : {"maximum", "average", "geometric", "harmonic", "minimum"})
                 line += spaced_field(column(row, key, 8, 1), 8);
             out += line + "\n";
         }
     }
-    return out;
-}
-
-std::string list_of_loads(const Json& load) {
-    if (!load.is_array()) return "";
-    std::string text;
-    for (const Json& value : load)
-        if (value.is_number())
-            text += format_text("%s%.2f", text.empty() ? "" : " ", value.get<double>());
-    return text;
-}
-
-std::string compact(const Json& value) {
-    if (value.is_string()) return value.get<std::string>();
-    if (value.is_null()) return "";
-    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// "name=value ..." of an object's members.
-std::string members_text(const Json& object) {
-    if (!object.is_object()) return "";
-    std::string text;
-    for (auto item = object.begin(); item != object.end(); ++item)
-        text += (text.empty() ? "" : " ") + item.key() + "=" + compact(*item);
-    return text;
-}
-
-// One context line, "  NAME          VALUE", folded to fit 80 columns: a
-// longer value breaks after a ", " where it can, else at a blank, and each
-// further line starts under the value.
-const size_t show_line_width = 80;
-const size_t show_value_column = 16;
-std::string context_line(const char* name, const std::string& value) {
-    const std::vector<std::string> lines = fold_text(value, show_line_width - show_value_column);
-    std::string out = format_text("  %-13s %s\n", name, lines[0].c_str());
-    for (size_t i = 1; i < lines.size(); ++i)
-        out += std::string(show_value_column, ' ') + lines[i] + "\n";
     return out;
 }
 
@@ -289,14 +247,85 @@ std::string program_table(const Json& record) {
 // The context of a run, one aligned line each; what the record lacks is
 // left out.
 std::string context_text(const ReportRun& run, const std::string& series,
-                         const char* repetition_label, const std::string& repetitions);
+                         const char* repetition_label, const std::string& repetitions) {
+    const Json& record = run.record;
+    std::string out;
+    struct Line {
+        const char* name;
+        std::string value;
+    };
+    const Json& processor = json_member(record, "processor");
+    const Json& build = json_member(record, "build");
+    std::string processor_text = json_text(processor, "model_name");
+    if (json_has_number(processor, "logical_cpus"))
+        processor_text += format_text(", %.0f CPUs", json_number(processor, "logical_cpus"));
+    if (json_has_number(record, "measured_mhz"))
+        processor_text += format_text(", measured %.0f MHz", json_number(record, "measured_mhz"));
+    // The memory test's size bands, by the caches the team reaches, with a
+    // word on how they were drawn when the machine did not tell.
+    std::string bands, band_sizes;
+    if (program_family(json_text(record, "program")) == "memory") {
+        const MemoryBands rule = record_memory_bands(record);
+        bands = memory_bands_text(rule);
+        if (!memory_bands_note(rule).empty()) bands += "; " + memory_bands_note(rule);
+        band_sizes = band_sizes_text(record, rule);
+    }
+    const std::string start = record_load_text(record, "load_average_start", 1);
+    const std::string end = record_load_text(record, "load_average_end", 1);
+    std::string load = start.empty() ? "" : "start " + start;
+    if (!end.empty()) load += (load.empty() ? "end " : ", end ") + end;
+    std::string command;
+    for (const Json& word : json_member(record, "command_line"))
+        if (word.is_string()) command += (command.empty() ? "" : " ") + word.get<std::string>();
+    const Line lines[] = {
+        {"read from", run.file + ":" + std::to_string(run.line)},
+        {"started", json_text(record, "start_time")},
+        {"ended", json_text(record, "end_time")},
+        {"status", record_verdict_text(record, 1)},
+        {"host", json_text(record, "host")},
+        {"node", json_text(record, "node")},
+        {"slurm job", slurm_text(json_member(record, "slurm"))},
+        {"processor", processor_text},
+        {"allowed CPUs", allowed_text(record)},
+        {"hypervisor", hypervisor_text(json_member(record, "virtualisation"))},
+        {"system", json_text(json_member(record, "os"), "distribution")},
+        {"build", record_build_text(record)},
+        // A line of its own: on the build line it would pass 80 columns.
+        {"kernel flags", json_text(build, "kernel_flags")},
+        {"team", record_team_text(record, 1)},
+        {"caches", caches_text(processor)},
+        {"size bands", bands},
+        {"band sizes", band_sizes},
+        {"load", load},
+        {"settings", record_settings_text(record, nullptr)},
+        {"command line", command},
+        {"log file", json_text(record, "log_file")},
+        {"series", series},
+        {repetition_label, repetitions},
+    };
+    out += "\n";
+    for (const Line& line : lines)
+        if (!line.value.empty())
+            out += folded_lines(format_text("  %-13s ", line.name), 16,
+                                shown_text(line.value, show_field_width));
+    // A run read from a text log has the machine only as the log's lines,
+    // printed as the log indents them.
+    const Json& system_lines = json_member(record, "system_lines");
+    if (run.from_text && system_lines.is_array()) {
+        for (const Json& line : system_lines)
+            if (line.is_string())
+                out += shown_text(line.get<std::string>(), show_field_width) + "\n";
+    }
+    return out;
+}
 
 }  // namespace
 
 std::string show_text(const ReportRun& run, int index) {
     const std::string program = json_text(run.record, "program", "?");
-    std::string out = format_text("Run %d: %s, %s\n\n", index, shown(program).c_str(),
-                                  run.from_text ? "from a text log" : "from a run record");
+    std::string out =
+        format_text("Run %d: %s, %s\n\n", index, shown_text(program, show_field_width).c_str(),
+                    run.from_text ? "from a text log" : "from a run record");
     out += program_table(run.record);
     const std::string series = record_series(run.record);
     const long long repetition = record_repetition(run.record);
@@ -308,7 +337,7 @@ std::string show_gathered_text(const SetGather& set, int number) {
     if (set.count <= 1) return show_text(set.first, number);
     const std::string program = json_text(set.first.record, "program", "?");
     std::string out = format_text("Set %d: %s, %d runs of one series\n", number,
-                                  shown(program).c_str(), set.count);
+                                  shown_text(program, show_field_width).c_str(), set.count);
     static const char* const headings[4] = {
         "Median of the runs", "Minimum of the runs", "Maximum of the runs",
         "Spread: median absolute deviation in % of the median (- where the median is 0)"};
@@ -335,101 +364,49 @@ std::string show_set_text(const ReportInput& input, const RunSet& set, int numbe
     return show_gathered_text(gathered, number);
 }
 
-namespace {
-
-std::string context_text(const ReportRun& run, const std::string& series,
-                         const char* repetition_label, const std::string& repetitions) {
-    const Json& record = run.record;
-    std::string out;
-
-    // The context, one aligned line each; what the record lacks is left out.
-    struct Line {
-        const char* name;
-        std::string value;
-    };
-    const Json& processor = json_member(record, "processor");
-    const Json& build = json_member(record, "build");
-    const Json& openmp = json_member(record, "openmp");
-    std::string processor_text = json_text(processor, "model_name");
-    if (json_has_number(processor, "logical_cpus"))
-        processor_text += format_text(", %.0f CPUs", json_number(processor, "logical_cpus"));
-    if (json_has_number(record, "measured_mhz"))
-        processor_text += format_text(", measured %.0f MHz", json_number(record, "measured_mhz"));
-    std::string build_text = json_text(build, "compiler");
-    for (const char* key : {"target", "flags"})
-        if (!json_text(build, key).empty())
-            build_text += (build_text.empty() ? "" : ", ") + json_text(build, key);
-    std::string team;
-    if (json_has_number(openmp, "team_size")) {
-        const double size = json_number(openmp, "team_size");
-        team = threads_text(size);
-        if (json_has_number(openmp, "threads_asked") &&
-            json_number(openmp, "threads_asked") != json_number(openmp, "team_size"))
-            team += format_text(" of %.0f asked", json_number(openmp, "threads_asked"));
-        if (!json_text(openmp, "how_chosen").empty())
-            team += ", chosen by " + json_text(openmp, "how_chosen");
-        if (!json_text(openmp, "limited_by").empty())
-            team += ", limited by " + json_text(openmp, "limited_by");
-        if (!json_text(openmp, "disturbance").empty())
-            team += ", " + json_text(openmp, "disturbance") + " busy";
-    }
-    // The memory test's size bands, by the caches the team reaches, with a
-    // word on how they were drawn when the machine did not tell.
-    std::string bands, band_sizes;
-    if (program_family(json_text(record, "program")) == "memory") {
-        const MemoryBands rule = record_memory_bands(record);
-        bands = memory_bands_text(rule);
-        if (!memory_bands_note(rule).empty()) bands += "; " + memory_bands_note(rule);
-        band_sizes = band_sizes_text(record, rule);
-    }
-    std::string load;
-    if (!list_of_loads(json_member(record, "load_average_start")).empty())
-        load = "start " + list_of_loads(json_member(record, "load_average_start"));
-    if (!list_of_loads(json_member(record, "load_average_end")).empty())
-        load += (load.empty() ? "" : ", ") + std::string("end ") +
-                list_of_loads(json_member(record, "load_average_end"));
-    std::string status = json_text(record, "status", "?");
-    if (!json_text(record, "verdict").empty()) status += ": " + json_text(record, "verdict");
-    std::string command;
-    for (const Json& word : json_member(record, "command_line"))
-        if (word.is_string()) command += (command.empty() ? "" : " ") + word.get<std::string>();
-    const Line lines[] = {
-        {"read from", run.file + ":" + std::to_string(run.line)},
-        {"started", json_text(record, "start_time")},
-        {"ended", json_text(record, "end_time")},
-        {"status", status},
-        {"host", json_text(record, "host")},
-        {"node", json_text(record, "node")},
-        {"slurm job", slurm_text(json_member(record, "slurm"))},
-        {"processor", processor_text},
-        {"allowed CPUs", allowed_text(record)},
-        {"hypervisor", hypervisor_text(json_member(record, "virtualisation"))},
-        {"system", json_text(json_member(record, "os"), "distribution")},
-        {"build", build_text},
-        // A line of its own: on the build line it would pass 80 columns.
-        {"kernel flags", json_text(build, "kernel_flags")},
-        {"team", team},
-        {"caches", caches_text(processor)},
-        {"size bands", bands},
-        {"band sizes", band_sizes},
-        {"load", load},
-        {"settings", members_text(json_member(record, "settings"))},
-        {"command line", command},
-        {"log file", json_text(record, "log_file")},
-        {"series", series},
-        {repetition_label, repetitions},
-    };
-    out += "\n";
-    for (const Line& line : lines)
-        if (!line.value.empty()) out += context_line(line.name, shown(line.value));
-    // A run read from a text log has the machine only as the log's lines,
-    // printed as the log indents them.
-    const Json& system_lines = json_member(record, "system_lines");
-    if (run.from_text && system_lines.is_array()) {
-        for (const Json& line : system_lines)
-            if (line.is_string()) out += shown(line.get<std::string>()) + "\n";
-    }
-    return out;
+void set_gather_begin(SetGather* set) {
+    set->first = ReportRun{Json(), "", 0, 0};
+    set->count = 0;
+    set_accumulator_begin(&set->values, 0);
+    set_line_begin(&set->line);
+    set->runs.clear();
+    set->loads = 0;
+    set->load_low = 0;
+    set->load_high = 0;
+    set->warnings.clear();
 }
 
-}  // namespace
+void set_gather_add(SetGather* set, ReportRun* run, int number) {
+    const Json& record = run->record;
+    set_line_add(&set->line, *run);
+    set->runs.push_back({number, record_repetition(record)});
+    if (!run_load_text(record).empty()) {
+        const double one = json_member(record, "load_average_start")[0].get<double>();
+        set->load_low = set->loads == 0 ? one : std::min(set->load_low, one);
+        set->load_high = set->loads == 0 ? one : std::max(set->load_high, one);
+        ++set->loads;
+    }
+    const std::string warning = run_warning_text(record);
+    if (!warning.empty()) {
+        auto found =
+            std::find_if(set->warnings.begin(), set->warnings.end(),
+                         [&](const std::pair<std::string, int>& w) { return w.first == warning; });
+        if (found == set->warnings.end())
+            set->warnings.push_back({warning, 1});
+        else
+            ++found->second;
+    }
+    // A set of one run needs no values beside its record: they are
+    // gathered from the second run on.
+    if (set->count == 1) set_accumulate(&set->values, set->first);
+    if (set->count >= 1) set_accumulate(&set->values, *run);
+    if (set->count++ == 0) set->first = std::move(*run);
+}
+
+SetFigures set_gather_figures(const SetGather& set) {
+    if (set.count > 1) return set.values.figures;
+    SetAccumulator one;
+    set_accumulator_begin(&one, 0);
+    if (set.count == 1) set_accumulate(&one, set.first);
+    return one.figures;
+}

@@ -5,58 +5,22 @@
 #include <map>
 #include <vector>
 
-#include "report/commands.h"
 #include "report/figures.h"
 #include "report/headline.h"
 #include "report/memory_bands.h"
+#include "report/record_text.h"
+#include "report/record_times.h"
+#include "report/statistics.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
 
-// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
-long long days_from_civil(long long year, int month, int day) {
-    year -= month <= 2;
-    const long long era = (year >= 0 ? year : year - 399) / 400;
-    const long long year_of_era = year - era * 400;
-    const long long day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const long long day_of_era =
-        year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
-// Reads `count` digits at text[*at]; 0 when they are not there.
-int read_digits(const std::string& text, size_t* at, int count, int* value) {
-    *value = 0;
-    for (int i = 0; i < count; ++i, ++*at) {
-        if (*at >= text.size() || text[*at] < '0' || text[*at] > '9') return 0;
-        *value = *value * 10 + (text[*at] - '0');
-    }
-    return 1;
-}
-
-int read_separator(const std::string& text, size_t* at, char separator) {
-    if (*at >= text.size() || text[*at] != separator) return 0;
-    ++*at;
-    return 1;
-}
-
-// The verdicts of a run that went as it should.
-const char* const good_verdicts[] = {"Numeric results were as expected",
-                                     "Numeric results were consistent with first",
-                                     "All results the same", "End of test"};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The run's wall time in seconds from its record, -1 when not known.
 long long wall_seconds(const Json& record) {
     long long start = 0, end = 0;
-    if (!summary_time(json_text(record, "start_time"), &start) ||
-        !summary_time(json_text(record, "end_time"), &end) || end < start || end - start > 1000000)
+    if (!record_time(json_text(record, "start_time"), &start) ||
+        !record_time(json_text(record, "end_time"), &end) || end < start || end - start > 1000000)
         return -1;
     return end - start;
 }
@@ -74,9 +38,7 @@ std::vector<std::string> warnings_with(const Json& record, int figures) {
     if (status != "completed") warnings.push_back("not completed");
     const Json& complete = json_member(record, "log_complete");
     if (complete.is_boolean() && !complete.get<bool>()) warnings.push_back("log incomplete");
-    const std::string verdict = json_text(record, "verdict");
-    if (status == "completed" && std::find(std::begin(good_verdicts), std::end(good_verdicts),
-                                           verdict) == std::end(good_verdicts))
+    if (status == "completed" && !record_verdict_good(json_text(record, "verdict")))
         warnings.push_back("see the verdict");
     const std::string disturbance = json_text(json_member(record, "openmp"), "disturbance");
     if (!disturbance.empty()) warnings.push_back("disturbed: " + disturbance);
@@ -91,16 +53,7 @@ std::vector<std::string> warnings_with(const Json& record, int figures) {
     return warnings;
 }
 
-std::vector<std::string> warnings_of(const Json& record) { return warnings_with(record, 1); }
-
 std::vector<std::string> group_warnings_of(const Json& record) { return warnings_with(record, 0); }
-
-std::string verdict_of(const Json& record) {
-    const std::string status = json_text(record, "status", "?");
-    const std::string verdict = json_text(record, "verdict");
-    if (status == "completed" || verdict.empty()) return verdict.empty() ? status : verdict;
-    return status + ": " + verdict;
-}
 
 struct SummaryRow {
     std::vector<std::string> cells;
@@ -179,8 +132,7 @@ std::string summary_layout(const std::vector<SummaryRow>& rows, const std::vecto
 // warning: load 9.0 at start on 8 processors"; at most 320 characters of
 // them (four lines), as a record from elsewhere may hold any length.
 std::string below_text(const std::string& verdict, const std::string& warning) {
-    return cut_text(terminal_text(warning.empty() ? verdict : verdict + "; warning: " + warning),
-                    320);
+    return shown_text(warning.empty() ? verdict : verdict + "; warning: " + warning, 320);
 }
 
 // "31 s (30-33)": the median wall time of the runs and its range; "?" when
@@ -192,7 +144,8 @@ std::string group_wall_text(const std::vector<const ReportRun*>& group) {
         if (seconds >= 0) walls.push_back((double)seconds);
     }
     if (walls.empty()) return "?";
-    const double middle = median(walls);
+    double middle = 0;
+    sample_median(walls, &middle);
     const double low = *std::min_element(walls.begin(), walls.end());
     const double high = *std::max_element(walls.begin(), walls.end());
     return format_text(middle == std::floor(middle) ? "%.0f s (%.0f-%.0f)" : "%.1f s (%.0f-%.0f)",
@@ -219,7 +172,9 @@ std::vector<std::string> team_cut_lines(const Json& record) {
     return {team_cut_text(run_team(record))};
 }
 
-std::vector<std::string> verdict_lines(const Json& record) { return {verdict_of(record)}; }
+std::vector<std::string> verdict_lines(const Json& record) {
+    return {record_verdict_text(record, 0)};
+}
 
 // The texts `of` gives for the runs, each once in the order first seen,
 // with "(N of K)" after those not said of every run.
@@ -248,50 +203,13 @@ std::string group_counts(const std::vector<const ReportRun*>& group,
 
 }  // namespace
 
-int summary_local_time(const std::string& text, long long* seconds) {
-    size_t at = 0;
-    int year, month, day, hour, minute, second;
-    if (!read_digits(text, &at, 4, &year) || !read_separator(text, &at, '-') ||
-        !read_digits(text, &at, 2, &month) || !read_separator(text, &at, '-') ||
-        !read_digits(text, &at, 2, &day) || !read_separator(text, &at, 'T') ||
-        !read_digits(text, &at, 2, &hour) || !read_separator(text, &at, ':') ||
-        !read_digits(text, &at, 2, &minute) || !read_separator(text, &at, ':') ||
-        !read_digits(text, &at, 2, &second))
-        return 0;
-    if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
-        return 0;
-    *seconds = days_from_civil(year, month, day) * 86400 + hour * 3600LL + minute * 60LL + second;
-    return 1;
-}
-
-int summary_time(const std::string& text, long long* seconds) {
-    long long local = 0;
-    if (!summary_local_time(text, &local)) return 0;
-    size_t at = summary_local_time_size;
-    long long offset = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        const int sign = text[at] == '-' ? -1 : 1;
-        ++at;
-        int hours, minutes;
-        if (!read_digits(text, &at, 2, &hours) || !read_separator(text, &at, ':') ||
-            !read_digits(text, &at, 2, &minutes) || hours > 23 || minutes > 59)
-            return 0;
-        offset = sign * (hours * 3600LL + minutes * 60LL);
-    } else if (at < text.size() && text[at] == 'Z') {
-        ++at;
-    }
-    if (at != text.size()) return 0;
-    *seconds = local - offset;
-    return 1;
-}
-
 std::string summary_headline(const Json& record) {
     return headline_long_text(run_headline(record));
 }
 
 std::string summary_warning(const Json& record) {
     std::string text;
-    for (const std::string& warning : warnings_of(record))
+    for (const std::string& warning : warnings_with(record, 1))
         text += (text.empty() ? "" : "; ") + warning;
     return text;
 }
@@ -301,7 +219,7 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
     std::vector<const ReportRun*> runs;
     for (const ReportRun& run : input.runs) {
         long long start = 0;
-        if (!summary_time(json_text(run.record, "start_time"), &start) || start < since) continue;
+        if (!record_time(json_text(run.record, "start_time"), &start) || start < since) continue;
         if (!series.empty() && json_text(run.record, "series") != series) continue;
         runs.push_back(&run);
     }
@@ -336,11 +254,10 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         rows.push_back({{"program", "wall", "team", "headline figure"}, ""});
         for (const ReportRun* run : runs) {
             const Json& record = run->record;
-            const std::string program =
-                cut_text(terminal_text(json_text(record, "program", "?")), 16);
+            const std::string program = shown_text(json_text(record, "program", "?"), 16);
             rows.push_back({{program, wall_text(record), run_team_text(run_team(record)),
                              summary_headline(record)},
-                            below_text(verdict_of(record), summary_warning(record))});
+                            below_text(record_verdict_text(record, 0), summary_warning(record))});
             const std::string cut = team_cut_text(run_team(record));
             if (!cut.empty()) cuts += indent + program + " " + cut + "\n";
         }
@@ -352,8 +269,7 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         rows.push_back(
             {{"program", "runs", "wall (min-max)", "team", "headline figure (medians)"}, ""});
         for (const std::vector<const ReportRun*>& group : programs) {
-            const std::string program =
-                cut_text(terminal_text(json_text(group[0]->record, "program", "?")), 16);
+            const std::string program = shown_text(json_text(group[0]->record, "program", "?"), 16);
             rows.push_back({{program, format_text("%zu", group.size()), group_wall_text(group),
                              group_team(group), group_headline(group)},
                             below_text(group_counts(group, verdict_lines),
@@ -378,8 +294,8 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         if (program_family(json_text(record, "program")) != "memory") continue;
         const MemoryBands rule = record_memory_bands(record);
         if (rule.team <= 1 || rule.rule == band_rule_none) continue;
-        std::string line = cut_text(terminal_text(json_text(record, "program", "?")), 16) + " " +
-                           memory_bands_text(rule);
+        std::string line =
+            shown_text(json_text(record, "program", "?"), 16) + " " + memory_bands_text(rule);
         if (!memory_bands_note(rule).empty()) line += "; " + memory_bands_note(rule);
         for (const std::string& part : summary_fold(line, summary_width - 2 * summary_indent))
             bands += indent + part + "\n";

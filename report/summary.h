@@ -7,16 +7,6 @@
 
 #include "report/records.h"
 
-// "2026-12-25T23:09:36+00:00" (the records' start and end times; "Z" or no
-// offset is UTC) as seconds since 1970-01-01 UTC. Returns 0 when the text
-// is not such a time.
-int summary_time(const std::string& text, long long* seconds);
-// The first summary_local_time_size characters of such a text,
-// "2026-12-25T23:09:36", as seconds since 1970-01-01 in its own zone,
-// whatever follows them. Returns 0 when they are not such a time.
-const size_t summary_local_time_size = 19;
-int summary_local_time(const std::string& text, long long* seconds);
-
 // The headline figure of a run with what it is (headline_long_text of
 // headline.h, the one definition list, fleet and the page use too): "1235
 // MFLOPS overall geometric mean", "L1 200.0 L2 - L3 50.2 memory - MB/s",
@@ -28,7 +18,7 @@ std::string summary_headline(const Json& record);
 // the machine busy at the start. "" when nothing.
 std::string summary_warning(const Json& record);
 
-// The table of the runs of `input` that started at `since` (summary_time)
+// The table of the runs of `input` that started at `since` (record_time)
 // or later and, unless `series` is "", belong to that series. One row per
 // run, in the order read; when a program has more than one run there (a
 // suite run with --repeat), one row per program in the order of its first

@@ -170,3 +170,14 @@ std::vector<std::string> wrap_text(const std::string& text, size_t room) {
     }
     return lines;
 }
+
+std::string shown_text(const std::string& text, size_t width) {
+    return cut_text(terminal_text(text), width);
+}
+
+std::string folded_lines(const std::string& lead, size_t indent, const std::string& text) {
+    const std::vector<std::string> lines = fold_text(text, 80 - indent);
+    std::string out = lead + lines[0] + "\n";
+    for (size_t i = 1; i < lines.size(); ++i) out += std::string(indent, ' ') + lines[i] + "\n";
+    return out;
+}

@@ -30,11 +30,16 @@ size_t text_width(const std::string& text);
 std::string cut_text(const std::string& text, size_t width);
 // The text cut to `width` characters and padded with spaces to it.
 std::string fit_text(const std::string& text, size_t width);
+// A text of a record as a table shows it: terminal_text, cut to `width`.
+std::string shown_text(const std::string& text, size_t width);
 
 // A text folded into lines of at most `room` characters: it breaks after a
 // ", " where it can, else at a blank. A word wider than the room (a long
 // path) stays whole on a line of its own.
 std::vector<std::string> fold_text(const std::string& text, size_t room);
+// `text` folded into 80 columns from column `indent`, the first line after
+// `lead` (which the indent counts), each line ended.
+std::string folded_lines(const std::string& lead, size_t indent, const std::string& text);
 // Prose folded into lines of at most `room` characters, broken at blanks
 // only; a word wider than the room stays whole on a line of its own.
 std::vector<std::string> wrap_text(const std::string& text, size_t room);

@@ -14,7 +14,9 @@
 #include "report/commands.h"
 #include "report/figures.h"
 #include "report/headline.h"
+#include "report/record_times.h"
 #include "report/records.h"
+#include "report/show.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -682,6 +684,9 @@ TEST(Compare, ContextThatDiffersComesFirst) {
         {"build and host", R"({"build":{"target":"native"},"host":"b"})",
          "  build         GCC 12.2.0, baseline, -O2 -> GCC 12.2.0, native, -O2\n"
          "  host          a X -> b X\n"},
+        {"a build for another platform", R"({"build":{"platform":"windows-x64"}})",
+         "  build         GCC 12.2.0, baseline, -O2\n"
+         "                -> GCC 12.2.0, baseline, -O2, windows-x64\n"},
         {"the kernel files built otherwise", R"({"build":{"kernel_flags":"-O2"}})",
          "  kernel flags  -O3 -> -O2\n"},
         {"kernel flags known in one run only", R"({"build":{"kernel_flags":null}})", ""},
@@ -986,7 +991,8 @@ TEST(Commands, ShowInTheProgramsLayout) {
         R"("start_time":"2026-12-24T14:24:15+00:00","end_time":"2026-12-24T14:25:00+00:00",
         "host":"box","processor":{"model_name":"AMD EPYC","logical_cpus":15},"measured_mhz":2596,
         "os":{"distribution":"Debian 12"},"build":{"compiler":"GCC 12","target":"baseline",
-        "flags":"-O2","kernel_flags":"-O3"},"load_average_start":[12,9.5,8],"load_average_end":[6.25],
+        "flags":"-O2","platform":"windows-x64","kernel_flags":"-O3"},"load_average_start":[12,9.5,8],
+        "load_average_end":[6.25],
         "command_line":["RamXfer","Auto"],"log_file":"XferMBPS.txt","status":"completed",)";
     const std::string context_lines =
         "  read from     results.jsonl:1\n"
@@ -996,7 +1002,7 @@ TEST(Commands, ShowInTheProgramsLayout) {
         "  host          box\n"
         "  processor     AMD EPYC, 15 CPUs, measured 2596 MHz\n"
         "  system        Debian 12\n"
-        "  build         GCC 12, baseline, -O2\n"
+        "  build         GCC 12, baseline, -O2, windows-x64\n"
         "  kernel flags  -O3\n";
     struct Case {
         const char* program;

@@ -9,6 +9,7 @@
 #include "report/commands.h"
 #include "report/records.h"
 #include "report/sets.h"
+#include "report/show.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "report/commands.h"
 #include "report/fleet.h"
 #include "report/headline.h"
+#include "report/record_times.h"
 #include "report/summary.h"
 #include "report/terminal_text.h"
 #include "support/format_text.h"
@@ -38,7 +39,7 @@ TEST(Summary, TimesWithTheirOffsets) {
     };
     for (const Case& c : cases) {
         long long seconds = -1;
-        EXPECT_EQ(summary_time(c.text, &seconds), c.ok) << c.text;
+        EXPECT_EQ(record_time(c.text, &seconds), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(seconds, c.seconds) << c.text;
         }
@@ -352,7 +353,7 @@ TEST(Summary, OnlyTheRunsSinceTheStart) {
                                      starts[i] + R"(", "end_time": ")" + starts[i] + R"(")"),
                               "results.jsonl", i + 1, 0});
     long long since = 0;
-    ASSERT_TRUE(summary_time("2026-12-25T23:09:36+00:00", &since));
+    ASSERT_TRUE(record_time("2026-12-25T23:09:36+00:00", &since));
     std::string text;
     EXPECT_EQ(summary_text(input, since, "", &text), 2);
     EXPECT_EQ(text,
@@ -412,7 +413,7 @@ TEST(Summary, RepeatedRunsOneRowPerProgram) {
     input.runs.push_back(
         summary_run("Loops", ours, 6, 31, "Numeric results were as expected", 0.5, loops("1100")));
     long long since = 0;
-    ASSERT_TRUE(summary_time("2026-12-26T01:00:00+00:00", &since));
+    ASSERT_TRUE(record_time("2026-12-26T01:00:00+00:00", &since));
     std::string text;
     EXPECT_EQ(summary_text(input, since, ours, &text), 6);
     EXPECT_EQ(text,
@@ -485,7 +486,7 @@ TEST(Summary, LinesFitEightyColumns) {
             input.runs.push_back({run, "results.jsonl", 1, 0});
         }
     long long since = 0;
-    ASSERT_TRUE(summary_time("2026-12-26T01:00:00+00:00", &since));
+    ASSERT_TRUE(record_time("2026-12-26T01:00:00+00:00", &since));
     for (size_t runs : {input.runs.size() / 3, input.runs.size()}) {
         ReportInput some = input;
         some.runs.resize(runs);
