@@ -142,21 +142,6 @@ std::string context_differences(const Json& base, const Json& other) {
 
 }  // namespace
 
-std::string csv_field(const std::string& raw) {
-    std::string text = terminal_text(raw);
-    // A spreadsheet takes a cell that starts with one of these for a
-    // formula; a text from a record is a value, never one, so it is kept
-    // as text with the apostrophe that spreadsheets read as "text follows".
-    if (!text.empty() && strchr("=+-@", text[0]) != nullptr) text = "'" + text;
-    if (text.find_first_of(",\"") == std::string::npos) return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 // The list's columns. The program's holds the longest name of the suite's
 // programs and the star of a text log ("MflopsOMP32*"); the team's the
 // largest teams and their mark ("128!"); the headline's the figure of the

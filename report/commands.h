@@ -68,11 +68,6 @@ std::string json_text_output(const ReportInput& input, const std::vector<int>& s
 // The same in parts: the csv heading and one run's rows; one run's json rows
 // as elements of the array, separated by ",\n" ("" when it has no figures).
 std::string csv_heading();
-// A text field of a csv row: control bytes as escapes (so that no row holds
-// a line end), an apostrophe before a leading = + - or @ (so that no
-// spreadsheet runs it as a formula), quoted when it holds a comma or a
-// quote.
-std::string csv_field(const std::string& raw);
 std::string csv_rows(const ReportRun& run, int index, int set);
 std::string json_rows(const ReportRun& run, int index, int set);
 // The statistic rows of a set ("" for a set of one run).

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "platform/file_access.h"
-#include "report/commands.h"
 #include "report/figures.h"
 #include "report/gnuplot_text.h"
 #include "report/headline.h"

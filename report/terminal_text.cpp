@@ -1,6 +1,7 @@
 #include "report/terminal_text.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <vector>
 
@@ -180,4 +181,19 @@ std::string folded_lines(const std::string& lead, size_t indent, const std::stri
     std::string out = lead + lines[0] + "\n";
     for (size_t i = 1; i < lines.size(); ++i) out += std::string(indent, ' ') + lines[i] + "\n";
     return out;
+}
+
+std::string csv_field(const std::string& raw) {
+    std::string text = terminal_text(raw);
+    // A spreadsheet takes a cell that starts with one of these for a
+    // formula; a text from a record is a value, never one, so it is kept
+    // as text with the apostrophe that spreadsheets read as "text follows".
+    if (!text.empty() && strchr("=+-@", text[0]) != nullptr) text = "'" + text;
+    if (text.find_first_of(",\"") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
 }

@@ -43,3 +43,9 @@ std::string folded_lines(const std::string& lead, size_t indent, const std::stri
 // Prose folded into lines of at most `room` characters, broken at blanks
 // only; a word wider than the room stays whole on a line of its own.
 std::vector<std::string> wrap_text(const std::string& text, size_t room);
+
+// A text field of a csv row: control bytes as escapes (so that no row holds
+// a line end), an apostrophe before a leading = + - or @ (so that no
+// spreadsheet runs it as a formula), quoted when it holds a comma or a
+// quote.
+std::string csv_field(const std::string& raw);

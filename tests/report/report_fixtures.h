@@ -24,7 +24,6 @@
 
 namespace report_test {
 
-
 inline const char* const date = "Thu Dec 24 14:24:15 2026";
 
 inline std::string system_lines(const char* first) {
@@ -59,7 +58,7 @@ inline std::string memory_end() {
 }
 
 inline std::string loops_block(const std::string& middle, int with_system,
-                        const std::string& reliability = "") {
+                               const std::string& reliability = "") {
     std::string text =
         std::string(" ********************************************************\n\n") +
         " Livermore Loops Benchmark " + date + "\n\n GCC 12.2.0 x86-64 SSE2\n\n" + reliability +
@@ -113,7 +112,6 @@ inline double figure_value(const Json& record, const std::string& key, const std
     return -1.0;
 }
 
-
 // The bytes a terminal could obey: controls other than the line end, DEL,
 // and anything terminal_text would still change.
 inline int has_raw_control(const std::string& text) {
@@ -128,7 +126,6 @@ inline std::string problem_text(const ReportInput& input) {
         out += p.file + ":" + std::to_string(p.line) + ": " + p.message + "\n";
     return out;
 }
-
 
 // Two memory runs with known figures: every rate of the second is twice or
 // eight times the first's.
