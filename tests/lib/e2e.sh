@@ -162,14 +162,16 @@ e2e_on_full_disk() {
 # e2e_wait_for [--go-on] [--show FILE]... [--say TEXT]... SECONDS WHAT
 #              CONDITION [ARGS...]
 # Runs CONDITION (a command or a function, in this shell: a function sees
-# and sets the script's variables) every 0.1 s until it succeeds, for at
-# most SECONDS (a whole number) of the clock: a slow condition, such as a
-# screenshot, does not stretch the limit. Status 0 once it succeeded. When
-# the time is up the case fails, saying "WHAT" was awaited, with the last
-# 20 lines of each FILE, each TEXT and then E2E_SHOW's files (e2e_die);
-# with --go-on it says nothing and returns 1 instead, for a wait whose end
-# a later check judges, or that fails in a way of its own. Its own variables
-# are named so that a condition cannot meet them in place of its own.
+# and sets the script's variables) every 0.1 s until it succeeds, and gives
+# up after SECONDS (a whole number) of the clock and SECONDS x 10 tries,
+# whichever ends later: on a loaded machine (a sanitizer build beside other
+# tests), where each try and each pause take longer, the wait is not cut
+# short. Status 0 once the condition succeeded. When the time is up the
+# case fails, saying "WHAT" was awaited, with the last 20 lines of each
+# FILE, each TEXT and then E2E_SHOW's files (e2e_die); with --go-on it says
+# nothing and returns 1 instead, for a wait whose end a later check judges,
+# or that fails in a way of its own. Its own variables are named so that a
+# condition cannot meet them in place of its own.
 e2e_wait_for() {
     local _e2e_go_on=0 _e2e_shown=() _e2e_limit _e2e_what _e2e_deadline _e2e_i
     while [ $# -gt 0 ]; do
@@ -193,9 +195,11 @@ e2e_wait_for() {
     shift 2
     # EPOCHREALTIME in microseconds, whatever the locale's decimal point.
     _e2e_deadline=$((${EPOCHREALTIME//[!0-9]/} + _e2e_limit * 1000000))
+    _e2e_i=$((_e2e_limit * 10))
     while :; do
         "$@" && return 0
-        [ "${EPOCHREALTIME//[!0-9]/}" -lt "$_e2e_deadline" ] || break
+        _e2e_i=$((_e2e_i - 1))
+        [ "$_e2e_i" -gt 0 ] || [ "${EPOCHREALTIME//[!0-9]/}" -lt "$_e2e_deadline" ] || break
         sleep 0.1
     done
     [ "$_e2e_go_on" = 1 ] && return 1

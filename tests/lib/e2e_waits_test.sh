@@ -22,8 +22,9 @@ fail() { e2e_fail "$@"; }
 # its status in rc, how long it took (ms) in took.
 child() {
     local started=${EPOCHREALTIME//[!0-9]/}
-    TMPDIR=$E2E_WORK/tmp bash -c 'set -u; . "$1"; e2e_workdir; cd "$2" || exit 1; eval "$3"' \
-        child "$lib" "$E2E_WORK" "$1" >child.txt 2>&1
+    # (The braces take bash's word of a child ended by a signal.)
+    { TMPDIR=$E2E_WORK/tmp bash -c 'set -u; . "$1"; e2e_workdir; cd "$2" || exit 1; eval "$3"' \
+        child "$lib" "$E2E_WORK" "$1" >child.txt 2>&1; } 2>/dev/null
     rc=$?
     took=$(((${EPOCHREALTIME//[!0-9]/} - started) / 1000))
 }
@@ -37,6 +38,12 @@ child 'limit=keep deadline=keep
     e2e_wait_for 30 "go" ready && echo "waited"'
 [ "$rc" -eq 0 ] && grep -qx waited child.txt || fail "a met condition: status $rc: $(cat child.txt)"
 [ "$took" -lt 5000 ] || fail "a condition met at 0.5 s ended the wait after $took ms"
+
+# A slow condition (0.3 s a try) is tried 10 times in a 1 s wait: the
+# clock alone would stop it after 4, as on a loaded machine.
+child 'slow() { echo try >>tries.txt; sleep 0.3; false; }
+    e2e_wait_for --go-on 1 "x" slow'
+[ "$(wc -l <tries.txt)" -eq 10 ] || fail "a slow condition was tried $(wc -l <tries.txt) times, not 10"
 
 # Time outs: (script | status | text the output must hold | text it must not)
 seq 1 30 | sed 's/^/line /' >tail.txt
