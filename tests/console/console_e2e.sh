@@ -128,7 +128,10 @@ prompt)
     (e2e_timed 30 script -qec "$cmd | cat >piped.txt" /dev/null <keys >terminal.txt 2>&1) &
     runner=$!
     exec 3>keys
-    for _ in $(seq 50); do grep -q 'Press any key' terminal.txt 2>/dev/null && break; sleep 0.1; done
+    # The key goes once the prompt is there, or after 25 s, inside the
+    # run's 30 s so that the key still finds the terminal: the checks
+    # below then say what went wrong.
+    e2e_wait_for --go-on 25 "the key prompt" grep -q 'Press any key' terminal.txt 2>/dev/null
     printf 'k' >&3
     wait "$runner"
     rc=$?

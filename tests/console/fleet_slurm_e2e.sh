@@ -273,10 +273,8 @@ rc=$?
 [ "$rc" -eq 1 ] || fail "--timeout 1: status $rc"
 grep -qE '^fleet: job [0-9]+ still runs after 1 s \(tasks left: ' fleet.txt ||
     fail "--timeout 1: $(tail -2 fleet.txt)"
-for ((waited = 0; waited < 600; waited++)); do
-    [ -z "$(squeue -h -o %i)" ] && break
-    sleep 0.1
-done
+queue_empty() { [ -z "$(squeue -h -o %i)" ]; }
+e2e_wait_for --go-on 60 "the job to end" queue_empty
 # --out - is the folder named "-" here, not the last folder cd was in.
 [ "$(find ./- -name results.jsonl | wc -l)" -eq 3 ] || fail "--timeout 1 --out -: the job did not run on"
 
@@ -311,11 +309,8 @@ rc=$?
 [ "$rc" -eq 2 ] || fail "stop without a folder: status $rc"
 grep -qxF "  $try stop $work/cluster" stop.txt || fail "stop without a folder says: $(cat stop.txt)"
 job=$(sbatch --parsable --wrap 'sleep 300' 2>&1)
-for ((waited = 0; waited < 100; waited++)); do
-    [ "$(squeue -h -j "$job" -o %T 2>/dev/null)" = RUNNING ] && break
-    sleep 0.1
-done
-[ "$(squeue -h -j "$job" -o %T 2>/dev/null)" = RUNNING ] || fail "the job $job did not start"
+job_running() { [ "$(squeue -h -j "$job" -o %T 2>/dev/null)" = RUNNING ]; }
+e2e_wait_for --go-on 10 "the job to start" job_running || fail "the job $job did not start"
 started=$SECONDS
 slurm_cluster_stop
 echo "The cluster took $((SECONDS - started)) s to stop, a job running"

@@ -355,7 +355,7 @@ if [ -n "${STALLED_DISPLAY:-}" ] && want stalled_display; then
         Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$case_dir/display" \
             >"$case_dir/xvfb.log" 2>&1 &
         xvfb=$!
-        for _ in $(seq 1 100); do [ -s "$case_dir/display" ] && break; sleep 0.1; done
+        e2e_wait_for --go-on 10 "the display" test -s "$case_dir/display"
         stalled=":$(tr -d '[:space:]' <"$case_dir/display")"
         kill -STOP "$xvfb"
         started=$(date +%s)
@@ -391,32 +391,22 @@ if want two_runs; then
     waiting="Waiting for another run that is writing $log"
     # The lock is held until both runs say they wait for it (at most 60 s),
     # so a slow start on a busy machine cannot let one run miss the lock;
-    # and the runs start once the holder says it has the lock (at most 60 s),
-    # as a holder slow to start would let the first run take it.
-    flock "$case_dir/$log" sh -c ': >"$2"; i=0; while [ ! -e "$1" ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done' \
-        sh "$case_dir/release" "$case_dir/held" &
-    holder=$!
-    i=0
-    while [ $i -lt 1200 ] && [ ! -e "$case_dir/held" ]; do
-        sleep 0.05
-        i=$((i + 1))
-    done
+    # and the runs start once the holder has the lock (at most 60 s), as a
+    # holder slow to start would let the first run take it.
+    e2e_hold_lock "$case_dir/$log"
     (run_in "$case_dir" "</dev/null >$case_dir/out1 2>&1"; exit "$rc") &
     first=$!
     (run_in "$case_dir" "</dev/null >$case_dir/out2 2>&1"; exit "$rc") &
     second=$!
-    i=0
-    while [ $i -lt 1200 ] && ! { grep -qx "$waiting" "$case_dir/out1" 2>/dev/null &&
-        grep -qx "$waiting" "$case_dir/out2" 2>/dev/null; }; do
-        sleep 0.05
-        i=$((i + 1))
-    done
-    : >"$case_dir/release"
+    both_wait() {
+        grep -qx "$waiting" "$case_dir/out1" 2>/dev/null && grep -qx "$waiting" "$case_dir/out2" 2>/dev/null
+    }
+    e2e_wait_for --go-on 60 "both runs to wait" both_wait
+    e2e_release_lock
     wait "$first"
     rc1=$?
     wait "$second"
     rc2=$?
-    wait "$holder"
     if [ "$rc1" -eq 0 ] && [ "$rc2" -eq 0 ] && grep -qx "$waiting" "$case_dir/out1" &&
         grep -qx "$waiting" "$case_dir/out2" &&
         [ "$(block_lines "$case_dir/$log")" -eq $((2 * ref_lines)) ] &&

@@ -62,22 +62,20 @@ gui_require_tools() {
 # DISPLAY. -noreset: the server stays up when its last client leaves.
 gui_start_display() {
     gui_require_tools
-    trap gui_cleanup EXIT
+    e2e_on_exit gui_cleanup
     trap 'exit 1' INT TERM HUP
     local fdfile="$GUI_WORK/display.number"
     : >"$fdfile"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp 3>"$fdfile" \
         >"$GUI_WORK/xvfb.log" 2>&1 &
     GUI_XVFB_PID=$!
-    local i
-    for i in $(seq 1 100); do
-        if [ -s "$fdfile" ]; then
-            export DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
-            return 0
-        fi
-        kill -0 "$GUI_XVFB_PID" 2>/dev/null || break
-        sleep 0.1
-    done
+    # Its number, or its end.
+    gui_display_or_end() { [ -s "$fdfile" ] || ! kill -0 "$GUI_XVFB_PID" 2>/dev/null; }
+    e2e_wait_for --go-on 10 "" gui_display_or_end
+    if [ -s "$fdfile" ]; then
+        export DISPLAY=":$(tr -d '[:space:]' <"$fdfile")"
+        return 0
+    fi
     cat "$GUI_WORK/xvfb.log" >&2
     gui_fail "the virtual display did not start"
 }
@@ -88,12 +86,8 @@ gui_start_window_manager() {
     e2e_require openbox xprop
     openbox >"$GUI_WORK/openbox.log" 2>&1 &
     GUI_WM_PID=$!
-    local i
-    for i in $(seq 1 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-        sleep 0.1
-    done
-    gui_fail "the window manager did not start"
+    gui_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    e2e_wait_for --go-on 10 "" gui_wm_running || gui_fail "the window manager did not start"
 }
 
 # gui_start PROGRAM ARGS...: runs the program in $GUI_WORK, standard input
@@ -106,12 +100,9 @@ gui_start() {
 
 # gui_wait_line PATTERN [SECONDS]: waits for a line of the program's output.
 gui_wait_line() {
-    local pattern=$1 limit=${2:-20} i
-    for i in $(seq 1 $((limit * 20))); do
-        grep -qE -- "$pattern" "$GUI_OUT" 2>/dev/null && return 0
-        sleep 0.05
-    done
-    gui_fail "no output line matching '$pattern' within ${limit}s"
+    local pattern=$1 limit=${2:-20}
+    e2e_wait_for --go-on "$limit" "" grep -qE -- "$pattern" "$GUI_OUT" 2>/dev/null ||
+        gui_fail "no output line matching '$pattern' within ${limit}s"
 }
 
 # gui_wait_window TITLE [SECONDS]: prints the id of the window whose title
@@ -122,43 +113,38 @@ gui_window_id() {
     xdotool search --onlyvisible --name "$re" 2>/dev/null | head -n 1
 }
 
+# gui_window_shown TITLE: status 0 when it is, its id in gui_id.
+gui_window_shown() {
+    gui_id=$(gui_window_id "$1")
+    [ -n "$gui_id" ]
+}
+
+gui_window_gone() { ! gui_window_shown "$1"; }
+
 gui_wait_window() {
-    local title=$1 limit=${2:-20} i id
-    for i in $(seq 1 $((limit * 10))); do
-        id=$(gui_window_id "$title")
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    gui_fail "no window titled '$title' within ${limit}s"
+    local title=$1 limit=${2:-20} gui_id
+    e2e_wait_for --go-on "$limit" "" gui_window_shown "$title" ||
+        gui_fail "no window titled '$title' within ${limit}s"
+    echo "$gui_id"
 }
 
 # gui_wait_no_window TITLE [SECONDS]
 gui_wait_no_window() {
-    local title=$1 limit=${2:-20} i
-    for i in $(seq 1 $((limit * 10))); do
-        [ -z "$(gui_window_id "$title")" ] && return 0
-        sleep 0.1
-    done
-    gui_fail "window '$title' still shown after ${limit}s"
+    local title=$1 limit=${2:-20} gui_id
+    e2e_wait_for --go-on "$limit" "" gui_window_gone "$title" ||
+        gui_fail "window '$title' still shown after ${limit}s"
 }
 
 # gui_wait_exit [SECONDS]: waits for the program to end and sets
 # GUI_STATUS to its exit status (not in a subshell: only this shell can wait
 # for its child).
 gui_wait_exit() {
-    local limit=${1:-20} i
-    for i in $(seq 1 $((limit * 20))); do
-        if ! kill -0 "$GUI_PROGRAM_PID" 2>/dev/null; then
-            wait "$GUI_PROGRAM_PID"
-            GUI_STATUS=$?
-            return 0
-        fi
-        sleep 0.05
-    done
-    gui_fail "the program did not end within ${limit}s"
+    local limit=${1:-20}
+    gui_program_ended() { ! kill -0 "$GUI_PROGRAM_PID" 2>/dev/null; }
+    e2e_wait_for --go-on "$limit" "" gui_program_ended ||
+        gui_fail "the program did not end within ${limit}s"
+    wait "$GUI_PROGRAM_PID"
+    GUI_STATUS=$?
 }
 
 # gui_menu WINDOW_ID X_POPUP ITEM: opens the popup of the menu bar at
@@ -202,13 +188,13 @@ gui_shot() {
 # window is mapped before it has painted itself, later still on a busy
 # machine: one look after a fixed pause can see it blank.
 gui_shot_dark() {
-    local id=$1 file=$2 region=$3 more_than=$4 deadline=$((SECONDS + ${5:-10})) dark
-    while :; do
+    local id=$1 file=$2 region=$3 more_than=$4 dark
+    gui_dark_enough() {
         gui_shot "$id" "$file"
         dark=$(gui_dark "$file" "$region")
-        [ "${dark:-0}" -gt "$more_than" ] || [ "$SECONDS" -ge "$deadline" ] && break
-        sleep 0.1
-    done
+        [ "${dark:-0}" -gt "$more_than" ]
+    }
+    e2e_wait_for --go-on "${5:-10}" "" gui_dark_enough
     echo "${dark:-0}"
 }
 

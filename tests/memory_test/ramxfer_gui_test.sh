@@ -53,6 +53,9 @@ rm -rf "$GUI_WORK" && mkdir -p "$GUI_WORK"
 . "$(dirname "${BASH_SOURCE[0]}")/gui_lib.sh"
 log_file="$GUI_WORK/XferMBPS.txt"
 
+# blocks_in_log N: the log holds N complete blocks.
+blocks_in_log() { [ "$(grep -c "End of test" "$log_file" 2>/dev/null)" = "$1" ]; }
+
 if [ "$scenario" = nodisplay ]; then
     export DISPLAY=:59999
     GUI_OUT="$GUI_WORK/program.out"
@@ -119,22 +122,23 @@ run)
     # loop ends when the panel is back, or after 40 s, well inside the
     # test's own limit, so that a panel that does not come back is reported
     # with the state of the display.
-    ids="" seen=0 shots=0 back=0
-    deadline=$((SECONDS + 40))
-    while [ "$SECONDS" -lt "$deadline" ]; do
+    ids="" seen=0 shots=0
+    # One look (every 0.1 s): status 0 once the panel is back.
+    look_at_running_log() {
         id=$(gui_window_id " Tests Running Log")
         [ -n "$id" ] && ids="$ids $id" && seen=$((seen + 1))
-        [ -n "$(gui_window_id " Test Panel")" ] && back=1 && break
-        # Two looks, 0.2 s and 0.6 s after it first showed.
-        if [ -n "$id" ] && { [ "$seen" = 4 ] || [ "$seen" = 12 ]; }; then
+        [ -n "$(gui_window_id " Test Panel")" ] && return 0
+        # Two screenshots, 0.2 s and 0.6 s after it first showed.
+        if [ -n "$id" ] && { [ "$seen" = 2 ] || [ "$seen" = 6 ]; }; then
             # (The log may be gone by now: the run can end at any moment.)
             shots=$((shots + 1))
             gui_try_shot "$id" "$GUI_WORK/running-$shots.png" ||
                 { rm -f "$GUI_WORK/running-$shots.png" && shots=$((shots - 1)); }
         fi
-        sleep 0.05
-    done
-    [ "$back" = 1 ] || gui_fail "the Test Panel did not come back within 40 s of the run's start"
+        return 1
+    }
+    e2e_wait_for --go-on 40 "" look_at_running_log ||
+        gui_fail "the Test Panel did not come back within 40 s of the run's start"
     distinct=$(echo "$ids" | tr ' ' '\n' | sed '/^$/d' | sort -u | wc -l)
     [ "$distinct" = 1 ] || gui_fail "the running log was re-created (windows:$ids)"
     panel=$(gui_wait_window " Test Panel" 5)
@@ -299,11 +303,7 @@ menurun)
     panel=$(gui_wait_window " Test Panel")
     for run in 1 2; do
         gui_menu "$main" 40 1
-        for i in $(seq 1 600); do
-            [ "$(grep -c "End of test" "$log_file" 2>/dev/null)" = "$run" ] && break
-            sleep 0.05
-        done
-        [ "$(grep -c "End of test" "$log_file" 2>/dev/null)" = "$run" ] ||
+        e2e_wait_for --go-on 30 "" blocks_in_log "$run" ||
             gui_fail "run $run from the menu did not complete"
         panel=$(gui_wait_window " Test Panel" 10)
         gui_wait_no_window " Tests Running Log"
@@ -356,11 +356,8 @@ wm)
     panel=$(gui_wait_window " Test Panel")
     gui_shot root "$GUI_WORK/desktop-start.png"
     xdotool mousemove --window "$panel" "$run_button_x" "$run_button_y" click 1
-    for i in $(seq 1 600); do
-        grep -q "End of test" "$log_file" 2>/dev/null && break
-        sleep 0.05
-    done
-    grep -q "End of test" "$log_file" 2>/dev/null || gui_fail "the run did not complete"
+    e2e_wait_for --go-on 30 "" grep -q "End of test" "$log_file" 2>/dev/null ||
+        gui_fail "the run did not complete"
     panel=$(gui_wait_window " Test Panel" 10)
     sleep 0.3
     gui_shot root "$GUI_WORK/desktop-after-run.png"
@@ -373,11 +370,8 @@ maximised)
     main=$(gui_wait_window " Veltra Memory Test")
     gui_wait_window " Test Panel" >/dev/null
     gui_menu "$main" 40 1
-    for i in $(seq 1 1200); do
-        grep -q "End of test" "$log_file" 2>/dev/null && break
-        grep -q "Cannot allocate memory" "$log_file" 2>/dev/null && break
-        sleep 0.05
-    done
+    ended_or_refused() { grep -qE "End of test|Cannot allocate memory" "$log_file" 2>/dev/null; }
+    e2e_wait_for --go-on 60 "" ended_or_refused
     grep -q "Cannot allocate memory" "$log_file" 2>/dev/null &&
         e2e_skip "1 GiB could not be committed"
     grep -q "End of test" "$log_file" || gui_fail "the run of 19 sizes did not complete"

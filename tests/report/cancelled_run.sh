@@ -15,8 +15,9 @@ fail() { e2e_die "$@"; }
 # comes once the log holds the first size's row (looked for every 0.1 s,
 # for at most 60 s): a slow start (a sanitizer build on a busy machine)
 # must not let it come before any size is done.
-(for _ in $(seq 600); do grep -Eqs '^ +4 +[0-9]' XferMBPS.txt && break; sleep 0.1; done
-    printf '\033'; sleep 5) |
+(e2e_wait_for --go-on 60 "the first size's row" grep -Eqs '^ +4 +[0-9]' XferMBPS.txt
+    printf '\033'
+    sleep 5) |
     e2e_timed 90 script -qefc "env -u DISPLAY -u WAYLAND_DISPLAY '$program' auto kb 16000 msecs 20" \
         /dev/null >/dev/null 2>&1
 grep -q 'End of test' XferMBPS.txt && fail "the run was not cancelled"

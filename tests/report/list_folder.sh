@@ -56,23 +56,18 @@ grep -q '^  figure ' compare.txt ||
 
 # A run that waited for another run to finish with the log: its log's date
 # and its record's start time are still the same run's, so it is listed
-# once, from its record. The lock is held from before the run starts (the
-# holder says when it has it) until 3 s after the run says it waits, well
-# past the second the report allows between the two.
+# once, from its record. The lock is held from before the run starts
+# until 3 s after the run says it waits (at most 60 s), well past the
+# second the report allows between the two.
 mkdir ../waited && cd ../waited || fail "no folder for the waiting run"
 E2E_SHOW=(waited.txt list.txt err.txt)
 : >CPULog.txt
-flock CPULog.txt sh -c ': >held; i=0
-    while [ ! -e release ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i + 1)); done
-    sleep 3' &
-holder=$!
-for _ in $(seq 1200); do [ -e held ] && break; sleep 0.05; done
+e2e_hold_lock CPULog.txt
 env -u DISPLAY -u WAYLAND_DISPLAY "$mflops" W 1 R 1 </dev/null >waited.txt 2>&1 &
 run=$!
-for _ in $(seq 1200); do grep -qs '^Waiting for another run' waited.txt && break; sleep 0.05; done
-: >release
+e2e_wait_for --go-on 60 "the run to wait" grep -qs '^Waiting for another run' waited.txt
+e2e_release_lock 3
 wait "$run" || fail "the waiting MflopsSSE32 run: status $?"
-wait "$holder"
 grep -q '^Waiting for another run' waited.txt || fail "the run did not wait for the log"
 "$report" list >list.txt 2>err.txt || fail "list of the waiting run: status $?"
 [ "$(grep -c '^ *[0-9]' list.txt)" -eq 1 ] || fail "the run that waited for its log listed twice"

@@ -48,6 +48,11 @@ first_cpus() {
 two=$(first_cpus 2) one=$(first_cpus 1)
 all=$(nproc)
 
+# team_lines LOG: the console and LOG both have the team line.
+team_lines() {
+    grep -Eqs '^ {1,2}OpenMP [0-9]' out.txt && grep -Eqs '^ {1,2}OpenMP [0-9]' "$1"
+}
+
 # run ENV CPUS: the program with the environment ENV (blank-separated
 # NAME=VALUE) on the processors CPUS (- for this test's own) into a fresh
 # folder; out.txt and err.txt hold its console.
@@ -64,14 +69,11 @@ run() {
         status=$?
     else
         "${command[@]}" < /dev/null > out.txt 2> err.txt &
-        local pid=$! waited=0
+        local pid=$!
         # The console has its team line before the log is opened: wait for
-        # both, or a slow (sanitizer) build is stopped before it logs.
-        until { grep -Eqs '^ {1,2}OpenMP [0-9]' out.txt && grep -Eqs '^ {1,2}OpenMP [0-9]' "$log"; } ||
-            [ $waited -ge 300 ]; do
-            sleep 0.1
-            waited=$((waited + 1))
-        done
+        # both (at most 30 s), or a slow (sanitizer) build is stopped before
+        # it logs.
+        e2e_wait_for --go-on 30 "the team lines" team_lines "$log"
         kill "$pid" 2> /dev/null
         wait "$pid" 2> /dev/null
         status=0

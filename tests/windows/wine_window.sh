@@ -27,11 +27,8 @@ dark=$(gui_shot_dark "$main" "$GUI_WORK/1-start.png" 600x300+15+60 5)
 
 # Options/Run Tests: a complete block in the log, the rows in the panel.
 gui_menu "$main" 40 1
-for i in $(seq 1 1200); do
-    grep -q "End of test" "$log_file" 2>/dev/null && break
-    sleep 0.05
-done
-grep -q "End of test" "$log_file" 2>/dev/null || gui_fail "the run from the menu did not complete"
+e2e_wait_for --go-on 60 "" grep -q "End of test" "$log_file" 2>/dev/null ||
+    gui_fail "the run from the menu did not complete"
 grep -q $'\r' "$log_file" && gui_fail "carriage returns in the log"
 sleep 1
 dark=$(gui_shot_dark "$main" "$GUI_WORK/2-after-run.png" 600x280+15+75 20)
@@ -57,18 +54,13 @@ gui_start "$wine" "$exe" kb 2048 msecs 200
 main=$(gui_wait_window " Veltra Memory Test" 60)
 sleep 1
 gui_menu "$main" 40 1
-for i in $(seq 1 200); do
-    grep -q "Used     MB/S" "$log_file" 2>/dev/null && break
-    sleep 0.05
-done
+e2e_wait_for --go-on 10 "" grep -q "Used     MB/S" "$log_file" 2>/dev/null
 sleep 1
 gui_shot "$main" "$GUI_WORK/4-running.png"
 xdotool key --window "$main" --delay 1 Escape
-for i in $(seq 1 400); do
-    [ "$(tail -c 3 "$log_file" 2>/dev/null | od -An -c | tr -d ' ')" = '\n\n\n' ] && break
-    sleep 0.05
-done
-[ "$(tail -c 3 "$log_file" | od -An -c | tr -d ' ')" = '\n\n\n' ] ||
+# cancel_trailer: the log ends with the cancel trailer.
+cancel_trailer() { [ "$(tail -c 3 "$log_file" 2>/dev/null | od -An -c | tr -d ' ')" = '\n\n\n' ]; }
+e2e_wait_for --go-on 20 "" cancel_trailer ||
     gui_fail "the log does not end with the cancel trailer after ESC"
 grep -q "End of test" "$log_file" && gui_fail "the run was not cancelled"
 sleep 0.5
