@@ -13,8 +13,9 @@
 # to build/.
 #   mflops  MflopsOMP64 and MflopsOMP32, each default run next to
 #           mflops_reference (single / double) with the team the run's team line
-#           states, N pairs in alternating order (default 3); the median of
-#           the pairs' ratios per kernel and size.
+#           states, N pairs (default 3), through bench/mflops/mflops_cells.sh:
+#           each side's median, best and spread, and the median of the pairs'
+#           ratios per kernel and size.
 #   memory  bench/memory_test's memory_bench_omp (the memory test's engine
 #           on the arrays of a default run against textbook loops, in one
 #           process), with the team RamXferOMP chooses here.
@@ -49,8 +50,6 @@ echo "Load average: $(cut -d ' ' -f 1-3 /proc/loadavg); $(nproc) processors"
 omp_set=$(env | grep -E '^OMP_[A-Z_]*=' | sort | paste -sd ' ' -)
 echo "OMP_* variables: ${omp_set:-none}"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
 # The team a log's team line states: its first number.
 team_of() { sed -n 's/^ *OpenMP \([0-9]*\) thread.*/\1/p' "$1" | head -n 1; }
 
@@ -68,47 +67,11 @@ program_run() {
 }
 
 if want mflops; then
-    mflops_pairs=${pairs:-3}
-    run_limit=300
-    echo
-    echo "MFLOPS: default run / reference loop, median of $mflops_pairs pairs"
-    printf '%-12s %5s %9s %4s %10s %10s %7s\n' program team words ops program reference ratio
+    # The same cells as bench/mflops/mflops_cells.sh, which this part runs
+    # for the two OpenMP programs: one implementation of the pairing.
     for program in MflopsOMP64 MflopsOMP32; do
-        # MflopsOMP32 evaluates each word in double and stores single.
-        form=single
-        [ "$program" = MflopsOMP32 ] && form=double
-        team=""
-        rm -f "$work"/ratios.*
-        for (( r = 0; r < mflops_pairs; ++r )); do
-            # The reference takes the team of the program's last run; the
-            # first pair runs the program first to learn it.
-            for side in program reference; do
-                if [ $((r % 2)) -eq 1 ]; then
-                    [ $side = program ] && side=reference || side=program
-                fi
-                if [ $side = program ]; then
-                    program_run "$program"
-                    log=$run_dir/OpenMPLog.txt
-                    team=$(team_of "$log")
-                    awk '$1 == "Data" && $5 ~ /^[0-9]+$/ { print $5, $6, $9 }' "$log" >"$work/program.txt"
-                else
-                    "$build/bench/mflops/mflops_reference" "$form" "$team" >"$work/reference.txt"
-                fi
-            done
-            paste -d ' ' "$work/program.txt" "$work/reference.txt" |
-                while read -r words ops ours _ _ theirs _; do
-                    echo "$ours $theirs" >>"$work/ratios.$words.$ops"
-                done
-        done
-        for f in "$work"/ratios.*; do
-            key=${f#"$work"/ratios.}
-            words=${key%.*} ops=${key#*.}
-            ours=$(awk '{ print $1 }' "$f" | median)
-            theirs=$(awk '{ print $2 }' "$f" | median)
-            ratio=$(awk '$2 > 0 { print $1 / $2 }' "$f" | median)
-            printf '%-12s %5s %9s %4s %10.0f %10.0f %7.3f\n' "$program" "$team" "$words" "$ops" \
-                "$ours" "$theirs" "$ratio"
-        done | sort -k4,4n -k3,3n
+        echo
+        "$root/bench/mflops/mflops_cells.sh" --pairs "${pairs:-3}" --only "$program" "$build"
     done
 fi
 
