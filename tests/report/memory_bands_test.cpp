@@ -166,7 +166,9 @@ TEST(MemoryBands, EdgesAndNotes) {
         const MemoryBands bands = record_memory_bands(c.record);
         EXPECT_EQ(memory_bands_text(bands), c.text) << c.name;
         EXPECT_EQ(memory_bands_note(bands).substr(0, strlen(c.note)), c.note) << c.name;
-        if (c.note[0] == '\0') EXPECT_EQ(memory_bands_note(bands), "") << c.name;
+        if (c.note[0] == '\0') {
+            EXPECT_EQ(memory_bands_note(bands), "") << c.name;
+        }
     }
 }
 
