@@ -131,18 +131,17 @@ struct Walk {
     FleetData* data;
     void* context;
     void (*problem)(void* context, const ReadProblem& problem);
-    long long entries;            // looked at so far
-    int stopped;                  // 1 once fleet_max_entries were looked at
-    int crowded;                  // folders not read whole: more than fleet_max_folder_entries
-    int duplicates;               // runs of the file being read read before
-    ReadProblem first_duplicate;  // the first of them
-    long long read_again;         // runs read before, in all: a folder of them is no empty one
-    int links;                    // links passed over
-    int too_deep;                 // folders not entered for their depth
-    int unreadable;               // folders below that could not be listed
-    std::string named;            // the folder named
-    std::string folder;           // the first folder below the one named, while below it
-                                  // and not a job's folder
+    long long entries;          // looked at so far
+    int stopped;                // 1 once fleet_max_entries were looked at
+    int crowded;                // folders not read whole: more than fleet_max_folder_entries
+    SeenAgain read_again_file;  // runs of the file being read read before
+    long long read_again;       // runs read before, in all: a folder of them is no empty one
+    int links;                  // links passed over
+    int too_deep;               // folders not entered for their depth
+    int unreadable;             // folders below that could not be listed
+    std::string named;          // the folder named
+    std::string folder;         // the first folder below the one named, while below it
+                                // and not a job's folder
 };
 
 // A Slurm task's folder as scripts/fleet makes it below the node's own
@@ -179,10 +178,7 @@ void take_record(void* context, ReportRun* run) {
     SeenRuns* seen = &walk->data->seen[walk->folder.empty() ? walk->named : walk->folder];
     if (seen_before(seen, *run, walk->data->records + 1, &place)) {
         ++walk->read_again;
-        if (walk->duplicates++ == 0)
-            walk->first_duplicate = {run->file, run->line,
-                                     "the same run as " + seen->files[(size_t)place->file] + ":" +
-                                         std::to_string(place->line) + ", read once"};
+        seen_again_add(&walk->read_again_file, *seen, *run, *place);
         return;
     }
     fleet_add(walk->data, run->record, walk->folder.empty() ? walk->named : walk->folder);
@@ -211,16 +207,10 @@ int walk_folder(Walk* walk, const std::string& path, int depth, std::string* why
         if (entry.first != fleet_record_file || entry.second != entry_file) continue;
         const ReportReader reader = {walk, take_record, pass_problem};
         std::string reason;
-        walk->duplicates = 0;
         if (!read_report_stream(prefix + entry.first, reader, &reason))
             walk->problem(walk->context, {prefix + entry.first, 0, reason});
-        if (walk->duplicates > 0) {
-            ReadProblem said = walk->first_duplicate;
-            if (walk->duplicates > 1)
-                said.message +=
-                    "; so were " + std::to_string(walk->duplicates - 1) + " more runs of this file";
-            walk->problem(walk->context, said);
-        }
+        ReadProblem said;
+        if (seen_again_take(&walk->read_again_file, &said)) walk->problem(walk->context, said);
     }
     for (const auto& entry : listing.entries) {
         if (entry.second == entry_link) {
@@ -308,7 +298,7 @@ int fleet_read_folder(const std::string& folder, FleetData* data, void* context,
                       std::string* why) {
     std::string path = folder;
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    Walk walk = {data, context, problem, 0, 0, 0, 0, {}, 0, 0, 0, 0, path, ""};
+    Walk walk = {data, context, problem, 0, 0, 0, {0, {}}, 0, 0, 0, 0, path, ""};
     if (!walk_folder(&walk, path, 0, why)) return 0;
     const std::string name = terminal_text(folder);
     if (walk.stopped)

@@ -124,8 +124,7 @@ struct Session {
     SeenRuns seen;                  // every run read, to read each once
     // Runs read again from a folder's files: run number -> those files.
     std::map<int, std::set<std::string>> also_in;
-    int duplicates;               // runs of the file being read read before
-    ReadProblem first_duplicate;  // the first of them
+    SeenAgain read_again;  // runs of the file being read read before
 };
 
 // The set lines list holds at most: each is a few hundred bytes.
@@ -184,11 +183,7 @@ void take_run(void* context, ReportRun* run) {
     if ((session->pass == 1) == (run->from_text != 0)) return;
     SeenPlace* place = nullptr;
     if (seen_before(&session->seen, *run, session->count + 1, &place)) {
-        if (session->duplicates++ == 0)
-            session->first_duplicate = {run->file, run->line,
-                                        "the same run as " +
-                                            session->seen.files[(size_t)place->file] + ":" +
-                                            std::to_string(place->line) + ", read once"};
+        seen_again_add(&session->read_again, session->seen, *run, *place);
         // A folder compare names holds the run also when it was read
         // first from another file (where it may have been kept only for
         // its set's sake).
@@ -300,13 +295,8 @@ void take_problem(void* context, const ReadProblem& problem);
 // After a file: one line for the runs of it read before (the same file
 // named twice, a copy of it), naming the first of them.
 void report_duplicates(Session* session) {
-    if (session->duplicates == 0) return;
-    ReadProblem& first = session->first_duplicate;
-    if (session->duplicates > 1)
-        first.message +=
-            "; so were " + std::to_string(session->duplicates - 1) + " more runs of this file";
-    take_problem(session, first);
-    session->duplicates = 0;
+    ReadProblem said;
+    if (seen_again_take(&session->read_again, &said)) take_problem(session, said);
 }
 
 // In the first pass a file's problems wait for its end: a text log's are
@@ -660,7 +650,7 @@ int main(int argc, char** argv) {
     session.pass = 1;
     session.file_is_log = 0;
     session.held_from = 0;
-    session.duplicates = 0;
+    session.read_again.count = 0;
     session.held_limited = 0;
     set_grouping_begin(&session.grouping);
     std::vector<std::string> files;

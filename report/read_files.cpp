@@ -402,3 +402,21 @@ int read_report_file(const std::string& path, ReportInput* input, std::string* w
 void read_report_text(const std::string& path, const std::string& text, ReportInput* input) {
     read_report_text_stream(path, text, {input, keep_run, keep_problem});
 }
+
+void seen_again_add(SeenAgain* again, const SeenRuns& seen, const ReportRun& run,
+                    const SeenPlace& place) {
+    if (again->count++ == 0)
+        again->first = {run.file, run.line,
+                        "the same run as " + seen.files[(size_t)place.file] + ":" +
+                            std::to_string(place.line) + ", read once"};
+}
+
+int seen_again_take(SeenAgain* again, ReadProblem* said) {
+    if (again->count == 0) return 0;
+    *said = again->first;
+    if (again->count > 1)
+        said->message +=
+            "; so were " + std::to_string(again->count - 1) + " more runs of this file";
+    again->count = 0;
+    return 1;
+}

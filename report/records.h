@@ -118,6 +118,20 @@ struct SeenRuns {
 // (nullptr for a run without a start time).
 int seen_before(SeenRuns* seen, const ReportRun& run, int number, SeenPlace** place);
 
+// The runs of one file read before, said in one line once the file is
+// read: "FILE:LINE: the same run as FILE:LINE, read once; so were N more
+// runs of this file", naming the first of them.
+struct SeenAgain {
+    int count;
+    ReadProblem first;
+};
+// Counts `run`, found read before at `place` of `seen`.
+void seen_again_add(SeenAgain* again, const SeenRuns& seen, const ReportRun& run,
+                    const SeenPlace& place);
+// 1 with the line in *said when the file had such runs, and starts the
+// count again for the next file; 0 when it had none.
+int seen_again_take(SeenAgain* again, ReadProblem* said);
+
 // Safe readers of a record's fields: the default when absent or of another type.
 // The member `key` of `object`, a null value when `object` is no object or
 // lacks it.
