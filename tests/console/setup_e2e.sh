@@ -97,7 +97,11 @@ for row in "${cases[@]}"; do
         [ "$(head -1 apt.log 2>/dev/null)" = "update -q" ] || e2e_fail "no apt-get update first"
     fi
     if [ -n "$line" ]; then
-        grep -qxF -- "$line" out.txt || e2e_fail "no line '$line' in: $(cat out.txt)"
+        # A group's time is the wall clock's since the start: on a loaded
+        # machine the instant fake apt-get can cross a second, so the
+        # seconds are read as 0 and the rest of the line as written.
+        sed 's/^\(  [0-9]*\/[0-9]* (\)[0-9]* s)/\10 s)/' out.txt | grep -qxF -- "$line" ||
+            e2e_fail "no line '$line' in: $(cat out.txt)"
     elif [ "$status" = 0 ]; then
         [ -s out.txt ] && e2e_fail "nothing to install, yet it said: $(head -3 out.txt)"
     fi
