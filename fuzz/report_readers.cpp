@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fuzz/fuzz_args.h"
-#include "report/commands.h"
-#include "report/records.h"
-#include "report/show.h"
-#include "report/terminal_text.h"
+#include "report/commands/commands.h"
+#include "report/commands/show.h"
+#include "report/model/terminal_text.h"
+#include "report/read/read_files.h"
 
 namespace {
 

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "platform/file_access.h"
-#include "report/commands.h"
-#include "report/fleet.h"
-#include "report/plot.h"
-#include "report/record_times.h"
-#include "report/records.h"
-#include "report/summary.h"
-#include "report/terminal_text.h"
+#include "report/commands/commands.h"
+#include "report/commands/fleet.h"
+#include "report/commands/plot.h"
+#include "report/commands/summary.h"
+#include "report/model/record_times.h"
+#include "report/model/terminal_text.h"
+#include "report/read/read_files.h"
 #include "support/program_info.h"
 
 namespace {

@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "report/fleet.h"
-#include "report/terminal_text.h"
+#include "report/commands/fleet.h"
+#include "report/model/terminal_text.h"
+#include "report/read/read_files.h"
 #include "support/format_text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "report/gnuplot_text.h"
+#include "report/commands/gnuplot_text.h"
 
 namespace {
 

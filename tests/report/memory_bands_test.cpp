@@ -1,4 +1,4 @@
-#include "report/memory_bands.h"
+#include "report/model/memory_bands.h"
 
 #include <gtest/gtest.h>
 

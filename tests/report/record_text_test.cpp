@@ -9,7 +9,7 @@
 #include "livermore/log_texts.h"
 #include "memory_test/log_texts.h"
 #include "mflops/log_texts.h"
-#include "report/record_text.h"
+#include "report/model/record_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "report/run_facts.h"
+#include "report/model/run_facts.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "report/commands.h"
-#include "report/records.h"
-#include "report/sets.h"
-#include "report/show.h"
+#include "report/commands/commands.h"
+#include "report/commands/show.h"
+#include "report/model/records.h"
+#include "report/model/sets.h"
 
 namespace {
 

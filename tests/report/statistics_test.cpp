@@ -1,6 +1,6 @@
 // The statistics of repeated runs against values worked by hand and the
 // published tables of the Mann-Whitney U test.
-#include "report/statistics.h"
+#include "report/model/statistics.h"
 
 #include <gtest/gtest.h>
 

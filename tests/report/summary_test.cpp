@@ -6,12 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "report/commands.h"
-#include "report/fleet.h"
-#include "report/headline.h"
-#include "report/record_times.h"
-#include "report/summary.h"
-#include "report/terminal_text.h"
+#include "report/commands/commands.h"
+#include "report/commands/fleet.h"
+#include "report/commands/summary.h"
+#include "report/model/headline.h"
+#include "report/model/record_times.h"
+#include "report/model/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
