@@ -8,8 +8,9 @@
 #include <string>
 
 #include "fuzz/fuzz_args.h"
-#include "report/commands/commands.h"
+#include "report/commands/export.h"
 #include "report/commands/show.h"
+#include "report/model/list_lines.h"
 #include "report/model/terminal_text.h"
 #include "report/read/read_files.h"
 

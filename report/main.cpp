@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "platform/file_access.h"
-#include "report/commands/commands.h"
+#include "report/commands/compare.h"
+#include "report/commands/export.h"
 #include "report/commands/fleet.h"
+#include "report/commands/list.h"
 #include "report/commands/plot.h"
 #include "report/commands/summary.h"
+#include "report/model/list_lines.h"
 #include "report/model/record_times.h"
 #include "report/model/terminal_text.h"
 #include "report/read/read_files.h"

@@ -21,10 +21,10 @@
 
 #include "platform/file_publish.h"
 #include "platform/process_run.h"
-#include "report/commands/commands.h"
 #include "report/commands/fleet.h"
 #include "report/commands/gnuplot_text.h"
 #include "report/commands/plot.h"
+#include "report/model/list_lines.h"
 #include "report/model/memory_bands.h"
 #include "report/model/run_facts.h"
 #include "report/model/sets.h"

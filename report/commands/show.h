@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "report/commands/commands.h"
+#include "report/model/list_lines.h"
 #include "report/model/records.h"
 #include "report/model/sets.h"
 

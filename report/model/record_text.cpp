@@ -124,3 +124,11 @@ std::string record_short_verdict(const Json& record) {
     if (lower == status || verdict.empty()) return "[" + status + "]";
     return "[" + status + "] " + verdict;
 }
+
+std::string record_short_date(const Json& record) {
+    std::string text = json_text(record, "start_time");
+    if (text.size() < 16) return text.empty() ? "?" : text;
+    text = text.substr(0, 16);
+    text[10] = ' ';
+    return text;
+}

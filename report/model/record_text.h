@@ -44,3 +44,8 @@ std::string record_verdict_text(const Json& record, int status);
 // The verdict in the few words a list line has room for, "[status]" before
 // it for a run that did not complete.
 std::string record_short_verdict(const Json& record);
+
+// "2026-12-24 14:24" of the start time "2026-12-24T14:24:15+00:00", as the
+// list and compare show a run's date; a shorter start time as it is, "?"
+// without one.
+std::string record_short_date(const Json& record);

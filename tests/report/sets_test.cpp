@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "report/commands/commands.h"
+#include "report/commands/compare.h"
+#include "report/commands/export.h"
+#include "report/commands/list.h"
 #include "report/commands/show.h"
 #include "report/model/records.h"
 #include "report/model/sets.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "report/commands/commands.h"
 #include "report/commands/fleet.h"
+#include "report/commands/list.h"
 #include "report/commands/summary.h"
 #include "report/model/headline.h"
 #include "report/model/record_times.h"
