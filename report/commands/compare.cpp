@@ -29,7 +29,6 @@ std::string ratio_text(double ratio) {
     return format_text(ratio < 9999.9995 ? "%.3f" : "%.2e", ratio);
 }
 
-
 struct ContextLine {
     const char* name;
     // The text of `record`, told the other run where it shows only what
@@ -421,7 +420,12 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
 int compare_sets(const ReportInput& input, const std::vector<int>& base,
                  const std::vector<std::vector<int>>& others, const CompareOptions& options,
                  std::string* text) {
-    const SetGrouping grouping = group_sets(input);
+    return compare_grouped(input, group_sets(input), base, others, options, text);
+}
+
+int compare_grouped(const ReportInput& input, const SetGrouping& grouping,
+                    const std::vector<int>& base, const std::vector<std::vector<int>>& others,
+                    const CompareOptions& options, std::string* text) {
     const int count = (int)grouping.sets.size();
     std::string out;
     Json comparisons = Json::array();
@@ -482,4 +486,35 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
     std::vector<std::vector<int>> each;
     for (int other : others) each.push_back({other});
     return compare_sets(input, {base}, each, {0.05, 0}, text);
+}
+
+std::vector<int> argument_sets(const CompareArgument& argument, const ReportInput& input,
+                               const SetGrouping& grouping,
+                               const std::map<int, std::set<std::string>>& also_in,
+                               std::string* why) {
+    std::vector<int> sets;
+    if (argument.number > 0) return {argument.number};
+    for (size_t i = 0; i < grouping.sets.size(); ++i) {
+        const RunSet& set = grouping.sets[i];
+        int named = 0;
+        if (argument.folder.empty()) {
+            named = !set.series.empty() && set.series == argument.series;
+        } else {
+            // A set with a run read from the folder's files.
+            for (int run : set.runs) {
+                auto also = also_in.find(run);
+                for (const std::string& file : argument.files)
+                    if (input.runs[(size_t)run - 1].file == file ||
+                        (also != also_in.end() && also->second.count(file)))
+                        named = 1;
+            }
+        }
+        if (named) sets.push_back((int)i + 1);
+    }
+    if (sets.empty())
+        *why = argument.folder.empty()
+                   ? "no set of the series " + terminal_text(argument.series)
+                   : "no runs in " + terminal_text(argument.folder) +
+                         (argument.files.empty() ? " (no results.jsonl or log there)" : "");
+    return sets;
 }

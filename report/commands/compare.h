@@ -2,10 +2,13 @@
 // medians with a rank test of their repetitions. Its texts from a record
 // show control bytes as escapes (terminal_text.h).
 #pragma once
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "report/model/records.h"
+#include "report/model/sets.h"
 
 // The comparison of sets `others` against set `base` (set numbers): per
 // rate of the same meaning the ratio of the medians, and for sets of more
@@ -29,3 +32,22 @@ int compare_text(const ReportInput& input, int base, const std::vector<int>& oth
 int compare_sets(const ReportInput& input, const std::vector<int>& base,
                  const std::vector<std::vector<int>>& others, const CompareOptions& options,
                  std::string* text);
+// The same over the sets of `input` grouped already.
+int compare_grouped(const ReportInput& input, const SetGrouping& grouping,
+                    const std::vector<int>& base, const std::vector<std::vector<int>>& others,
+                    const CompareOptions& options, std::string* text);
+
+// One argument of compare: a set number, a series id or a folder.
+struct CompareArgument {
+    int number;                      // > 0: a set number
+    std::string series;              // else a series id
+    std::string folder;              // or a folder,
+    std::vector<std::string> files;  // with the files of it that are read
+};
+// The sets an argument names (set numbers): a folder's are those with a run
+// read from its files, or read there again (`also_in`: run number -> the
+// files it was read again from). An explanation in *why when none.
+std::vector<int> argument_sets(const CompareArgument& argument, const ReportInput& input,
+                               const SetGrouping& grouping,
+                               const std::map<int, std::set<std::string>>& also_in,
+                               std::string* why);

@@ -292,3 +292,62 @@ std::string json_text_output(const ReportInput& input, const std::vector<int>& s
         [&](const SetAccumulator& set, int number) { add(json_set_rows(set, number)); });
     return rows.empty() ? "[]\n" : "[\n" + rows + "\n]\n";
 }
+
+void export_stream_begin(ExportStream* stream, int json) {
+    stream->json = json;
+    stream->held_sets.clear();
+    stream->json_rows = 0;
+}
+
+namespace {
+
+void print_json_rows(ExportStream* stream, const std::string& rows, FILE* out) {
+    if (rows.empty()) return;
+    fputs(stream->json_rows ? ",\n" : "[\n", out);
+    fputs(rows.c_str(), out);
+    stream->json_rows = 1;
+}
+
+}  // namespace
+
+void export_stream_run(ExportStream* stream, const SetGrouping& grouping, const ReportRun& run,
+                       int index, int set, int named, FILE* out) {
+    if (!stream->json && index == 1) fputs(csv_heading().c_str(), out);
+    if (!named) return;
+    if (stream->json)
+        print_json_rows(stream, json_rows(run, index, set), out);
+    else
+        fputs(csv_rows(run, index, set).c_str(), out);
+    if (grouping.sets[(size_t)set - 1].series.empty()) return;
+    auto found = stream->held_sets.find(set);
+    if (found == stream->held_sets.end()) {
+        found = stream->held_sets.emplace(set, SetAccumulator()).first;
+        set_accumulator_begin(&found->second, 0);
+    }
+    set_accumulate(&found->second, run);
+}
+
+void export_stream_full_set(ExportStream* stream, const SetGrouping& grouping, int next,
+                            FILE* out) {
+    const std::vector<RunSet>& sets = grouping.sets;
+    const std::string& key = sets[(size_t)next - 1].key;
+    int number = next - 1;
+    while (number >= 1 && sets[(size_t)number - 1].key != key) --number;
+    auto found = stream->held_sets.find(number);
+    if (number < 1 || found == stream->held_sets.end()) return;
+    if (stream->json)
+        print_json_rows(stream, json_set_rows(found->second, number), out);
+    else
+        fputs(csv_set_rows(found->second, number).c_str(), out);
+    stream->held_sets.erase(found);
+}
+
+void export_stream_end(ExportStream* stream, FILE* out) {
+    for (const auto& held : stream->held_sets) {
+        if (stream->json)
+            print_json_rows(stream, json_set_rows(held.second, held.first), out);
+        else
+            fputs(csv_set_rows(held.second, held.first).c_str(), out);
+    }
+    if (stream->json) fputs(stream->json_rows ? "\n]\n" : "[]\n", out);
+}

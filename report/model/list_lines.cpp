@@ -44,7 +44,8 @@ std::string line_of(const ReportRun& run, int index, const std::string& team,
     const int below = text_width(figure) > list_headline_width;
     const std::string cell = below ? std::string(headline_unit(headline)) + " below" : figure;
     std::string line = format_text(
-        "%3d %s %s %s %*s %s %s", index, fit_text(shown_text(record_short_date(record), 16), 16).c_str(),
+        "%3d %s %s %s %*s %s %s", index,
+        fit_text(shown_text(record_short_date(record), 16), 16).c_str(),
         fit_text(program, list_program_width).c_str(),
         fit_text(shown_text(record_host_text(record, "?"), list_machine_width), list_machine_width)
             .c_str(),
