@@ -225,58 +225,86 @@ std::string no_pairs_text(const Json& base, const Json& other, const SetFigures&
     return out;
 }
 
-// One base set against one other; the table (or JSON object) into *out.
-// Returns 0 when they cannot be compared.
-int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base_number,
-                 int other_number, const CompareOptions& options, std::string* out, Json* json) {
+// One base set against one other, as compare_pair works through it.
+struct Pair {
+    const ReportRun* base_run;  // the first run of each
+    const ReportRun* other_run;
+    int base_count, other_count;  // their runs
+    int single;                   // both a single run: no spread, no test
+    double least_p;               // the smallest p the test can give them
+    int can_judge;                // least_p below alpha
+    SetFigures base_figures, other_figures;
+};
+
+// The ratios found, for the geometric means and the summary.
+struct PairTally {
+    std::map<std::string, std::pair<double, int>> group_logs;  // sum of log ratios, figures
+    std::vector<std::string> group_order;
+    double log_sum;
+    int matched;
+    int counts[4];  // faster, slower, ~, not judged
+};
+
+// The heading of the other side, and what the two are: 0 (said) when they
+// are of two benchmarks; else the context that differs, and their figures.
+int pair_begin(const ReportInput& input, const SetGrouping& grouping, int base_number,
+               int other_number, const CompareOptions& options, Pair* pair, std::string* out,
+               Json* json) {
     const RunSet& base_set = grouping.sets[(size_t)base_number - 1];
     const RunSet& other_set = grouping.sets[(size_t)other_number - 1];
-    const ReportRun& base_run = input.runs[(size_t)base_set.runs[0] - 1];
-    const ReportRun& other_run = input.runs[(size_t)other_set.runs[0] - 1];
-    const int single = base_set.runs.size() == 1 && other_set.runs.size() == 1;
+    pair->base_run = &input.runs[(size_t)base_set.runs[0] - 1];
+    pair->other_run = &input.runs[(size_t)other_set.runs[0] - 1];
+    pair->single = base_set.runs.size() == 1 && other_set.runs.size() == 1;
     *json = Json::object();
     (*json)["base"] = side_json(input, base_set, base_number);
     (*json)["other"] = side_json(input, other_set, other_number);
     std::string heading = side_heading(input, other_set, other_number);
     heading[0] = (char)toupper((unsigned char)heading[0]);
     *out += "\n" + heading_lines(heading);
-    if (program_family(json_text(other_run.record, "program")) !=
-        program_family(json_text(base_run.record, "program"))) {
+    const Json& base_record = pair->base_run->record;
+    const Json& other_record = pair->other_run->record;
+    if (program_family(json_text(other_record, "program")) !=
+        program_family(json_text(base_record, "program"))) {
         *out += "  another benchmark: nothing to compare\n";
         (*json)["error"] = "another benchmark";
         return 0;
     }
-    *out += context_differences(base_run.record, other_run.record);
-    const SetFigures base_figures = set_figures(input, base_set, 1);
-    const SetFigures other_figures = set_figures(input, other_set, 1);
-    std::map<std::string, size_t> by_meaning;
-    for (size_t i = 0; i < other_figures.figures.size(); ++i)
-        by_meaning[figure_meaning(other_figures.figures[i])] = i;
-    const int base_count = (int)base_set.runs.size(), other_count = (int)other_set.runs.size();
-    const double least_p = smallest_p(base_count, other_count);
-    const int can_judge = !single && least_p < options.alpha;
+    *out += context_differences(base_record, other_record);
+    pair->base_figures = set_figures(input, base_set, 1);
+    pair->other_figures = set_figures(input, other_set, 1);
+    pair->base_count = (int)base_set.runs.size();
+    pair->other_count = (int)other_set.runs.size();
+    pair->least_p = smallest_p(pair->base_count, pair->other_count);
+    pair->can_judge = !pair->single && pair->least_p < options.alpha;
     (*json)["alpha"] = options.alpha;
-    if (!single) {
-        (*json)["smallest_p"] = least_p;
-        (*json)["can_judge"] = can_judge ? true : false;
+    if (!pair->single) {
+        (*json)["smallest_p"] = pair->least_p;
+        (*json)["can_judge"] = pair->can_judge ? true : false;
     }
+    return 1;
+}
+
+// The note below the table: what single runs or too few runs cannot tell,
+// and for the memory test's team where its size bands were drawn.
+std::string pair_note(const Pair& pair, const CompareOptions& options) {
     std::string note;
-    if (single)
+    if (pair.single)
         note =
             "  single runs: no spread is known, so a ratio cannot be told from noise\n"
             "  (scripts/run --repeat 5 gives sets of runs to compare)\n";
-    else if (!can_judge)
+    else if (!pair.can_judge)
         note = format_text(
             "  with %d and %d runs the test cannot show a difference at the level %g:\n"
             "  its smallest p is %s; every figure is marked ? (%d runs a side suffice)\n",
-            base_count, other_count, options.alpha,
-            least_p < 0.001 ? format_text("%.2g", least_p).c_str()
-                            : format_text("%.3f", least_p).c_str(),
+            pair.base_count, pair.other_count, options.alpha,
+            pair.least_p < 0.001 ? format_text("%.2g", pair.least_p).c_str()
+                                 : format_text("%.3f", pair.least_p).c_str(),
             runs_a_side(options.alpha));
     // The memory test's figures of a team are grouped by the base run's
     // bands: say where they were drawn, and how when the machine did not tell.
-    if (program_family(json_text(base_run.record, "program")) == "memory") {
-        const MemoryBands bands = record_memory_bands(base_run.record);
+    const Json& base_record = pair.base_run->record;
+    if (program_family(json_text(base_record, "program")) == "memory") {
+        const MemoryBands bands = record_memory_bands(base_record);
         if (bands.team > 1 && bands.rule != band_rule_none) {
             std::string line = "size bands of the base run's team (KB of both arrays): " +
                                memory_bands_text(bands);
@@ -284,98 +312,174 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
             for (const std::string& part : wrap_text(line, 76)) note += "  " + part + "\n";
         }
     }
+    return note;
+}
+
+std::string table_heading(int single) {
+    if (single)
+        return format_text("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
+    return format_text("  %-26s %9s %6s %9s %6s %8s %5s\n", "figure", "base", "spread", "this set",
+                       "spread", "ratio", "p");
+}
+
+// The mark of a figure of two sets: ? when the test cannot reach alpha, ~
+// when it shows no difference or the ratio is within the larger spread,
+// else + (faster) or -.
+std::string figure_mark(const Pair& pair, const SampleSummary& bs, const SampleSummary& os,
+                        double ratio, const RankTest& test, const CompareOptions& options) {
+    const double spread =
+        std::max(bs.spread_known ? bs.spread : 0.0, os.spread_known ? os.spread : 0.0);
+    if (!pair.can_judge) return "?";
+    if (test.p >= options.alpha || std::fabs(ratio - 1) <= spread) return "~";
+    return ratio > 1 ? "+" : "-";
+}
+
+// A figure's line of the table, base `b` against other `f`: their medians
+// and the ratio, for sets their spreads, p and mark besides.
+std::string figure_line(const Pair& pair, const Figure& b, const Figure& f, const SampleSummary& bs,
+                        const SampleSummary& os, const std::string& ratio, const RankTest& test,
+                        const std::string& mark) {
+    Figure bm = b, om = f;
+    bm.value = bs.median;
+    om.value = os.median;
+    if (pair.single) {
+        const std::string name = fit_text(shown_text(b.key + " " + b.measure, 38), 38);
+        return format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(bm).c_str(),
+                           compared_text(om).c_str(), ratio.c_str());
+    }
+    // A rate's own measure (MB/s, MFLOPS) goes without saying; a rating
+    // says which.
+    const std::string label =
+        b.measure == "mbps" || b.measure == "mflops" ? b.key : b.key + " " + b.measure;
+    const std::string name = fit_text(shown_text(label, 26), 26);
+    std::string median_b = compared_text(bm), median_o = compared_text(om);
+    if (median_b.size() > 9) median_b = format_text("%.3g", bs.median);
+    if (median_o.size() > 9) median_o = format_text("%.3g", os.median);
+    return format_text("  %s %9s %6s %9s %6s %8s %5s %s\n", name.c_str(), median_b.c_str(),
+                       spread_text(bs).c_str(), median_o.c_str(), spread_text(os).c_str(),
+                       ratio.c_str(), p_text(test.p).c_str(), mark.c_str());
+}
+
+// Base figure `i` against the other's figure `j` of the same meaning: its
+// row of the table and of the JSON, and its ratio into the tally.
+void compare_figure(const Pair& pair, size_t i, size_t j, const CompareOptions& options,
+                    std::string* out, Json* rows, PairTally* tally) {
+    const Figure& b = pair.base_figures.figures[i];
+    const std::vector<double>& base_values = pair.base_figures.values[i];
+    const std::vector<double>& other_values = pair.other_figures.values[j];
+    SampleSummary bs, os;
+    if (!summarize_sample(base_values, &bs) || !summarize_sample(other_values, &os)) return;
+    const double ratio = os.median / bs.median;
+    const int has_ratio = bs.median > 0.0 && os.median > 0.0 && std::isfinite(ratio);
+    Json row;
+    row["table"] = b.table;
+    row["key"] = b.key;
+    row["measure"] = b.measure;
+    row["unit"] = b.unit;
+    row["base"] = summary_json(bs);
+    row["other"] = summary_json(os);
+    row["ratio"] = has_ratio ? Json(ratio) : Json();
+    std::string mark;
+    RankTest test = {0, 1, 1};
+    if (!pair.single) {
+        mann_whitney(base_values, other_values, &test);
+        row["u"] = test.u;
+        row["p"] = test.p;
+        row["exact"] = test.exact ? true : false;
+        if (has_ratio) {
+            mark = figure_mark(pair, bs, os, ratio, test, options);
+            tally->counts[mark == "+" ? 0 : mark == "-" ? 1 : mark == "~" ? 2 : 3] += 1;
+        }
+        row["mark"] = mark.empty() ? Json() : Json(mark);
+    }
+    rows->push_back(row);
+    *out += figure_line(pair, b, pair.other_figures.figures[j], bs, os,
+                        has_ratio ? ratio_text(ratio) : "-", test, mark);
+    if (!has_ratio) return;
+    const std::string group = figure_group(b, pair.base_run->record);
+    if (tally->group_logs.find(group) == tally->group_logs.end())
+        tally->group_order.push_back(group);
+    tally->group_logs[group].first += log(ratio);
+    tally->group_logs[group].second += 1;
+    tally->log_sum += log(ratio);
+    ++tally->matched;
+}
+
+// The geometric mean of the ratios per group and of them all.
+std::string pair_means(const PairTally& tally, int single, Json* json) {
+    std::string out;
+    Json means = Json::array();
+    for (const std::string& group : tally.group_order) {
+        const auto& g = tally.group_logs.at(group);
+        out += format_text("  %s %23s %8s\n",
+                           fit_text(shown_text("geometric mean " + group, 38), 38).c_str(),
+                           format_text("(%d figures)", g.second).c_str(),
+                           ratio_text(exp(g.first / g.second)).c_str());
+        means.push_back(
+            {{"group", group}, {"figures", g.second}, {"ratio", exp(g.first / g.second)}});
+    }
+    const char* whole = single ? "geometric mean, whole run" : "geometric mean, whole set";
+    out +=
+        format_text("  %-38s %23s %8s\n", whole, format_text("(%d figures)", tally.matched).c_str(),
+                    ratio_text(exp(tally.log_sum / tally.matched)).c_str());
+    means.push_back({{"group", "all"},
+                     {"figures", tally.matched},
+                     {"ratio", exp(tally.log_sum / tally.matched)}});
+    (*json)["geometric_means"] = means;
+    return out;
+}
+
+// The marks counted, and what they mean.
+std::string pair_summary(const PairTally& tally, const CompareOptions& options, Json* json) {
+    const int* counts = tally.counts;
+    std::string summary =
+        format_text("  summary: %d faster, %d slower, %d ~", counts[0], counts[1], counts[2]);
+    if (counts[3] > 0) summary += format_text(", %d not judged (?)", counts[3]);
+    summary += "\n";
+    summary +=
+        format_text("  (+ faster, - slower: p < %g and beyond both spreads; spread = MAD/median)\n",
+                    options.alpha);
+    (*json)["summary"] = {{"faster", counts[0]},
+                          {"slower", counts[1]},
+                          {"same", counts[2]},
+                          {"not_judged", counts[3]}};
+    return summary;
+}
+
+// One base set against one other; the table (or JSON object) into *out.
+// Returns 0 when they cannot be compared.
+int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base_number,
+                 int other_number, const CompareOptions& options, std::string* out, Json* json) {
+    Pair pair;
+    if (!pair_begin(input, grouping, base_number, other_number, options, &pair, out, json))
+        return 0;
+    const std::string note = pair_note(pair, options);
     if (!note.empty()) (*json)["note"] = note;
     // The heading goes again when no figure pairs up: the reason stands alone.
     const size_t heading_at = out->size();
-    if (single)
-        *out += format_text("  %-38s %11s %11s %8s\n", "figure", "base", "this run", "ratio");
-    else
-        *out += format_text("  %-26s %9s %6s %9s %6s %8s %5s\n", "figure", "base", "spread",
-                            "this set", "spread", "ratio", "p");
-    std::map<std::string, std::pair<double, int>> group_logs;
-    std::vector<std::string> group_order;
-    double log_sum = 0.0;
-    int matched = 0;
-    int counts[4] = {0, 0, 0, 0};  // faster, slower, ~, not judged
+    *out += table_heading(pair.single);
+    std::map<std::string, size_t> by_meaning;
+    for (size_t i = 0; i < pair.other_figures.figures.size(); ++i)
+        by_meaning[figure_meaning(pair.other_figures.figures[i])] = i;
+    PairTally tally;
+    tally.log_sum = 0.0;
+    tally.matched = 0;
+    for (int& count : tally.counts) count = 0;
     Json rows = Json::array();
-    for (size_t i = 0; i < base_figures.figures.size(); ++i) {
-        const Figure& b = base_figures.figures[i];
-        auto found = by_meaning.find(figure_meaning(b));
-        if (found == by_meaning.end()) continue;
-        const Figure& f = other_figures.figures[found->second];
-        SampleSummary bs, os;
-        if (!summarize_sample(base_figures.values[i], &bs) ||
-            !summarize_sample(other_figures.values[found->second], &os))
-            continue;
-        Figure bm = b, om = f;
-        bm.value = bs.median;
-        om.value = os.median;
-        const double ratio = os.median / bs.median;
-        const int has_ratio = bs.median > 0.0 && os.median > 0.0 && std::isfinite(ratio);
-        Json row;
-        row["table"] = b.table;
-        row["key"] = b.key;
-        row["measure"] = b.measure;
-        row["unit"] = b.unit;
-        row["base"] = summary_json(bs);
-        row["other"] = summary_json(os);
-        row["ratio"] = has_ratio ? Json(ratio) : Json();
-        std::string mark;
-        RankTest test = {0, 1, 1};
-        if (!single) {
-            mann_whitney(base_figures.values[i], other_figures.values[found->second], &test);
-            row["u"] = test.u;
-            row["p"] = test.p;
-            row["exact"] = test.exact ? true : false;
-            if (has_ratio) {
-                const double spread =
-                    std::max(bs.spread_known ? bs.spread : 0.0, os.spread_known ? os.spread : 0.0);
-                if (!can_judge)
-                    mark = "?";
-                else if (test.p >= options.alpha || std::fabs(ratio - 1) <= spread)
-                    mark = "~";
-                else
-                    mark = ratio > 1 ? "+" : "-";
-                counts[mark == "+" ? 0 : mark == "-" ? 1 : mark == "~" ? 2 : 3] += 1;
-            }
-            row["mark"] = mark.empty() ? Json() : Json(mark);
-        }
-        rows.push_back(row);
-        if (single) {
-            const std::string name = fit_text(shown_text(b.key + " " + b.measure, 38), 38);
-            *out +=
-                format_text("  %s %11s %11s %8s\n", name.c_str(), compared_text(bm).c_str(),
-                            compared_text(om).c_str(), has_ratio ? ratio_text(ratio).c_str() : "-");
-        } else {
-            // A rate's own measure (MB/s, MFLOPS) goes without saying; a
-            // rating says which.
-            const std::string label =
-                b.measure == "mbps" || b.measure == "mflops" ? b.key : b.key + " " + b.measure;
-            const std::string name = fit_text(shown_text(label, 26), 26);
-            std::string median_b = compared_text(bm), median_o = compared_text(om);
-            if (median_b.size() > 9) median_b = format_text("%.3g", bs.median);
-            if (median_o.size() > 9) median_o = format_text("%.3g", os.median);
-            *out += format_text("  %s %9s %6s %9s %6s %8s %5s %s\n", name.c_str(), median_b.c_str(),
-                                spread_text(bs).c_str(), median_o.c_str(), spread_text(os).c_str(),
-                                has_ratio ? ratio_text(ratio).c_str() : "-", p_text(test.p).c_str(),
-                                mark.c_str());
-        }
-        if (!has_ratio) continue;
-        const std::string group = figure_group(b, base_run.record);
-        if (group_logs.find(group) == group_logs.end()) group_order.push_back(group);
-        group_logs[group].first += log(ratio);
-        group_logs[group].second += 1;
-        log_sum += log(ratio);
-        ++matched;
+    for (size_t i = 0; i < pair.base_figures.figures.size(); ++i) {
+        auto found = by_meaning.find(figure_meaning(pair.base_figures.figures[i]));
+        if (found != by_meaning.end())
+            compare_figure(pair, i, found->second, options, out, &rows, &tally);
     }
     (*json)["figures"] = rows;
     if (rows.empty()) {
         out->erase(heading_at);
-        *out += no_pairs_text(base_run.record, other_run.record, base_figures, other_figures, json);
+        *out += no_pairs_text(pair.base_run->record, pair.other_run->record, pair.base_figures,
+                              pair.other_figures, json);
         (*json)["error"] = "no figures of the same meaning";
         return 0;
     }
-    if (matched == 0) {
+    if (tally.matched == 0) {
         // The reason alone, as above: rows of "-" with a p beside them
         // would read as a comparison made.
         out->erase(heading_at);
@@ -383,34 +487,8 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         (*json)["error"] = "no ratio";
         return 0;
     }
-    Json means = Json::array();
-    for (const std::string& group : group_order) {
-        const auto& g = group_logs[group];
-        *out += format_text("  %s %23s %8s\n",
-                            fit_text(shown_text("geometric mean " + group, 38), 38).c_str(),
-                            format_text("(%d figures)", g.second).c_str(),
-                            ratio_text(exp(g.first / g.second)).c_str());
-        means.push_back(
-            {{"group", group}, {"figures", g.second}, {"ratio", exp(g.first / g.second)}});
-    }
-    const char* whole = single ? "geometric mean, whole run" : "geometric mean, whole set";
-    *out += format_text("  %-38s %23s %8s\n", whole, format_text("(%d figures)", matched).c_str(),
-                        ratio_text(exp(log_sum / matched)).c_str());
-    means.push_back({{"group", "all"}, {"figures", matched}, {"ratio", exp(log_sum / matched)}});
-    (*json)["geometric_means"] = means;
-    if (!single) {
-        std::string summary =
-            format_text("  summary: %d faster, %d slower, %d ~", counts[0], counts[1], counts[2]);
-        if (counts[3] > 0) summary += format_text(", %d not judged (?)", counts[3]);
-        *out += summary + "\n";
-        *out += format_text(
-            "  (+ faster, - slower: p < %g and beyond both spreads; spread = MAD/median)\n",
-            options.alpha);
-        (*json)["summary"] = {{"faster", counts[0]},
-                              {"slower", counts[1]},
-                              {"same", counts[2]},
-                              {"not_judged", counts[3]}};
-    }
+    *out += pair_means(tally, pair.single, json);
+    if (!pair.single) *out += pair_summary(tally, options, json);
     *out += note;
     return 1;
 }
