@@ -19,6 +19,7 @@
 // The footer explains the star of a text log and the team mark, each only
 // when a line has one, and names the sets whose team was cut and why.
 // Every text from a record shows control bytes as escapes (terminal_text.h).
+
 // What the footer explains, gathered as the lines are made.
 struct ListNotes {
     int starred;                    // a run from a text log was listed
