@@ -302,6 +302,8 @@ std::string rates_section(const PageData& data) {
 
 }  // namespace
 
+// A section is a function of PageData that returns its HTML (every text of a
+// record through html_escaped), called here in the page's order.
 std::string page_html(const PageData& data) {
     std::string page = head_section();
     page += runs_section(data);
