@@ -2,7 +2,8 @@
 // size used (log axis, the cache sizes marked), the Livermore rates per part
 // as bars and the MFLOPS rates per kernel and size as bars, runs side by
 // side. Each picture is written as SVG and PNG from one gnuplot script that
-// stays beside them, so it can be rerun or changed by hand.
+// stays beside them, so it can be rerun or changed by hand. The page of
+// plot --html is page.cpp's, made from the pictures drawn here.
 //
 // Records are hostile input and the pictures folder may be shared: every
 // text of a record reaches a script only as one quoted printable line
@@ -12,7 +13,6 @@
 // replaced, never followed.
 #include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -25,10 +25,10 @@
 #include "report/commands/gnuplot_text.h"
 #include "report/commands/page.h"
 #include "report/commands/plot.h"
+#include "report/model/figures.h"
 #include "report/model/memory_bands.h"
 #include "report/model/run_facts.h"
 #include "report/model/sets.h"
-#include "report/model/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
