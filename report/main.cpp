@@ -34,15 +34,15 @@
 
 namespace {
 
-int is_number(const std::string& text) {
+int is_digit_word(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A set number: a word of digits (is_number) read whole, from 1 to INT_MAX;
+// A set number: a word of digits (is_digit_word) read whole, from 1 to INT_MAX;
 // 0 for any other (0 itself, or more than an int holds, which atoi would
 // wrap: 4294967297 is not set 1).
 int set_number(const std::string& text, int* number) {
-    if (!is_number(text)) return 0;
+    if (!is_digit_word(text)) return 0;
     long long value = 0;
     for (char c : text) {
         value = value * 10 + (c - '0');
@@ -216,7 +216,7 @@ int split_items(const std::vector<std::string>& items, std::vector<int>* numbers
     for (const std::string& item : items) {
         int exists = 0, number = 0;
         file_is_regular(item.c_str(), &exists);
-        if (exists || !is_number(item)) {
+        if (exists || !is_digit_word(item)) {
             files->push_back(item);
         } else if (set_number(item, &number)) {
             numbers->push_back(number);
@@ -247,7 +247,7 @@ int split_compare_items(const std::vector<std::string>& items,
             while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
             argument.folder = folder;
             argument.files = folder_input_files(folder);
-        } else if (is_number(item)) {
+        } else if (is_digit_word(item)) {
             if (!set_number(item, &argument.number)) {
                 *bad = item;
                 return 0;

@@ -2,7 +2,8 @@
 // size used (log axis, the cache sizes marked), the Livermore rates per part
 // as bars and the MFLOPS rates per kernel and size as bars, runs side by
 // side. Each picture is written as SVG and PNG from one gnuplot script that
-// stays beside them, so it can be rerun or changed by hand.
+// stays beside them, so it can be rerun or changed by hand. The page of
+// plot --html is page.cpp's, made from the pictures drawn here.
 //
 // Records are hostile input and the pictures folder may be shared: every
 // text of a record reaches a script only as one quoted printable line
@@ -12,7 +13,6 @@
 // replaced, never followed.
 #include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -21,21 +21,18 @@
 
 #include "platform/file_publish.h"
 #include "platform/process_run.h"
-#include "report/commands/fleet.h"
+#include "report/commands/drawn_runs.h"
 #include "report/commands/gnuplot_text.h"
+#include "report/commands/page.h"
 #include "report/commands/plot.h"
-#include "report/model/list_lines.h"
+#include "report/model/figures.h"
 #include "report/model/memory_bands.h"
 #include "report/model/run_facts.h"
 #include "report/model/sets.h"
-#include "report/model/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
 
-// A key entry longer than this makes gnuplot warn "difficulty fitting plot
-// titles into key" at 900 pixels wide (it counts bytes, not characters).
-const size_t title_bytes = 96;
 // A key entry beside the plot: about a third of the picture's width.
 const size_t key_bytes = 48;
 
@@ -112,64 +109,6 @@ int put_files_in_place(PlotFiles* files, std::string* error) {
     return ok;
 }
 
-std::string html_escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
-
-// A set of more than one run is drawn from the record of its medians,
-// which carries the set's minimum, maximum and spread figures under
-// set_member (made by plot_runs; a record read that holds that name loses
-// it first).
-const char set_member[] = "suite-report set";
-
-int set_count(const Json& record) {
-    if (!record.is_object() || !record.contains(set_member)) return 1;
-    return (int)json_number(record[set_member], "count", 1);
-}
-
-// The record with the figures of the set's statistic `which` ("minimum",
-// "maximum", "spread"); the record itself for a single run.
-Json statistic_record(const Json& record, const char* which) {
-    if (set_count(record) <= 1) return record;
-    Json other = record;
-    other["figures"] = record[set_member][which];
-    return other;
-}
-
-// A count of MFLOPS words: "1 word", "1000 words".
-std::string words_text(double words) {
-    return format_text(words == 1 ? "%.17g word" : "%.17g words", words);
-}
-
-// The run's name in titles and headings: one printable line short
-// enough for a key entry, whatever the record's texts hold.
-std::string run_title(const ReportInput& input, int index) {
-    const Json& record = input.runs[(size_t)index - 1].record;
-    const int count = set_count(record);
-    std::string title = format_text(count > 1 ? "set %d " : "run %d ", index) +
-                        gnuplot_line(json_text(record, "program"), 24);
-    const std::string host = gnuplot_line(json_text(record, "host"), 32);
-    if (!host.empty()) title += " " + host;
-    std::string start = json_text(record, "start_time");
-    if (start.size() >= 16)
-        title +=
-            " " + gnuplot_line(start.substr(0, 10), 0) + " " + gnuplot_line(start.substr(11, 5), 0);
-    if (input.runs[(size_t)index - 1].from_text) title += " (text log)";
-    if (count > 1) title += format_text(", median of %d runs", count);
-    return gnuplot_line(title, title_bytes);
-}
-
 // The run's entry in a key beside the plot: its number, program and host,
 // short enough to leave the plot its width (the page's table of the runs
 // gives the rest by the same number).
@@ -244,9 +183,6 @@ int run_gnuplot(PlotFiles* files, const std::string& name, const std::string& sc
     return 1;
 }
 
-const char* const operations[3] = {"scaled_add", "add", "copy"};
-const char* const types[3] = {"Dble", "Sngl", "Int"};
-
 // The data columns of one memory run: KB, then the nine MB/s figures; the
 // number of rows in *rows. A size that is not a positive finite number (it
 // cannot go on the log axis), a figure that is not finite and one of an
@@ -259,9 +195,10 @@ std::map<double, std::map<std::string, double>> memory_rates(const Json& record)
         if (!in_range(kb, 1e-3, 1e15)) continue;
         const std::string operation = json_text(f.key_columns, "operation");
         const std::string type = json_text(f.key_columns, "type");
-        if (std::find(std::begin(operations), std::end(operations), operation) ==
-                std::end(operations) ||
-            std::find(std::begin(types), std::end(types), type) == std::end(types))
+        if (std::find(std::begin(memory_operations), std::end(memory_operations), operation) ==
+                std::end(memory_operations) ||
+            std::find(std::begin(memory_types), std::end(memory_types), type) ==
+                std::end(memory_types))
             continue;
         rows[kb][operation + " " + type] = f.value;
     }
@@ -287,8 +224,8 @@ std::string memory_data(const Json& record, int* rows_out, double* smallest = nu
     std::string data;
     for (const auto& row : rows) {
         data += format_text("%.17g", row.first);
-        for (const char* operation : operations)
-            for (const char* type : types) {
+        for (const char* operation : memory_operations)
+            for (const char* type : memory_types) {
                 const std::string name = std::string(operation) + " " + type;
                 auto found = row.second.find(name);
                 if (found == row.second.end()) {
@@ -401,7 +338,7 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, int quic
             if (!write_work_file(files, data_name, data[panel[r]], error)) return 0;
             for (int o = 0; o < 3; ++o)
                 for (int t = 0; t < 3; ++t) {
-                    std::string label = std::string(operations[o]) + " " + types[t];
+                    std::string label = std::string(memory_operations[o]) + " " + memory_types[t];
                     if (panel.size() > 1) label = format_text("run %d ", panel[r]) + label;
                     // A set: its medians, the minimum and maximum as error bars.
                     const int column = 2 + (o * 3 + t) * 3;
@@ -426,30 +363,37 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, int quic
     return 1;
 }
 
-// Bars: one cluster per row label, one bar per run.
-int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFiles* files,
-              const std::string& name, const std::string& title, const std::string& xlabel,
-              const std::vector<std::string>& labels,
-              const std::vector<std::map<std::string, double>>& all_values,
-              const std::vector<std::map<std::string, double>>& all_low,
-              const std::vector<std::map<std::string, double>>& all_high,
-              std::vector<Picture>* pictures, std::string* error) {
-    // A run without figures here (a text log holds only part 1) gets no bar.
-    std::vector<int> runs_with;
-    std::vector<std::map<std::string, double>> values_with, low_with, high_with;
-    int sets = 0;
-    for (size_t r = 0; r < all_runs.size(); ++r) {
-        if (all_values[r].empty()) continue;
-        runs_with.push_back(all_runs[r]);
-        values_with.push_back(all_values[r]);
-        low_with.push_back(all_low[r]);
-        high_with.push_back(all_high[r]);
-        if (set_count(input.runs[(size_t)all_runs[r] - 1].record) > 1) sets = 1;
+// The runs of one bar picture that have figures in it (a text log holds
+// only part 1 of the Livermore loops: its run gets no bar in the others),
+// each with its figures by label and their bounds. With a set among them
+// (`sets`) every bar has three columns: the median (a run's figure), the
+// minimum and the maximum, drawn as an error bar.
+struct BarRuns {
+    std::vector<int> runs;
+    std::vector<std::map<std::string, double>> values, low, high;
+    int sets;
+};
+
+BarRuns bar_runs(const ReportInput& input, const std::vector<int>& runs,
+                 const std::vector<std::map<std::string, double>>& values,
+                 const std::vector<std::map<std::string, double>>& low,
+                 const std::vector<std::map<std::string, double>>& high) {
+    BarRuns bars;
+    bars.sets = 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+        if (values[r].empty()) continue;
+        bars.runs.push_back(runs[r]);
+        bars.values.push_back(values[r]);
+        bars.low.push_back(low[r]);
+        bars.high.push_back(high[r]);
+        if (set_count(input.runs[(size_t)runs[r] - 1].record) > 1) bars.sets = 1;
     }
-    const std::vector<int>& runs = runs_with;
-    const std::vector<std::map<std::string, double>>& values = values_with;
-    // With a set among them every bar has three columns: the median (a
-    // run's figure), the minimum and the maximum, drawn as an error bar.
+    return bars;
+}
+
+// The data file: a row per label, a column (three for sets) per run. *any
+// says whether a run has a figure in any row.
+std::string bars_data(const BarRuns& bars, const std::vector<std::string>& labels, int* any) {
     auto bound = [](const std::map<std::string, double>& bounds, const std::string& label,
                     double fallback) {
         auto found = bounds.find(label);
@@ -458,39 +402,44 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
     // (gnuplot takes a heading for a row of no figures, an empty cluster
     // before the first, so it is a comment.)
     std::string data = "# label";
-    for (int run : runs) data += format_text(sets ? " run%d low high" : " run%d", run);
+    for (int run : bars.runs) data += format_text(bars.sets ? " run%d low high" : " run%d", run);
     data += "\n";
-    int any = 0;
+    *any = 0;
     for (const std::string& label : labels) {
         data += gnuplot_data_label(label, 40);
-        for (size_t r = 0; r < runs.size(); ++r) {
-            auto found = values[r].find(label);
-            if (found != values[r].end()) any = 1;
-            if (found == values[r].end())
-                data += sets ? " NaN NaN NaN" : " NaN";
-            else if (sets)
+        for (size_t r = 0; r < bars.runs.size(); ++r) {
+            auto found = bars.values[r].find(label);
+            if (found != bars.values[r].end()) *any = 1;
+            if (found == bars.values[r].end())
+                data += bars.sets ? " NaN NaN NaN" : " NaN";
+            else if (bars.sets)
                 data += format_text(" %.3f %.3f %.3f", found->second,
-                                    bound(low_with[r], label, found->second),
-                                    bound(high_with[r], label, found->second));
+                                    bound(bars.low[r], label, found->second),
+                                    bound(bars.high[r], label, found->second));
             else
                 data += format_text(" %.3f", found->second);
         }
         data += "\n";
     }
-    if (!any) return 1;
-    if (!write_work_file(files, name + ".dat", data, error)) return 0;
+    return data;
+}
+
+// The drawing commands of a bar picture whose data file is NAME.dat.
+std::string bars_body(const ReportInput& input, const BarRuns& bars, const std::string& name,
+                      const std::string& title, const std::string& xlabel,
+                      const std::vector<std::string>& labels) {
     // Rates that span more than two decades (an OpenMP kernel at 10 beside
     // one at 10000) get a log axis, where the small bars stay visible.
     double low = 0, high = 0;
-    for (const auto& run_values : values)
+    for (const auto& run_values : bars.values)
         for (const auto& value : run_values)
             if (value.second > 0) {
                 low = low == 0 ? value.second : std::min(low, value.second);
                 high = std::max(high, value.second);
             }
     std::string body = "set style data histograms\n" +
-                       std::string(sets ? "set style histogram errorbars gap 1 lw 1\n"
-                                        : "set style histogram clustered gap 1\n") +
+                       std::string(bars.sets ? "set style histogram errorbars gap 1 lw 1\n"
+                                             : "set style histogram clustered gap 1\n") +
                        "set style fill solid 0.85 border -1\nset boxwidth 0.9\nset grid ytics\n"
                        "set ylabel 'MFLOPS'\nset xtics nomirror noenhanced\n" +
                        key_beside;
@@ -507,17 +456,33 @@ int plot_bars(const ReportInput& input, const std::vector<int>& all_runs, PlotFi
     if (longest > 4) body += "set xtics rotate by 30 right\n";
     body += "set title " + gnuplot_quoted(title, 0) + " noenhanced\n";
     std::string plot = "plot ";
-    for (size_t r = 0; r < runs.size(); ++r) {
+    for (size_t r = 0; r < bars.runs.size(); ++r) {
         const std::string columns =
-            sets ? format_text("%d:%d:%d", 2 + (int)r * 3, 3 + (int)r * 3, 4 + (int)r * 3)
-                 : format_text("%d", (int)r + 2);
+            bars.sets ? format_text("%d:%d:%d", 2 + (int)r * 3, 3 + (int)r * 3, 4 + (int)r * 3)
+                      : format_text("%d", (int)r + 2);
         plot += format_text("%s using %s%s title %s noenhanced, ",
                             gnuplot_quoted(name + ".dat", 0).c_str(), columns.c_str(),
                             r == 0 ? ":xtic(1)" : "",
-                            gnuplot_quoted(key_title(input, runs[r]), key_bytes).c_str());
+                            gnuplot_quoted(key_title(input, bars.runs[r]), key_bytes).c_str());
     }
     plot.resize(plot.size() - 2);
-    body += plot + "\n";
+    return body + plot + "\n";
+}
+
+// Bars: one cluster per row label, one bar per run.
+int plot_bars(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
+              const std::string& name, const std::string& title, const std::string& xlabel,
+              const std::vector<std::string>& labels,
+              const std::vector<std::map<std::string, double>>& values,
+              const std::vector<std::map<std::string, double>>& low,
+              const std::vector<std::map<std::string, double>>& high,
+              std::vector<Picture>* pictures, std::string* error) {
+    const BarRuns bars = bar_runs(input, runs, values, low, high);
+    int any = 0;
+    const std::string data = bars_data(bars, labels, &any);
+    if (!any) return 1;
+    if (!write_work_file(files, name + ".dat", data, error)) return 0;
+    const std::string body = bars_body(input, bars, name, title, xlabel, labels);
     if (!run_gnuplot(files, name, script_for(name, body), error)) return 0;
     pictures->push_back({name, title, 0});
     return 1;
@@ -619,252 +584,80 @@ int has_figures(const Json& record, const std::string& family) {
     return 0;
 }
 
-// One table of a run's rates in the layout of its program's own table:
-// rows and columns by their order, each cell one figure.
-struct RateTable {
-    std::string corner;  // what the rows are, over the first column
-    std::map<double, std::string> rows;
-    std::map<double, std::string> columns;
-    std::map<std::pair<double, double>, std::string> cells;
-};
-
-// The spreads of a set's figures in % ("table|key|measure"), empty for a
-// single run: a cell of a set shows its median and its spread.
-typedef std::map<std::string, double> Spreads;
-
-void add_cell(RateTable* table, double row, const std::string& row_label, double column,
-              const std::string& column_label, const Figure& figure, const Spreads& spreads) {
-    table->rows[row] = row_label;
-    table->columns[column] = column_label;
-    std::string text =
-        figure_text(figure.value, figure.digits >= 0 ? std::min(figure.digits, 17) : 1);
-    auto spread = spreads.find(figure_meaning(figure));
-    if (spread != spreads.end()) text += format_text(" (%.1f%%)", spread->second);
-    table->cells[{row, column}] = text;
-}
-
-std::string table_html(const RateTable& table, const std::string& caption) {
-    if (table.cells.empty()) return "";
-    std::string html = "<table>\n<caption>" + html_escaped(caption) + "</caption>\n<tr><th>" +
-                       html_escaped(table.corner) + "</th>";
-    for (const auto& column : table.columns) html += "<th>" + html_escaped(column.second) + "</th>";
-    html += "</tr>\n";
-    for (const auto& row : table.rows) {
-        html += "<tr><th>" + html_escaped(row.second) + "</th>";
-        for (const auto& column : table.columns) {
-            auto found = table.cells.find({row.first, column.first});
-            html += "<td>" + (found == table.cells.end() ? std::string() : found->second) + "</td>";
-        }
-        html += "</tr>\n";
-    }
-    return html + "</table>\n";
-}
-
-// A run's rates as its program prints them: Livermore kernel by part and
-// the ratings, the memory test size by operation and type, MFLOPS kernel
-// (operations per word) by size. A figure outside those (or a run of
-// another program) goes into one list of the rest.
-std::string rates_html(const Json& record) {
-    Spreads spreads;
-    if (set_count(record) > 1)
-        for (const Figure& f : run_figures(statistic_record(record, "spread")))
-            spreads[figure_meaning(f)] = f.value;
-    RateTable kernels, ratings, transfers, tests, other;
-    kernels.corner = "kernel";
-    ratings.corner = "scope";
-    transfers.corner = "KB used";
-    tests.corner = "ops per word";
-    other.corner = "figure";
-    static const char* const rating_names[] = {"maximum", "average", "geometric", "harmonic",
-                                               "minimum"};
-    double other_rows = 0;
-    for (const Figure& f : run_figures(record)) {
-        if (!f.rate || !std::isfinite(f.value)) continue;
-        const Json& k = f.key_columns;
-        if (f.table == "kernels" && f.measure == "mflops" && json_has_number(k, "part") &&
-            json_has_number(k, "kernel")) {
-            const double part = json_number(k, "part"), kernel = json_number(k, "kernel");
-            add_cell(&kernels, kernel, format_text("%.0f", kernel), part,
-                     format_text("part %.0f MFLOPS", part), f, spreads);
+// The drawn runs selected (all when `selected` is empty) into *runs, and
+// those with figures by the pictures they go into ("memory", "loops",
+// "mflops", each with " quick" for quick runs); a run without figures is
+// left out with a line in *notes.
+void sort_runs(const ReportInput& input, const std::vector<int>& selected, std::vector<int>* runs,
+               std::map<std::string, std::vector<int>>* by_family, std::string* notes) {
+    notes->clear();
+    for (size_t i = 0; i < input.runs.size(); ++i) {
+        const int index = (int)i + 1;
+        if (!selected.empty() &&
+            std::find(selected.begin(), selected.end(), index) == selected.end())
+            continue;
+        runs->push_back(index);
+        const ReportRun& run = input.runs[i];
+        const std::string family = program_family(json_text(run.record, "program"));
+        if (!has_figures(run.record, family)) {
+            // A failed run, one cancelled before its first row, a record of
+            // another program: the others are still drawn.
+            *notes += format_text(
+                "suite-report: run %d (%s:%d) has no figures to plot; left out "
+                "of the pictures\n",
+                index, run.file.c_str(), run.line);
             continue;
         }
-        if (f.table == "ratings") {
-            const std::string scope = json_text(k, "scope");
-            const double order = scope.compare(0, 5, "part ") == 0 ? atof(scope.c_str() + 5) : 1e9;
-            const auto name =
-                std::find(std::begin(rating_names), std::end(rating_names), f.measure);
-            if (name != std::end(rating_names)) {
-                add_cell(&ratings, order, scope, (double)(name - std::begin(rating_names)),
-                         f.measure, f, spreads);
-                continue;
-            }
-        }
-        if (f.table == "transfers" && f.measure == "mbps" && json_has_number(k, "kb_used")) {
-            const auto o =
-                std::find(std::begin(operations), std::end(operations), json_text(k, "operation"));
-            const auto t = std::find(std::begin(types), std::end(types), json_text(k, "type"));
-            if (o != std::end(operations) && t != std::end(types)) {
-                const double kb = json_number(k, "kb_used");
-                add_cell(&transfers, kb, format_text("%.17g", kb),
-                         (double)((o - std::begin(operations)) * 3 + (t - std::begin(types))),
-                         std::string(*o) + " " + *t, f, spreads);
-                continue;
-            }
-        }
-        if (f.table == "tests" && f.measure == "mflops" && json_has_number(k, "ops_per_word") &&
-            json_has_number(k, "words")) {
-            const double ops = json_number(k, "ops_per_word"), words = json_number(k, "words");
-            add_cell(&tests, ops, format_text("%.17g", ops), words, words_text(words), f, spreads);
-            continue;
-        }
-        other_rows += 1;
-        add_cell(&other, other_rows, f.table + " " + f.key + " " + f.measure + " " + f.unit, 0,
-                 "value", f, spreads);
+        // Quick runs are drawn apart: their figures are not the machine's
+        // rates (a 1-word MFLOPS test is a few nanoseconds) and would share
+        // an axis with the full runs' figures otherwise.
+        (*by_family)[family + (quick_run(run.record) ? " quick" : "")].push_back(index);
     }
-    const std::string whose =
-        set_count(record) > 1
-            ? format_text(
-                  ": median of %d runs (spread: median absolute deviation, %% of the median)",
-                  set_count(record))
-            : "";
-    return table_html(kernels, "MFLOPS per kernel and part" + whose) +
-           table_html(ratings, "Overall ratings, MFLOPS" + whose) +
-           table_html(transfers, "MB/s per size, operation and type" + whose) +
-           table_html(tests, "MFLOPS per kernel (operations per word) and size" + whose) +
-           table_html(other, "Other rates" + whose);
 }
 
-// What the page says of each run beside its figures (run_facts.h); for a
-// set, its first run's team, the range of the runs' loads and each warning
-// with the number of runs that had it.
-struct RunFacts {
-    int quick;
-    std::string team;
-    std::string load;
-    std::string warnings;
-};
-
-RunFacts set_facts(const SetGather& set) {
-    RunFacts facts;
-    const Json& first = set.first.record;
-    facts.quick = quick_run(first);
-    facts.team = run_team_description(first);
-    if (set.count <= 1) {
-        facts.load = run_load_text(first);
-        facts.warnings = run_warning_text(first);
-        return facts;
+// The pictures of each family, the full runs' first, then the quick runs'.
+int draw_pictures(const ReportInput& input,
+                  const std::map<std::string, std::vector<int>>& by_family, int overlay,
+                  PlotFiles* files, std::vector<Picture>* pictures, std::string* error) {
+    const std::vector<int> none;
+    auto runs_of = [&](const std::string& family) -> const std::vector<int>& {
+        auto found = by_family.find(family);
+        return found == by_family.end() ? none : found->second;
+    };
+    int ok = 1;
+    for (int quick = 0; quick <= 1; ++quick) {
+        const std::string kind = quick ? " quick" : "";
+        const size_t drawn_before = pictures->size();
+        if (ok && !runs_of("memory" + kind).empty())
+            ok = plot_memory(input, runs_of("memory" + kind), quick, files, overlay, pictures,
+                             error);
+        if (ok && !runs_of("loops" + kind).empty())
+            ok = plot_loops(input, runs_of("loops" + kind), quick, files, pictures, error);
+        if (ok && !runs_of("mflops" + kind).empty())
+            ok = plot_mflops(input, runs_of("mflops" + kind), quick, files, pictures, error);
+        for (size_t p = drawn_before; p < pictures->size(); ++p) (*pictures)[p].quick = quick;
     }
-    if (set.loads > 0)
-        facts.load = format_text("%.2f to %.2f (1 min, %d of %d runs)", set.load_low, set.load_high,
-                                 set.loads, set.count);
-    for (const auto& warning : set.warnings)
-        facts.warnings += (facts.warnings.empty() ? "" : "; ") +
-                          format_text("%d of %d runs: ", warning.second, set.count) + warning.first;
-    return facts;
+    return ok;
 }
 
-// The table of the runs' facts, by the numbers of the list above it.
-std::string facts_html(const ReportInput& input, const std::vector<int>& runs,
-                       const std::map<int, RunFacts>& facts) {
-    std::string html =
-        "<table class=\"facts\">\n<caption>Each run: its length, OpenMP team, load and "
-        "warnings</caption>\n<tr><th>#</th><th>program</th><th>length</th><th>team</th>"
-        "<th>load at start (1, 5, 15 min)</th><th>warnings</th></tr>\n";
-    int any_quick = 0;
-    for (int run : runs) {
-        auto found = facts.find(run);
-        if (found == facts.end()) continue;
-        const RunFacts& f = found->second;
-        any_quick |= f.quick;
-        const Json& record = input.runs[(size_t)run - 1].record;
-        html += format_text("<tr><td>%d</td><td>", run) +
-                html_escaped(shown_text(json_text(record, "program"), 24)) + "</td><td>" +
-                (f.quick ? "quick" : "full") + "</td><td>" +
-                html_escaped(f.team.empty() ? "-" : f.team) + "</td><td>" +
-                html_escaped(f.load.empty() ? "-" : f.load) + "</td><td" +
-                (f.warnings.empty() ? ">none" : " class=\"warning\">" + html_escaped(f.warnings)) +
-                "</td></tr>\n";
-    }
-    html += "</table>\n";
-    if (any_quick)
-        html +=
-            "<p>A quick run is one with settings far below the default, as "
-            "<code>./scripts/run --quick</code> makes them (MFLOPS: a first size of at most "
-            "100 words; memory test: at most 1 ms per test): its figures are not the "
-            "machine's rates, so its pictures are apart from those of the full runs.</p>\n";
-    return html;
-}
-
-// The headline figure and team of a set (its runs' median, as list gives
-// them) for the heading of its rates: "<p>Headline: 11128 MFLOPS, 32 ops
-// 10000000 words; team 1 thread! (cut below the processors allowed: 1 of
-// 8, busy)</p>"; "" when it has neither.
-std::string set_headline_html(const SetLine& line) {
-    const std::string headline = headline_long_text(set_line_headline(line));
-    const std::string team = set_line_team(line);
-    const std::string cut = set_line_team_cut(line);
-    std::string text;
-    if (!headline.empty()) text = "Headline: " + headline;
-    if (!team.empty()) text += (text.empty() ? "Team " : "; team ") + team;
-    if (!cut.empty()) text += " (cut below the processors allowed: " + cut + ")";
-    return text.empty() ? "" : "<p>" + html_escaped(text) + "</p>\n";
-}
-
-std::string svg_body(const std::string& svg) {
-    // Inline SVG needs no XML prolog or document type.
-    const size_t start = svg.find("<svg");
-    return start == std::string::npos ? svg : svg.substr(start);
-}
-
-// The page, with the SVGs read from the private folder (where nobody can
-// have changed them since gnuplot wrote them).
-int html_page(const ReportInput& input, const std::vector<int>& runs, const std::string& list,
-              const std::map<int, RunFacts>& facts, const std::map<int, std::string>& headlines,
-              const PlotFiles& files, const std::vector<Picture>& pictures, std::string* page_out,
-              std::string* error) {
-    std::string page =
-        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n<title>Benchmark suite report"
-        "</title>\n<style>body{font-family:sans-serif;margin:1em 2em;background:#fff}"
-        "pre{background:#f4f4f4;padding:0.5em}svg{max-width:100%;height:auto}"
-        "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 6px;"
-        "text-align:right}caption{text-align:left;font-weight:bold;padding:4px 0}"
-        "table{margin-bottom:1em}table.facts td,table.facts "
-        "th{text-align:left}td.warning{color:#a00000}"
-        "</style>\n</head><body>\n<h1>Benchmark suite report</h1>\n";
-    page +=
-        "<h2>Runs</h2>\n<pre>" + html_escaped(list) + "</pre>\n" + facts_html(input, runs, facts);
-    int memory = 0;
-    for (int run : runs)
-        memory |=
-            program_family(json_text(input.runs[(size_t)run - 1].record, "program")) == "memory";
-    if (memory)
-        page +=
-            "<p>Sizes are in KB of 1000 bytes, as the memory test counts them (both arrays "
-            "together), the cache sizes too: a 48 KiB cache is marked 49.2 KB.</p>\n";
-    int quick_heading = 0;
+// The page (page.h), with the SVGs read from the private folder (where
+// nobody can have changed them since gnuplot wrote them).
+int make_page(const ReportInput& input, const std::vector<const SetGather*>& sets,
+              const std::vector<int>& runs, const PlotFiles& files,
+              const std::vector<Picture>& pictures, std::string* page, std::string* error) {
+    PageData data;
+    data.drawn = &input;
+    data.sets = &sets;
+    data.runs = runs;
     for (const Picture& picture : pictures) {
-        if (picture.quick && !quick_heading) {
-            page += "<h2>Quick runs, drawn apart from the full runs</h2>\n";
-            quick_heading = 1;
-        }
         std::string svg;
         if (!read_file(files.work + "/" + picture.name + ".svg", &svg)) {
             *error = "cannot read " + files.folder + "/" + picture.name + ".svg\n";
             return 0;
         }
-        page += "<h2>" + html_escaped(picture.heading) + "</h2>\n<div class=\"chart\">" +
-                svg_body(svg) + "</div>\n";
+        data.pictures.push_back({picture.heading, svg, picture.quick});
     }
-    page += "<h2>Rates</h2>\n";
-    for (int run : runs) {
-        page += "<h3>" + html_escaped(run_title(input, run)) +
-                (quick_run(input.runs[(size_t)run - 1].record) ? " (quick run)" : "") + "</h3>\n";
-        auto headline = headlines.find(run);
-        if (headline != headlines.end()) page += headline->second;
-        page += rates_html(input.runs[(size_t)run - 1].record);
-    }
-    page += "</body></html>\n";
-    *page_out = page;
+    *page = page_html(data);
     return 1;
 }
 
@@ -903,91 +696,19 @@ int plot_runs(const ReportInput& read, const std::vector<int>& selected, const s
 int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<int>& selected,
                   const std::string& folder, const std::string& html_file, int overlay,
                   std::string* text, std::string* notes) {
-    // One drawn run per set, numbered as list numbers the sets: a single
-    // run as read, a set as the record of its medians with its minimum,
-    // maximum and spread figures beside them. The list of the page's head
-    // is list's, line by line.
-    ReportInput input;
-    std::map<int, RunFacts> facts;
-    std::string list = list_heading();
-    ListNotes list_notes;
-    list_notes_begin(&list_notes);
-    // Each set's headline figure and team, as list gives them, for the
-    // heading of its rates.
-    std::map<int, std::string> headlines;
-    for (size_t i = 0; i < sets.size(); ++i) {
-        const SetGather* set = sets[i];
-        const int number = (int)i + 1;
-        if (set == nullptr || set->count == 0) {
-            input.runs.push_back({Json(), "", 0, 0});
-            continue;
-        }
-        ReportRun drawn = set->first;
-        if (set->count > 1) {
-            drawn.record =
-                set_statistic_record_of(set->first.record, set->values.figures, statistic_median);
-            Json statistics = {{"count", set->count}};
-            for (SetStatistic s : {statistic_minimum, statistic_maximum, statistic_spread})
-                statistics[set_statistic_names[s]] =
-                    set_statistic_record_of(set->first.record, set->values.figures, s)
-                        .value("figures", Json());
-            drawn.record[set_member] = statistics;
-        } else if (drawn.record.is_object()) {
-            drawn.record.erase(set_member);
-        }
-        list += set_line_text(set->line, number, &list_notes);
-        facts[number] = set_facts(*set);
-        headlines[number] = set_headline_html(set->line);
-        input.runs.push_back(std::move(drawn));
-    }
-    list += list_footer(list_notes);
-    std::map<std::string, std::vector<int>> by_family;
+    const ReportInput input = drawn_runs(sets);
     std::vector<int> runs;
-    notes->clear();
-    for (size_t i = 0; i < input.runs.size(); ++i) {
-        const int index = (int)i + 1;
-        if (!selected.empty() &&
-            std::find(selected.begin(), selected.end(), index) == selected.end())
-            continue;
-        runs.push_back(index);
-        const ReportRun& run = input.runs[i];
-        const std::string family = program_family(json_text(run.record, "program"));
-        if (!has_figures(run.record, family)) {
-            // A failed run, one cancelled before its first row, a record of
-            // another program: the others are still drawn.
-            *notes += format_text(
-                "suite-report: run %d (%s:%d) has no figures to plot; left out "
-                "of the pictures\n",
-                index, run.file.c_str(), run.line);
-            continue;
-        }
-        // Quick runs are drawn apart: their figures are not the machine's
-        // rates (a 1-word MFLOPS test is a few nanoseconds) and would share
-        // an axis with the full runs' figures otherwise.
-        by_family[family + (quick_run(run.record) ? " quick" : "")].push_back(index);
-    }
+    std::map<std::string, std::vector<int>> by_family;
+    sort_runs(input, selected, &runs, &by_family, notes);
     PlotFiles files;
     if (!open_plot_files(&files, folder.empty() ? pictures_folder(html_file) : folder,
                          folder.empty() && !html_file.empty(), text))
         return 0;
     std::vector<Picture> pictures;
     std::string error;
-    int ok = 1;
-    for (int quick = 0; quick <= 1; ++quick) {
-        const std::string kind = quick ? " quick" : "";
-        const size_t drawn_before = pictures.size();
-        if (ok && !by_family["memory" + kind].empty())
-            ok = plot_memory(input, by_family["memory" + kind], quick, &files, overlay, &pictures,
-                             &error);
-        if (ok && !by_family["loops" + kind].empty())
-            ok = plot_loops(input, by_family["loops" + kind], quick, &files, &pictures, &error);
-        if (ok && !by_family["mflops" + kind].empty())
-            ok = plot_mflops(input, by_family["mflops" + kind], quick, &files, &pictures, &error);
-        for (size_t p = drawn_before; p < pictures.size(); ++p) pictures[p].quick = quick;
-    }
+    int ok = draw_pictures(input, by_family, overlay, &files, &pictures, &error);
     std::string page;
-    if (ok && !html_file.empty())
-        ok = html_page(input, runs, list, facts, headlines, files, pictures, &page, &error);
+    if (ok && !html_file.empty()) ok = make_page(input, sets, runs, files, pictures, &page, &error);
     // What was made goes into place also after a failure: the script and
     // gnuplot's messages of a picture that failed are there to be read.
     if (!put_files_in_place(&files, &error)) ok = 0;
@@ -1011,35 +732,28 @@ int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<i
     return 1;
 }
 
-int plot_fleet(const FleetTable& table, const std::string& folder, std::string* text) {
+int plot_bar_charts(const std::vector<BarChart>& charts, const std::string& folder,
+                    std::string* text) {
     PlotFiles files;
     if (!open_plot_files(&files, folder, 1, text)) return 0;
     std::vector<std::string> names;
     std::string error;
     int ok = 1;
-    // The bars' names, each told apart from the others within 40 bytes.
-    const std::vector<std::string> labels = fleet_short_labels(table, 40);
-    for (size_t c = 0; ok && c < table.columns.size(); ++c) {
-        const FleetColumn& column = table.columns[c];
-        const double median = table.medians[c];
-        // A bar per node with the figure, in the nodes' order; colour 2 for
-        // one below the threshold. Names reach gnuplot only as data labels.
+    for (const BarChart& chart : charts) {
+        // A bar per value, in the chart's order; colour 2 for a marked one.
+        // Names reach gnuplot only as data labels.
         std::string data = "# index node value colour\n";
-        int bars = 0;
-        for (size_t n = 0; n < table.nodes.size(); ++n) {
-            const FleetCell& cell = table.cells[n][c];
-            if (cell.count == 0 || !std::isfinite(cell.value)) continue;
-            data += format_text("%d %s %.17g %d\n", bars, gnuplot_data_label(labels[n], 0).c_str(),
-                                cell.value, cell.below ? 102 : 101);
-            ++bars;
-        }
+        for (size_t n = 0; n < chart.values.size(); ++n)
+            data += format_text("%d %s %.17g %d\n", (int)n,
+                                gnuplot_data_label(chart.labels[n], 0).c_str(), chart.values[n],
+                                chart.marked[n] ? 102 : 101);
+        const int bars = (int)chart.values.size();
         if (bars == 0) continue;
-        const std::string name = format_text("fleet_%d", (int)c + 1);
+        const std::string& name = chart.name;
         if (!write_work_file(&files, name + ".dat", data, &error)) {
             ok = 0;
             break;
         }
-        const std::string title = fleet_column_name(column) + " per node";
         std::string body =
             "set linetype 101 lc rgb '#1f77b4'\nset linetype 102 lc rgb '#d62728'\n"
             "set style fill solid 0.85 border -1\nset boxwidth 0.8\nset grid ytics\n"
@@ -1047,16 +761,17 @@ int plot_fleet(const FleetTable& table, const std::string& folder, std::string* 
             "set xtics nomirror noenhanced\n";
         body += format_text("set xrange [-0.6:%.1f]\n", bars - 0.4);
         if (bars > 6) body += "set xtics rotate by 30 right\n";
-        body += "set title " + gnuplot_quoted(title, title_bytes) + " noenhanced\n";
-        body += "set ylabel " + gnuplot_quoted(column.unit, 0) + "\n";
+        body += "set title " + gnuplot_quoted(chart.title, title_bytes) + " noenhanced\n";
+        body += "set ylabel " + gnuplot_quoted(chart.unit, 0) + "\n";
         std::string plot = "plot " + gnuplot_quoted(name + ".dat", 0) +
                            " using 1:3:4:xtic(2) with boxes lc variable notitle";
-        if (std::isfinite(median)) {
-            plot += format_text(", %.17g with lines dt 2 lw 2 lc rgb '#000000' title ", median) +
-                    gnuplot_quoted("fleet median", 0);
+        if (std::isfinite(chart.median)) {
+            plot +=
+                format_text(", %.17g with lines dt 2 lw 2 lc rgb '#000000' title ", chart.median) +
+                gnuplot_quoted(chart.median_title, 0);
             plot += format_text(", %.17g with lines dt 3 lw 2 lc rgb '#d62728' title ",
-                                median * table.threshold) +
-                    gnuplot_quoted(format_text("%.2f of the median", table.threshold), 0);
+                                chart.median * chart.threshold) +
+                    gnuplot_quoted(format_text("%.2f of the median", chart.threshold), 0);
         }
         body += plot + "\n";
         if (!run_gnuplot(&files, name, script_for(name, body), &error)) {

@@ -22,3 +22,23 @@ int plot_runs(const ReportInput& input, const std::vector<int>& selected, const 
 int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<int>& selected,
                   const std::string& folder, const std::string& html_file, int overlay,
                   std::string* text, std::string* notes);
+
+// A picture of bars (plot_bar_charts): one bar per value, a marked one in
+// the second colour, and with a finite `median` a line at it and one at
+// `threshold` of it.
+struct BarChart {
+    std::string name;  // its files' name: a fixed one ("fleet_1"), never a record's text
+    std::string title;
+    std::string unit;                 // of the values, the vertical axis's label
+    std::vector<std::string> labels;  // a printable line per bar (gnuplot_text.h)
+    std::vector<double> values;       // finite
+    std::vector<int> marked;          // 1 for a bar drawn in the second colour
+    double median;
+    std::string median_title;  // the median line's key entry
+    double threshold;          // the second line's share of the median
+};
+// Draws each chart that has a bar into `folder` (made when missing) as SVG
+// and PNG with its gnuplot script and data, as plot_runs does. Lists the
+// files in *text; 0 on failure with the reason there.
+int plot_bar_charts(const std::vector<BarChart>& charts, const std::string& folder,
+                    std::string* text);

@@ -337,20 +337,42 @@ const char* unit_of(const char* const (&units)[N][2], const char* column) {
     return "";
 }
 
-void read_loops_block(Block& block, const std::smatch& title, size_t title_index) {
-    const std::vector<std::string>& lines = *block.lines;
+// A verdict that counts: `format` with one %d.
+std::string count_verdict(const char* format, int count) {
+    char text[64];
+    snprintf(text, sizeof(text), format, count);
+    return text;
+}
+
+// What the lines of a Livermore block said so far.
+struct LoopsBlock {
+    std::string verdict;
+    std::string refusal;  // the processor lacks what the build needs
+    int compiler_seen, system_seen, outcome_seen;
+    int non_standard;  // sections whose checksum was not the standard one
+    int errors;        // a checksum differed between passes
+    int reliability;   // a reliability run: its verdict is the ERRORS line
+    int kernels_seen;  // kernels of the rates table, read or not
+};
+
+// The heading: the record of the program of the title, with its kernels
+// table's layout.
+void begin_loops_record(Block& block, const std::smatch& title) {
     start_record(block, title[1] == loops_omp_title ? "LoopsOMP" : "Loops", loops_log_name,
                  title[2]);
+    Json& kernels = table(block.record, "kernels");
+    kernels["units"] = {{"part", unit_of(loops_kernel_units, "part")},
+                        {"kernel", unit_of(loops_kernel_units, "kernel")},
+                        {"mflops", unit_of(loops_kernel_units, "mflops")}};
+    kernels["digits"] = {{"mflops", 1}};
+}
+
+// The checks: the processor's refusal, the reliability settings, the start
+// of each part, the sections whose results were not the standard ones, and
+// the outcome. Returns 1 for a line of theirs.
+int read_loops_check_line(Block& block, LoopsBlock* seen, const std::string& line) {
     Json& record = block.record;
-    table(record, "kernels")["units"] = {{"part", unit_of(loops_kernel_units, "part")},
-                                         {"kernel", unit_of(loops_kernel_units, "kernel")},
-                                         {"mflops", unit_of(loops_kernel_units, "mflops")}};
-    table(record, "kernels")["digits"] = {{"mflops", 1}};
-    std::string verdict;
-    std::string refusal;
-    int compiler_seen = 0, system_seen = 0, non_standard = 0, errors = 0, reliability = 0;
-    int outcome_seen = 0, kernels_seen = 0;
-    const std::string parts = std::to_string(part_count);
+    static const std::string parts = std::to_string(part_count);
     // The seconds read, the kernel and part counts fixed.
     static const std::regex reliability_line(pattern_from_format(
         (std::string(" ") + loops_reliability_line).c_str(),
@@ -361,132 +383,160 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
     static const std::regex section_line(
         "^ Section ([1-" + parts +
         R"(]) Test +([0-9]+)( pass +[0-9]+)? (Non-standard|Different) result was ([-+]?[0-9.]+e[-+][0-9]+) expected ([-+]?[0-9.]+e[-+][0-9]+)$)");
+    std::smatch match;
+    if (line == std::string(" ") + loops_no_sse_text ||
+        line == std::string(" ") + loops_no_sse2_text) {
+        seen->refusal = line.substr(1);
+    } else if (std::regex_match(line, match, reliability_line)) {
+        seen->reliability = 1;
+        record["settings"]["run_seconds"] = atof(match[1].str().c_str());
+        record["settings"]["reliability_mode"] = 1;
+    } else if (std::regex_match(line, part_line)) {
+    } else if (std::regex_match(line, match, section_line)) {
+        if (match[4] == "Different") {
+            seen->errors = 1;
+            return 1;
+        }
+        if (match[3].length() == 0) ++seen->non_standard;
+        Json row = {{"part", atoi(match[1].str().c_str())},
+                    {"kernel", atoi(match[2].str().c_str())},
+                    {"checksum", match[5].str()},
+                    {"agrees", false}};
+        table(record, "non_standard")["rows"].push_back(row);
+    } else if (line == std::string(" ") + loops_errors_heading) {
+        seen->errors = 1;
+    } else if (line == std::string(" ") + loops_consistent_text ||
+               line == std::string(" ") + loops_as_expected_text) {
+        seen->verdict = line.substr(1);
+        seen->outcome_seen = 1;
+    } else {
+        return 0;
+    }
+    return 1;
+}
+
+// The rates table under its heading at *at: two half rows of kernels, each
+// a row of fixed-width rates; *at is moved to the last line read.
+void read_loops_rates(Block& block, LoopsBlock* seen, size_t* at) {
+    const std::vector<std::string>& lines = *block.lines;
+    size_t& i = *at;
+    const int per_row = kernel_count / 2;
+    for (int half = 0; half < 2; ++half) {
+        double rates[kernel_count / 2];
+        int known[kernel_count / 2];
+        std::vector<std::string> texts;
+        const int parsed = i + 1 < block.end
+                               ? parse_rate_fields(lines[i + 1], 7, per_row, rates, known, &texts)
+                               : 0;
+        // A half row is there even when it cannot be read: the block
+        // is not cut short for it.
+        if (parsed != 0) seen->kernels_seen += per_row;
+        if (parsed < 0) {
+            // The other half row is still read.
+            not_a_number(block, i + 1);
+            ++i;
+            continue;
+        }
+        if (parsed != 1) {
+            if (i + 1 < block.end && !lines[i + 1].empty()) {
+                unknown_line(block, i + 1);
+                ++i;
+            }
+            break;
+        }
+        ++i;
+        for (int k = 0; k < per_row; ++k) {
+            if (!known[k]) continue;  // not measured: the figure is absent
+            Json row = {{"part", 1}, {"kernel", half * per_row + k + 1}, {"mflops", rates[k]}};
+            // A rate of 10000 or more is printed without decimals.
+            const int digits = decimals_of(texts[(size_t)k]);
+            if (digits != 1) row["digits_mflops"] = digits;
+            table(block.record, "kernels")["rows"].push_back(row);
+        }
+    }
+}
+
+// The overall ratings under their heading at *at: the column names, then
+// one row of five rates; *at is moved to the row when it is read.
+void read_loops_ratings(Block& block, size_t* at) {
+    const std::vector<std::string>& lines = *block.lines;
+    const size_t i = *at;
+    double values[5];
+    int known[5];
+    const int parsed = i + 2 < block.end && lines[i + 1] == std::string(" ") + loops_overall_columns
+                           ? parse_rate_fields(lines[i + 2], 8, 5, values, known)
+                           : 0;
+    if (parsed < 0) {
+        not_a_number(block, i + 2);
+        *at = i + 2;
+        return;
+    }
+    if (parsed != 1) {
+        unknown_line(block, i);
+        return;
+    }
+    static const char* const rating_names[5] = {"maximum", "average", "geometric", "harmonic",
+                                                "minimum"};
+    Json& ratings = table(block.record, "ratings");
+    ratings["units"] = {{"scope", "overall"},    {"maximum", "MFLOPS"},  {"average", "MFLOPS"},
+                        {"geometric", "MFLOPS"}, {"harmonic", "MFLOPS"}, {"minimum", "MFLOPS"}};
+    ratings["digits"] = {
+        {"maximum", 1}, {"average", 1}, {"geometric", 1}, {"harmonic", 1}, {"minimum", 1}};
+    Json row = {{"scope", "overall"}};
+    for (int r = 0; r < 5; ++r)
+        if (known[r]) row[rating_names[r]] = values[r];
+    ratings["rows"].push_back(row);
+    *at = i + 2;
+}
+
+// The verdict and status from what the block's lines said.
+void finish_loops_record(Block& block, LoopsBlock* seen) {
+    if (!seen->refusal.empty()) {
+        finish_record(block, seen->refusal, seen->system_seen ? "failed" : "truncated");
+        return;
+    }
+    if (seen->reliability) {
+        // A run with differences ends with a blank line instead of a
+        // verdict line: the ERRORS line earlier is its verdict.
+        if (seen->errors) {
+            seen->verdict = loops_errors_verdict;
+            seen->outcome_seen = 1;
+        }
+    } else if (seen->non_standard > 0) {
+        seen->verdict = count_verdict(loops_non_standard_verdict, seen->non_standard);
+        seen->outcome_seen = 1;
+    }
+    const int complete =
+        seen->system_seen && seen->outcome_seen && seen->kernels_seen == kernel_count;
+    finish_record(block, seen->verdict, complete ? "completed" : "truncated");
+}
+
+void read_loops_block(Block& block, const std::smatch& title, size_t title_index) {
+    const std::vector<std::string>& lines = *block.lines;
+    begin_loops_record(block, title);
+    LoopsBlock seen{"", "", 0, 0, 0, 0, 0, 0, 0};
     char rates_heading[64] = " ";
     snprintf(rates_heading + 1, sizeof(rates_heading) - 1, loops_rates_heading, kernel_count);
-    std::smatch match;
     for (size_t i = title_index + 1; i < block.end; ++i) {
         const std::string& line = lines[i];
         if (line.empty() || read_openmp_line(block, line)) continue;
-        if (!compiler_seen && starts_with(line, " ") && line.size() > 1 && line[1] != ' ' &&
+        if (!seen.compiler_seen && starts_with(line, " ") && line.size() > 1 && line[1] != ' ' &&
             i == title_index + 2) {
-            record["build"] = {{"compiler", line.substr(1)}};
-            compiler_seen = 1;
-        } else if (line == std::string(" ") + loops_no_sse_text ||
-                   line == std::string(" ") + loops_no_sse2_text) {
-            refusal = line.substr(1);
-        } else if (std::regex_match(line, match, reliability_line)) {
-            reliability = 1;
-            record["settings"]["run_seconds"] = atof(match[1].str().c_str());
-            record["settings"]["reliability_mode"] = 1;
-        } else if (std::regex_match(line, part_line)) {
-        } else if (std::regex_match(line, match, section_line)) {
-            if (match[4] == "Different") {
-                errors = 1;
-                continue;
-            }
-            if (match[3].length() == 0) ++non_standard;
-            Json row = {{"part", atoi(match[1].str().c_str())},
-                        {"kernel", atoi(match[2].str().c_str())},
-                        {"checksum", match[5].str()},
-                        {"agrees", false}};
-            table(record, "non_standard")["rows"].push_back(row);
-        } else if (line == std::string(" ") + loops_errors_heading) {
-            errors = 1;
-        } else if (line == std::string(" ") + loops_consistent_text ||
-                   line == std::string(" ") + loops_as_expected_text) {
-            verdict = line.substr(1);
-            outcome_seen = 1;
+            block.record["build"] = {{"compiler", line.substr(1)}};
+            seen.compiler_seen = 1;
+        } else if (read_loops_check_line(block, &seen, line)) {
         } else if (line == rates_heading) {
-            const int per_row = kernel_count / 2;
-            for (int half = 0; half < 2; ++half) {
-                double rates[kernel_count / 2];
-                int known[kernel_count / 2];
-                std::vector<std::string> texts;
-                const int parsed = i + 1 < block.end ? parse_rate_fields(lines[i + 1], 7, per_row,
-                                                                         rates, known, &texts)
-                                                     : 0;
-                // A half row is there even when it cannot be read: the block
-                // is not cut short for it.
-                if (parsed != 0) kernels_seen += per_row;
-                if (parsed < 0) {
-                    // The other half row is still read.
-                    not_a_number(block, i + 1);
-                    ++i;
-                    continue;
-                }
-                if (parsed != 1) {
-                    if (i + 1 < block.end && !lines[i + 1].empty()) {
-                        unknown_line(block, i + 1);
-                        ++i;
-                    }
-                    break;
-                }
-                ++i;
-                for (int k = 0; k < per_row; ++k) {
-                    if (!known[k]) continue;  // not measured: the figure is absent
-                    Json row = {
-                        {"part", 1}, {"kernel", half * per_row + k + 1}, {"mflops", rates[k]}};
-                    // A rate of 10000 or more is printed without decimals.
-                    const int digits = decimals_of(texts[(size_t)k]);
-                    if (digits != 1) row["digits_mflops"] = digits;
-                    table(record, "kernels")["rows"].push_back(row);
-                }
-            }
+            read_loops_rates(block, &seen, &i);
         } else if (line == std::string(" ") + loops_overall_heading) {
-            double values[5];
-            int known[5];
-            const int parsed =
-                i + 2 < block.end && lines[i + 1] == std::string(" ") + loops_overall_columns
-                    ? parse_rate_fields(lines[i + 2], 8, 5, values, known)
-                    : 0;
-            if (parsed < 0) {
-                not_a_number(block, i + 2);
-                i += 2;
-            } else if (parsed == 1) {
-                table(record, "ratings")["units"] = {
-                    {"scope", "overall"},    {"maximum", "MFLOPS"},  {"average", "MFLOPS"},
-                    {"geometric", "MFLOPS"}, {"harmonic", "MFLOPS"}, {"minimum", "MFLOPS"}};
-                table(record, "ratings")["digits"] = {{"maximum", 1},
-                                                      {"average", 1},
-                                                      {"geometric", 1},
-                                                      {"harmonic", 1},
-                                                      {"minimum", 1}};
-                static const char* const rating_names[5] = {"maximum", "average", "geometric",
-                                                            "harmonic", "minimum"};
-                Json row = {{"scope", "overall"}};
-                for (int r = 0; r < 5; ++r)
-                    if (known[r]) row[rating_names[r]] = values[r];
-                table(record, "ratings")["rows"].push_back(row);
-                i += 2;
-            } else {
-                unknown_line(block, i);
-            }
+            read_loops_ratings(block, &i);
         } else if (line == "  CPUID and RDTSC Assembly Code") {
-            system_seen = read_system_lines(block, &i);
-            if (!system_seen) break;
+            seen.system_seen = read_system_lines(block, &i);
+            if (!seen.system_seen) break;
         } else {
             unknown_line(block, i);
         }
     }
-    if (!refusal.empty()) {
-        finish_record(block, refusal, system_seen ? "failed" : "truncated");
-        return;
-    }
-    if (reliability) {
-        // A run with differences ends with a blank line instead of a
-        // verdict line: the ERRORS line earlier is its verdict.
-        if (errors) {
-            verdict = loops_errors_verdict;
-            outcome_seen = 1;
-        }
-    } else if (non_standard > 0) {
-        char text[64];
-        snprintf(text, sizeof(text), loops_non_standard_verdict, non_standard);
-        verdict = text;
-        outcome_seen = 1;
-    }
-    const int complete = system_seen && outcome_seen && kernels_seen == kernel_count;
-    finish_record(block, verdict, complete ? "completed" : "truncated");
+    finish_loops_record(block, &seen);
 }
 
 // --- OpenMPLog.txt and CPULog.txt -------------------------------------------
@@ -494,128 +544,162 @@ void read_loops_block(Block& block, const std::smatch& title, size_t title_index
 // The rows of a whole block: three kernels at three sizes.
 const int mflops_block_tests = 9;
 
+// A table's units from a writer's unit table of `count` columns.
+Json units_of(const char* const (*units)[2], int count) {
+    Json out = Json::object();
+    for (int u = 0; u < count; ++u) out[units[u][0]] = units[u][1];
+    return out;
+}
+
+// What the lines of an MFLOPS block said so far.
+struct MflopsBlock {
+    int system_seen;
+    int no_calc;        // the processor cannot run the tests
+    int unexpected;     // words whose result was not the expected one
+    int in_unexpected;  // the lines since the heading of those words
+    int tests_seen;     // test rows, read or not
+};
+
+// The heading: the record of `program`, with its tests table's layout.
+void begin_mflops_record(Block& block, const std::string& program, const std::string& date) {
+    start_record(block, program,
+                 program == "MflopsSSE32" ? mflops_sse32_log_name : mflops_omp_log_name, date);
+    Json& tests = table(block.record, "tests");
+    tests["units"] = units_of(mflops_test_units, mflops_log_test_units);
+    tests["digits"] = {{"passes", 0}, {"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
+}
+
+// A word whose result was not the expected one, after its test's label of
+// `label` characters: "WORDS OPS PASSES word INDEX was VALUE not EXPECTED",
+// all of the line (a byte 0 in it ends what sscanf reads: not all of it).
+void read_mflops_unexpected_row(Block& block, MflopsBlock* seen, size_t i, size_t label) {
+    const std::string& line = (*block.lines)[i];
+    const char* rest = line.c_str() + label;
+    int words = 0, ops = 0, passes = 0, index = 0, used = 0;
+    double value = 0.0, expected = 0.0;
+    char value_field[64], expected_field[64];
+    const int matched = sscanf(rest, "%d %d %d word %d was %63s not %63s%n", &words, &ops, &passes,
+                               &index, value_field, expected_field, &used) == 6 &&
+                        used == (int)(line.size() - label);
+    if (!matched) {
+        unknown_line(block, i);
+    } else if (!(figure_value(value_field, &value) && figure_value(expected_field, &expected))) {
+        not_a_number(block, i);
+    } else {
+        ++seen->unexpected;
+        table(block.record, "unexpected")["rows"].push_back({{"words", words},
+                                                             {"ops_per_word", ops},
+                                                             {"passes", passes},
+                                                             {"word_index", index},
+                                                             {"value", value},
+                                                             {"expected", expected}});
+    }
+}
+
+// A test's row, `rest` the line after its label: the test's words,
+// operations per word and passes, then its seconds, MFLOPS and first
+// result (or that its results differ: see later), or that it was not run.
+void read_mflops_test_row(Block& block, size_t i, const char* rest) {
+    const std::string see_later = std::string("    ") + mflops_see_later;
+    const std::string not_run_format = std::string("%d %d %d   ") + mflops_not_run + "%n";
+    int words = 0, ops = 0, passes = 0, used = 0;
+    double seconds = 0.0, mflops = 0.0, first = 0.0;
+    char seconds_text[64], mflops_text[64], first_text[64];
+    if (sscanf(rest, "%d %d %d %63s %63s%n", &words, &ops, &passes, seconds_text, mflops_text,
+               &used) == 5 &&
+        strcmp(seconds_text, "Not") != 0) {
+        const std::string tail = rest + used;
+        // The mark of a rate over a time that read zero: not measured.
+        const int measured = strcmp(mflops_text, rate_not_measured_mark) != 0;
+        if (!figure_value(seconds_text, &seconds) ||
+            (measured && !figure_value(mflops_text, &mflops))) {
+            not_a_number(block, i);
+            return;
+        }
+        Json row = {{"words", words},
+                    {"ops_per_word", ops},
+                    {"passes", passes},
+                    {"ran", true},
+                    {"seconds", seconds}};
+        if (measured) row["mflops"] = mflops;
+        int end = 0;
+        if (tail == see_later) {
+            row["all_same"] = false;
+        } else if (sscanf(tail.c_str(), " %63s   Yes%n", first_text, &end) == 1 &&
+                   end == (int)tail.size()) {
+            if (!figure_value(first_text, &first)) {
+                not_a_number(block, i);
+                return;
+            }
+            row["first_result"] = first;
+            row["all_same"] = true;
+        } else {
+            unknown_line(block, i);
+            return;
+        }
+        table(block.record, "tests")["rows"].push_back(row);
+    } else if (sscanf(rest, not_run_format.c_str(), &words, &ops, &passes, &used) == 3 &&
+               used > 0) {
+        table(block.record, "tests")["rows"].push_back(
+            {{"words", words}, {"ops_per_word", ops}, {"passes", passes}, {"ran", false}});
+    } else {
+        unknown_line(block, i);
+    }
+}
+
+// The verdict and status from what the block's lines said.
+void finish_mflops_record(Block& block, const MflopsBlock& seen) {
+    std::string verdict = mflops_all_same_verdict;
+    if (seen.no_calc)
+        verdict = mflops_no_calc_text;
+    else if (seen.unexpected > 0)
+        verdict = count_verdict(mflops_unexpected_verdict, seen.unexpected);
+    finish_record(
+        block, verdict,
+        seen.system_seen && seen.tests_seen == mflops_block_tests ? "completed" : "truncated");
+}
+
 void read_mflops_block(Block& block, const std::string& program, const std::string& date,
                        size_t title_index) {
     const std::vector<std::string>& lines = *block.lines;
-    start_record(block, program,
-                 program == "MflopsSSE32" ? mflops_sse32_log_name : mflops_omp_log_name, date);
-    Json& record = block.record;
-    Json units = Json::object();
-    for (int u = 0; u < mflops_log_test_units; ++u)
-        units[mflops_test_units[u][0]] = mflops_test_units[u][1];
-    table(record, "tests")["units"] = units;
-    table(record, "tests")["digits"] = {
-        {"passes", 0}, {"seconds", 6}, {"mflops", 0}, {"first_result", 6}};
-    int system_seen = 0, no_calc = 0, unexpected = 0, in_unexpected = 0, tests_seen = 0;
+    begin_mflops_record(block, program, date);
+    MflopsBlock seen{0, 0, 0, 0, 0};
     const std::string label = std::string(" ") + mflops_test_label;
     const std::string affinity_format = std::string("  ") + mflops_affinity_line + "%n";
-    const std::string see_later = std::string("    ") + mflops_see_later;
-    const std::string not_run_format = std::string("%d %d %d   ") + mflops_not_run + "%n";
     for (size_t i = title_index + 1; i < block.end; ++i) {
         const std::string& line = lines[i];
         if (line.empty()) {
-            in_unexpected = 0;
+            seen.in_unexpected = 0;
             continue;
         }
         if (read_openmp_line(block, line)) continue;
-        int words = 0, ops = 0, passes = 0, used = 0;
+        int affinity = 0, used = 0;
         if (i == title_index + 2 && starts_with(line, "  ")) {
-            record["build"] = {{"compiler", line.substr(2)}};
-        } else if (sscanf(line.c_str(), affinity_format.c_str(), &words, &used) == 1 &&
+            block.record["build"] = {{"compiler", line.substr(2)}};
+        } else if (sscanf(line.c_str(), affinity_format.c_str(), &affinity, &used) == 1 &&
                    used == (int)line.size()) {
-            record["settings"]["affinity"] = words;
+            block.record["settings"]["affinity"] = affinity;
         } else if (starts_with(line, ("  " + std::string(mflops_heading_top)).c_str()) ||
                    starts_with(line, ("  " + std::string(mflops_heading_bottom)).c_str())) {
-        } else if (in_unexpected && starts_with(line.c_str(), label.c_str())) {
-            int index = 0;
-            double value = 0.0, expected = 0.0;
-            char value_text[64], expected_text[64];
-            const int matched =
-                sscanf(line.c_str() + label.size(), "%d %d %d word %d was %63s not %63s%n", &words,
-                       &ops, &passes, &index, value_text, expected_text, &used) == 6 &&
-                used == (int)(line.size() - label.size());
-            if (matched &&
-                !(figure_value(value_text, &value) && figure_value(expected_text, &expected))) {
-                not_a_number(block, i);
-            } else if (matched) {
-                ++unexpected;
-                table(record, "unexpected")["rows"].push_back({{"words", words},
-                                                               {"ops_per_word", ops},
-                                                               {"passes", passes},
-                                                               {"word_index", index},
-                                                               {"value", value},
-                                                               {"expected", expected}});
-            } else {
-                unknown_line(block, i);
-            }
+        } else if (seen.in_unexpected && starts_with(line.c_str(), label.c_str())) {
+            read_mflops_unexpected_row(block, &seen, i, label.size());
         } else if (starts_with(line.c_str(), label.c_str())) {
             // A test's row is there even when it cannot be read: the block
             // is not cut short for it.
-            ++tests_seen;
-            double seconds = 0.0, mflops = 0.0, first = 0.0;
-            const char* rest = line.c_str() + label.size();
-            char seconds_text[64], mflops_text[64], first_text[64];
-            if (sscanf(rest, "%d %d %d %63s %63s%n", &words, &ops, &passes, seconds_text,
-                       mflops_text, &used) == 5 &&
-                strcmp(seconds_text, "Not") != 0) {
-                const std::string tail = rest + used;
-                // The mark of a rate over a time that read zero: not measured.
-                const int measured = strcmp(mflops_text, rate_not_measured_mark) != 0;
-                if (!figure_value(seconds_text, &seconds) ||
-                    (measured && !figure_value(mflops_text, &mflops))) {
-                    not_a_number(block, i);
-                    continue;
-                }
-                Json row = {{"words", words},
-                            {"ops_per_word", ops},
-                            {"passes", passes},
-                            {"ran", true},
-                            {"seconds", seconds}};
-                if (measured) row["mflops"] = mflops;
-                int end = 0;
-                if (tail == see_later) {
-                    row["all_same"] = false;
-                } else if (sscanf(tail.c_str(), " %63s   Yes%n", first_text, &end) == 1 &&
-                           end == (int)tail.size()) {
-                    if (!figure_value(first_text, &first)) {
-                        not_a_number(block, i);
-                        continue;
-                    }
-                    row["first_result"] = first;
-                    row["all_same"] = true;
-                } else {
-                    unknown_line(block, i);
-                    continue;
-                }
-                table(record, "tests")["rows"].push_back(row);
-            } else if (sscanf(rest, not_run_format.c_str(), &words, &ops, &passes, &used) == 3 &&
-                       used > 0) {
-                table(record, "tests")["rows"].push_back(
-                    {{"words", words}, {"ops_per_word", ops}, {"passes", passes}, {"ran", false}});
-            } else {
-                unknown_line(block, i);
-            }
+            ++seen.tests_seen;
+            read_mflops_test_row(block, i, line.c_str() + label.size());
         } else if (line == std::string(" ") + mflops_hardware_heading) {
-            system_seen = read_system_lines(block, &i);
-            if (!system_seen) break;
+            seen.system_seen = read_system_lines(block, &i);
+            if (!seen.system_seen) break;
         } else if (line == std::string(" ") + mflops_no_calc_text) {
-            no_calc = 1;
+            seen.no_calc = 1;
         } else if (line == std::string(" ") + mflops_unexpected_heading) {
-            in_unexpected = 1;
+            seen.in_unexpected = 1;
         } else {
             unknown_line(block, i);
         }
     }
-    std::string verdict = mflops_all_same_verdict;
-    if (no_calc) {
-        verdict = mflops_no_calc_text;
-    } else if (unexpected > 0) {
-        char text[64];
-        snprintf(text, sizeof(text), mflops_unexpected_verdict, unexpected);
-        verdict = text;
-    }
-    finish_record(block, verdict,
-                  system_seen && tests_seen == mflops_block_tests ? "completed" : "truncated");
+    finish_mflops_record(block, seen);
 }
 
 // --- XferMBPS.txt -----------------------------------------------------------
@@ -625,10 +709,8 @@ void read_memory_block(Block& block, const std::smatch& title, size_t title_inde
     start_record(block, title[1] == memory_omp_version_text ? "RamXferOMP" : "RamXfer",
                  result_log_name, "");
     Json& record = block.record;
-    Json units = Json::object();
-    for (int u = 0; u < memory_log_transfer_units; ++u)
-        units[memory_transfer_units[u][0]] = memory_transfer_units[u][1];
-    table(record, "transfers")["units"] = units;
+    table(record, "transfers")["units"] =
+        units_of(memory_transfer_units, memory_log_transfer_units);
     table(record, "transfers")["digits"] = {{"mbps", 0}};
     static const std::regex start_line(
         pattern_from_format(memory_start_line, {R"( *([0-9]+\.[0-9]{3}))", date_pattern}));

@@ -49,6 +49,8 @@ cases=(
     "setup|--test|"
     "fuzz|-|FUZZ_SECONDS"
     "format|-|--check"
+    "function_lengths|-|LINES PATH"
+    "function_lengths|--over 60|"
     "slurm-try|-|start stop run --node --cpus --smt-node"
     "slurm-try|start --cpus 2|"
     "../bench/figures.sh|-|BENCH_CPUS"
