@@ -10,11 +10,13 @@
 
 #include "platform/file_access.h"
 #include "platform/local_time.h"
+#include "platform/machine_context.h"
 #include "platform/machine_info.h"
 #include "support/build_text.h"
 #include "support/held_lock.h"
 #include "support/openmp_team.h"
 #include "support/run_place.h"
+#include "support/sha256.h"
 #include "support/system_info.h"
 
 #ifndef SUITE_VERSION
@@ -50,9 +52,13 @@ struct RunRecordState {
     Json* current_row;               // the row run_record_value_* fill
     std::string* text;               // the latest record's text, for tests
     const RunPlace* place_for_test;  // recorded instead of the reading, for tests
+    const char* machine_root;        // the context's files below this root, for tests
+    // The SHA-256 of the program's executable, read when the run began; ""
+    // when it could not be read whole.
+    char program_sha256[65];
 };
-RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr,
-                                nullptr,   nullptr, nullptr, nullptr};
+RunRecordState RunRecordData = {"unknown", nullptr, nullptr, nullptr, nullptr,
+                                nullptr,   nullptr, nullptr, "",      ""};
 
 void now_text(char* out, int out_size) {
     const int64_t now = local_time_now();
@@ -97,6 +103,29 @@ Json openmp_part() {
 }
 
 Json count_or_null(int32_t count) { return count > 0 ? Json(count) : Json(nullptr); }
+
+// What else can move the figures of one machine: the processor's microcode,
+// SMT, the NUMA nodes and the last-level caches the run's processors span,
+// and the kernel's mitigations (null where the system lists none, an empty
+// object where each vulnerability reads "Not affected").
+void context_part(const MachineReading& machine, const ProcessorSet& allowed, Json* processor,
+                  Json* os) {
+    static MachineContext context;  // some 5 KB: kept off the stack
+    machine_read_context(RunRecordData.machine_root, allowed, &context);
+    (*processor)["microcode"] = text_or_null(context.microcode);
+    (*processor)["smt_active"] =
+        context.smt_active < 0 ? Json(nullptr) : Json(context.smt_active == 1);
+    (*processor)["numa_nodes"] = count_or_null(context.numa_nodes);
+    (*processor)["last_level_caches"] = count_or_null(machine_last_level_caches(machine));
+    if (!context.mitigations_known) {
+        (*os)["mitigations"] = nullptr;
+        return;
+    }
+    Json mitigations = Json::object();
+    for (int i = 0; i < context.mitigation_count; ++i)
+        mitigations[context.mitigations[i].name] = context.mitigations[i].text;
+    (*os)["mitigations"] = mitigations;
+}
 
 // Where the run ran: the node, the Slurm job, the hypervisor and the
 // control group's limit. The allowed processors go with the processor part.
@@ -145,7 +174,6 @@ void machine_part(Json* record) {
     Json os;
     os["kernel_release"] = text_or_null(machine.kernel_release);
     os["distribution"] = text_or_null(machine.distribution);
-    (*record)["os"] = os;
 
     Json processor;
     processor["model_name"] = text_or_null(machine.model_name);
@@ -170,6 +198,8 @@ void machine_part(Json* record) {
         caches.push_back(cache);
     }
     processor["caches"] = caches;
+    context_part(machine, allowed, &processor, &os);
+    (*record)["os"] = os;
     (*record)["processor"] = processor;
 
     Json memory;
@@ -241,6 +271,9 @@ int run_record_begin(const char* log_name) {
     // The logs' rule: no planted link followed, nothing but a regular file.
     RunRecordData.file = file_open_append(run_record_file_name);
     if (RunRecordData.file == nullptr) return 0;
+    // Read once, before the run's start time is taken: the log's date,
+    // taken right after, names the same second.
+    sha256_of_own_executable(RunRecordData.program_sha256);
     delete RunRecordData.record;
     RunRecordData.record = new Json();
     RunRecordData.current_row = nullptr;
@@ -331,6 +364,7 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
     if (RunRecordData.kernel_flags != nullptr) build["kernel_flags"] = RunRecordData.kernel_flags;
     build["target"] = SUITE_TARGET;
     if (build_platform()[0] != '\0') build["platform"] = build_platform();
+    build["program_sha256"] = text_or_null(RunRecordData.program_sha256);
     record["build"] = build;
     record["openmp"] = openmp_part();
     record["verdict"] = verdict;
@@ -365,6 +399,10 @@ int run_record_end(const char* verdict, RunOutcome outcome, int log_complete) {
 }
 
 void run_record_set_place_for_test(const RunPlace* place) { RunRecordData.place_for_test = place; }
+
+void run_record_set_machine_root_for_test(const char* root) {
+    RunRecordData.machine_root = root != nullptr ? root : "";
+}
 
 const char* run_record_text_for_test() {
     return RunRecordData.text != nullptr ? RunRecordData.text->c_str() : "";

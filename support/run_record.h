@@ -81,6 +81,10 @@ const char* run_record_text_for_test();
 // nullptr; for tests.
 struct RunPlace;
 void run_record_set_place_for_test(const RunPlace* place);
+// Reads the machine's context (platform/machine_context.h) below `root`
+// instead of the running system's files, until called with nullptr; for
+// tests.
+void run_record_set_machine_root_for_test(const char* root);
 
 // Pure helpers, exposed for tests.
 // ISO 8601 local time with its offset, "2026-12-24T15:04:05+01:00", from

@@ -190,6 +190,42 @@ std::string hypervisor_text(const Json& virtualisation) {
     return text;
 }
 
+// Whether a core ran two threads: "on", "off"; "" when the record does not say.
+std::string smt_text(const Json& processor) {
+    const Json& active = json_member(processor, "smt_active");
+    if (!active.is_boolean()) return "";
+    return active.get<bool>() ? "on" : "off";
+}
+
+// A count of the record ("2"), with what follows it; "" when there is none.
+std::string count_text(const Json& object, const char* key, const char* after) {
+    if (!json_has_number(object, key)) return "";
+    return format_text("%.0f%s", json_number(object, key), after);
+}
+
+// The last-level caches the allowed processors span: "2 caches spanned".
+std::string last_level_text(const Json& processor) {
+    if (!json_has_number(processor, "last_level_caches")) return "";
+    const double count = json_number(processor, "last_level_caches");
+    return format_text("%.0f %s spanned", count, count == 1 ? "cache" : "caches");
+}
+
+// The kernel's mitigations: "spectre_v2 (Mitigation: Retpolines), tsa
+// (Vulnerable)"; "none" when every vulnerability reads "Not affected"; ""
+// when the record does not say.
+std::string mitigations_text(const Json& os) {
+    const Json& mitigations = json_member(os, "mitigations");
+    if (!mitigations.is_object()) return "";
+    if (mitigations.empty()) return "none (not affected)";
+    std::string text;
+    for (auto entry = mitigations.begin(); entry != mitigations.end(); ++entry) {
+        if (!entry->is_string()) continue;
+        text += (text.empty() ? "" : ", ") + entry.key() + " (" + entry->get<std::string>() + ")";
+        if (text.size() > show_field_width) break;
+    }
+    return text;
+}
+
 // The caches the run read, each level with how many of it the allowed
 // processors span: "L1 Data 48 KiB x 3, L2 Unified 1024 KiB x 3, L3 Unified
 // 32768 KiB x 1"; "" when the record has none.
@@ -286,14 +322,20 @@ std::string context_text(const ReportRun& run, const std::string& series,
         {"node", json_text(record, "node")},
         {"slurm job", slurm_text(json_member(record, "slurm"))},
         {"processor", processor_text},
+        {"microcode", json_text(processor, "microcode")},
+        {"SMT", smt_text(processor)},
+        {"NUMA nodes", count_text(processor, "numa_nodes", "")},
         {"allowed CPUs", allowed_text(record)},
         {"hypervisor", hypervisor_text(json_member(record, "virtualisation"))},
         {"system", json_text(json_member(record, "os"), "distribution")},
+        {"mitigations", mitigations_text(json_member(record, "os"))},
         {"build", record_build_text(record)},
         // A line of its own: on the build line it would pass 80 columns.
         {"kernel flags", json_text(build, "kernel_flags")},
+        {"sha256", json_text(build, "program_sha256")},
         {"team", record_team_text(record, 1)},
         {"caches", caches_text(processor)},
+        {"last level", last_level_text(processor)},
         {"size bands", bands},
         {"band sizes", band_sizes},
         {"load", load},

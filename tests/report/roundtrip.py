@@ -11,6 +11,7 @@ two blocks and results.jsonl two lines, and each run's figures must agree
 with its own block. With --kept DIR (RUNS 1) the program is not run again:
 the run tests/lib/kept_run.sh made of it in DIR is read.
 """
+import hashlib
 import json
 import os
 import shutil
@@ -101,6 +102,22 @@ with tempfile.TemporaryDirectory() as work:
     kernel_flags = record["build"].get("kernel_flags", "")
     if not wanted or wanted[0] not in kernel_flags.split():
         fail(f"build.kernel_flags {kernel_flags!r} lacks {wanted}")
+    # The context that moves figures, read on this machine: every field
+    # there, of its type (the schema holds the bounds), and the checksum
+    # the one sha256sum gives of the program's file.
+    context = {("processor", "microcode"): (str, type(None)),
+               ("processor", "smt_active"): (bool, type(None)),
+               ("processor", "numa_nodes"): (int, type(None)),
+               ("processor", "last_level_caches"): (int, type(None)),
+               ("os", "mitigations"): (dict, type(None)),
+               ("build", "program_sha256"): (str,)}
+    for (part, field), types in context.items():
+        if field not in record[part] or not isinstance(record[part][field], types):
+            fail(f"{part}.{field} is {record[part].get(field, 'absent')!r}, not of {types}")
+    with open(program, "rb") as f:
+        checksum = hashlib.sha256(f.read()).hexdigest()
+    if record["build"]["program_sha256"] != checksum:
+        fail(f"build.program_sha256 {record['build']['program_sha256']}, the file's {checksum}")
     if record["status"] != "completed" or not record["log_complete"]:
         fail(f"record status {record['status']}, log complete {record['log_complete']}")
 

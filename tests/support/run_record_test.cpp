@@ -310,6 +310,75 @@ TEST_F(RunRecordFile, PlaceFromTheEnvironment) {
     }
 }
 
+// The context that moves figures, from a machine's files: each field with
+// its type, null where the system does not say, and mitigations an empty
+// object where every vulnerability reads "Not affected".
+TEST_F(RunRecordFile, ContextOfTheMachine) {
+    const char* argv[] = {"RamXfer"};
+    run_record_set_program("RamXfer", 1, argv);
+    auto write = [&](const std::string& path, const std::string& text) {
+        const std::string full = folder + path;
+        const std::string command = "mkdir -p '" + full.substr(0, full.rfind('/')) + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+        std::ofstream(full, std::ios::binary) << text;
+    };
+    const std::string vulnerabilities = "/m1/sys/devices/system/cpu/vulnerabilities/";
+    write("/m1/proc/cpuinfo", "processor\t: 0\nmicrocode\t: 0xb002116\n");
+    write("/m1/sys/devices/system/cpu/smt/active", "0\n");
+    write("/m1/sys/devices/system/node/node0/cpulist", "0-1\n");
+    write("/m1/sys/devices/system/node/node1/cpulist", "2-3\n");
+    write(vulnerabilities + "meltdown", "Not affected\n");
+    write(vulnerabilities + "spectre_v1", "Mitigation: usercopy/swapgs barriers\n");
+    write(vulnerabilities + "tsa", "Vulnerable\n");
+    write("/m2/sys/devices/system/cpu/vulnerabilities/meltdown", "Not affected\n");
+    write("/m2/sys/devices/system/cpu/smt/active", "1\n");
+    write("/m3/proc/cpuinfo", "microcode\t: 0x1\x1b[2J\n");
+    struct Case {
+        const char* root;
+        const char* processor;  // the new fields of processor, less last_level_caches
+        const char* mitigations;
+    };
+    const Case cases[] = {
+        {"/m1", R"({"microcode":"0xb002116","smt_active":false,"numa_nodes":2})",
+         R"({"spectre_v1":"Mitigation: usercopy/swapgs barriers","tsa":"Vulnerable"})"},
+        {"/m2", R"({"microcode":null,"smt_active":true,"numa_nodes":null})", "{}"},
+        {"/m3", R"({"microcode":null,"smt_active":null,"numa_nodes":null})", "null"},
+    };
+    for (const Case& c : cases) {
+        const std::string root = folder + c.root;
+        run_record_set_machine_root_for_test(root.c_str());
+        one_run("x", RUN_COMPLETED);
+        run_record_set_machine_root_for_test(nullptr);
+        const nlohmann::json record = nlohmann::json::parse(run_record_text_for_test());
+        const nlohmann::json& processor = record["processor"];
+        nlohmann::json fields = nlohmann::json::object();
+        for (const char* name : {"microcode", "smt_active", "numa_nodes"})
+            fields[name] = processor.contains(name) ? processor[name] : "absent";
+        EXPECT_EQ(fields, nlohmann::json::parse(c.processor)) << c.root;
+        EXPECT_EQ(record["os"]["mitigations"], nlohmann::json::parse(c.mitigations)) << c.root;
+        // The caches' sharing is this machine's, read as before.
+        const nlohmann::json& caches = processor["last_level_caches"];
+        EXPECT_TRUE(caches.is_null() || (caches.is_number_integer() && caches.get<int>() >= 1))
+            << caches;
+    }
+}
+
+// The executable's checksum, as sha256sum gives it of this test's own file.
+TEST_F(RunRecordFile, ChecksumOfTheProgram) {
+    const char* argv[] = {"Loops"};
+    run_record_set_program("Loops", 1, argv);
+    one_run("x", RUN_COMPLETED);
+    const nlohmann::json record = nlohmann::json::parse(run_record_text_for_test());
+    const std::string command = "sha256sum /proc/" + std::to_string(getpid()) + "/exe";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256] = "";
+    const bool read = fgets(line, sizeof(line), pipe) != nullptr;
+    pclose(pipe);
+    if (!read) GTEST_SKIP() << "sha256sum did not run";
+    EXPECT_EQ(record["build"]["program_sha256"], std::string(line).substr(0, 64));
+}
+
 // What scripts/run hands over arrives through the environment, from whoever
 // started the program: the record keeps a series and repetition only when
 // their texts pass the check, and says on standard error which variable it
