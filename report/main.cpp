@@ -19,6 +19,7 @@
 #include "report/commands/commands.h"
 #include "report/commands/fleet.h"
 #include "report/commands/plot.h"
+#include "report/commands/roofline.h"
 #include "report/commands/summary.h"
 #include "report/model/record_times.h"
 #include "report/model/terminal_text.h"
@@ -465,6 +466,34 @@ std::vector<int> argument_sets(const CompareArgument& argument, const ReportInpu
     return sets;
 }
 
+// roofline: each figure against the machine's own measured limits.
+CLI::App* add_roofline_command(CLI::App* app, RooflineOptions* options) {
+    *options = {{}, "", "", 0, 0, "", 0, 0};
+    CLI::App* roofline = app->add_subcommand(
+        "roofline",
+        "each MFLOPS and Livermore figure against the roofs the same machine's memory and "
+        "MFLOPS runs measured: roofline [FILES|DIRS] [--node N] [--series ID] [--csv | --json] "
+        "[--plot DIR] [--peak-gflops X] [--peak-gbs Y]");
+    roofline->add_option("items", options->items,
+                         "results.jsonl files or folders holding one (default results.jsonl)");
+    roofline->add_option("--node", options->node, "the machine, when the records hold several");
+    roofline->add_option("--series", options->series,
+                         "the runs of this series (default the newest run of each program)");
+    CLI::Option* csv = roofline->add_flag("--csv", options->csv, "one row per figure");
+    roofline->add_flag("--json", options->json, "one JSON object")->excludes(csv);
+    roofline->add_option("--plot", options->plot_folder,
+                         "also draw the charts into this folder (made when missing)");
+    roofline
+        ->add_option("--peak-gflops", options->peak_gflops,
+                     "a compute peak you know, drawn apart and labelled given")
+        ->check(CLI::Range(1e-6, 1e9));
+    roofline
+        ->add_option("--peak-gbs", options->peak_gbs,
+                     "a bandwidth peak you know, drawn apart and labelled given")
+        ->check(CLI::Range(1e-6, 1e9));
+    return roofline;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -555,6 +584,9 @@ int main(int argc, char** argv) {
     fleet->add_option("--plot", fleet_plot_folder,
                       "also draw a picture per figure into this folder (made when missing)");
 
+    RooflineOptions roofline_options;
+    CLI::App* roofline = add_roofline_command(&app, &roofline_options);
+
     // --help lists every command with its options, CLI11's expanded help
     // (the commands' own --help, set when each was added, stays as it is).
     app.set_help_flag();
@@ -562,6 +594,8 @@ int main(int argc, char** argv) {
     app.footer("suite-report COMMAND --help: that command alone.");
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
+
+    if (*roofline) return roofline_command(roofline_options);
 
     if (*summary) {
         long long since = -(1LL << 62);
