@@ -129,8 +129,8 @@ std::string roofline_text(const Roofline& roofline) {
             if (point.scope != scope) continue;
             if (point.program != program) {
                 program = point.program;
-                out += "\n" + program + " (" + roof_precision_names[point.precision] +
-                       " precision)\n";
+                out +=
+                    "\n" + program + " (" + roof_precision_names[point.precision] + " precision)\n";
                 out += format_text("  %-21s%8s%9s%10s%10s  %s\n", "figure", "flops/B", "MFLOPS",
                                    "roof", "% of roof", "bound by");
             }
@@ -215,10 +215,9 @@ std::string roofline_json(const Roofline& roofline) {
         }
     }
     out["roofs"] = roofs;
-    out["given"] = {{"flops_per_second", roofline.given_flops > 0 ? Json(roofline.given_flops)
-                                                                   : Json()},
-                    {"bytes_per_second", roofline.given_bytes > 0 ? Json(roofline.given_bytes)
-                                                                   : Json()}};
+    out["given"] = {
+        {"flops_per_second", roofline.given_flops > 0 ? Json(roofline.given_flops) : Json()},
+        {"bytes_per_second", roofline.given_bytes > 0 ? Json(roofline.given_bytes) : Json()}};
     Json figures = Json::array();
     for (const RoofPoint& p : roofline.points) {
         Json figure = {{"scope", roof_scope_names[p.scope]},
@@ -320,9 +319,8 @@ int chart(const Roofline& roofline, int scope, int precision, ChartFiles* files,
             p.flops_per_second > 0)
             points.push_back(&p);
     if (points.empty()) return 1;
-    const std::string name =
-        std::string("roofline_") + (scope ? "team" : "one_thread") + "_" +
-        roof_precision_names[precision];
+    const std::string name = std::string("roofline_") + (scope ? "team" : "one_thread") + "_" +
+                             roof_precision_names[precision];
     const RoofSet& roofs = roofline.roofs[scope];
     const double compute = roofs.compute[precision].flops_per_second;
     double low = points[0]->intensity, high = low, top = 0;
@@ -336,7 +334,8 @@ int chart(const Roofline& roofline, int scope, int precision, ChartFiles* files,
     // Room for every ridge point.
     if (!std::isnan(compute) && roofs.bandwidth)
         for (const BandRoof& band : roofs.bands)
-            if (band.bytes_per_second > 0) high = std::max(high, 2 * compute / band.bytes_per_second);
+            if (band.bytes_per_second > 0)
+                high = std::max(high, 2 * compute / band.bytes_per_second);
     std::string data, ridges;
     std::string plot;
     int blocks = 0;
@@ -365,10 +364,10 @@ int chart(const Roofline& roofline, int scope, int precision, ChartFiles* files,
                       std::string(roof_band_names[b]) + " " + gb_text(bandwidth));
         }
     if (!std::isnan(compute))
-        add_block(format_text("%.9g %.9g\n%.9g %.9g\n", low, compute / 1e9, high, compute / 1e9),
-                  "lw 1 lc rgb '#000000' dt 3",
-                  std::string(roof_precision_names[precision]) + " compute " +
-                      gflops_text(compute));
+        add_block(
+            format_text("%.9g %.9g\n%.9g %.9g\n", low, compute / 1e9, high, compute / 1e9),
+            "lw 1 lc rgb '#000000' dt 3",
+            std::string(roof_precision_names[precision]) + " compute " + gflops_text(compute));
     if (roofline.given_bytes > 0)
         add_block(format_text("%.9g %.9g\n%.9g %.9g\n", low, roofline.given_bytes * low / 1e9, high,
                               roofline.given_bytes * high / 1e9),
@@ -556,8 +555,8 @@ std::string roofline_page_section(const std::vector<const ReportRun*>& runs,
             std::string svg;
             if (!read_work(work + "/" + name + ".svg", &svg)) continue;
             const size_t start = svg.find("<svg");
-            html += "<div class=\"chart\">" + (start == std::string::npos ? svg : svg.substr(start)) +
-                    "</div>\n";
+            html += "<div class=\"chart\">" +
+                    (start == std::string::npos ? svg : svg.substr(start)) + "</div>\n";
         }
     }
     return html + "<pre>" + html_escaped(roofline_text(roofline)) + "</pre>\n";
@@ -654,9 +653,8 @@ int roofline_command(const RooflineOptions& options) {
         fprintf(stderr,
                 "suite-report: no completed run records of the suite's programs%s%s%s%s "
                 "(roofline reads results.jsonl; the text logs lack the cache sizes)\n",
-                options.node.empty() ? "" : " of node ",
-                terminal_text(options.node).c_str(), options.series.empty() ? "" : " of series ",
-                terminal_text(options.series).c_str());
+                options.node.empty() ? "" : " of node ", terminal_text(options.node).c_str(),
+                options.series.empty() ? "" : " of series ", terminal_text(options.series).c_str());
         return 1;
     }
     if (picker.nodes.size() > 1) {

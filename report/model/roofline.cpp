@@ -25,7 +25,7 @@ struct RoofProgram {
     int precision;
 };
 const RoofProgram roof_programs[7] = {
-    {"RamXfer", roof_one_thread, roof_single},    {"RamXferOMP", roof_team, roof_single},
+    {"RamXfer", roof_one_thread, roof_single},     {"RamXferOMP", roof_team, roof_single},
     {"MflopsSSE32", roof_one_thread, roof_single}, {"MflopsOMP64", roof_team, roof_single},
     {"MflopsOMP32", roof_team, roof_double},       {"Loops", roof_one_thread, roof_double},
     {"LoopsOMP", roof_team, roof_double},
@@ -103,15 +103,13 @@ ComputeRoof compute_roof(const ReportRun& run) {
     }
     ComputeRoof roof = {NAN, source_of(run, ""), ""};
     if (words < 0) {
-        roof.why_none = bands.rule == band_rule_none
-                            ? "the record does not say its cache sizes"
-                            : "no 32-operation test in the caches";
+        roof.why_none = bands.rule == band_rule_none ? "the record does not say its cache sizes"
+                                                     : "no 32-operation test in the caches";
         return roof;
     }
     roof.flops_per_second = rate * 1e6;
-    roof.source.figure = format_text(
-        "32 ops %.0f words (%s)", words,
-        memory_band(bands, words * mflops_word_bytes).c_str());
+    roof.source.figure = format_text("32 ops %.0f words (%s)", words,
+                                     memory_band(bands, words * mflops_word_bytes).c_str());
     return roof;
 }
 
@@ -166,23 +164,20 @@ RoofPoint point_of(const ReportRun& run, int scope, int precision, const std::st
     return point;
 }
 
-void mflops_points(const ReportRun& run, int scope, int precision,
-                   std::vector<RoofPoint>* points) {
+void mflops_points(const ReportRun& run, int scope, int precision, std::vector<RoofPoint>* points) {
     const MemoryBands bands = record_memory_bands(run.record);
     for (const Figure& f : run_figures(run.record)) {
         if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
         const double ops = json_number(f.key_columns, "ops_per_word");
         const double words = json_number(f.key_columns, "words");
         if (!usable(ops, 1, 1000) || !usable(words, 1, 1e12) || !(f.value >= 0)) continue;
-        points->push_back(point_of(run, scope, precision,
-                                   format_text("%.0f ops %.0f words", ops, words),
-                                   f.value, ops, mflops_word_bytes, mflops_word_bytes,
-                                   words * mflops_word_bytes, bands));
+        points->push_back(
+            point_of(run, scope, precision, format_text("%.0f ops %.0f words", ops, words), f.value,
+                     ops, mflops_word_bytes, mflops_word_bytes, words * mflops_word_bytes, bands));
     }
 }
 
-void loops_points(const ReportRun& run, int scope, int precision,
-                  std::vector<RoofPoint>* points) {
+void loops_points(const ReportRun& run, int scope, int precision, std::vector<RoofPoint>* points) {
     const MemoryBands bands = record_memory_bands(run.record);
     const Json& table = json_member(json_member(run.record, "figures"), "kernels");
     const Json& rows = json_member(table, "rows");
@@ -197,11 +192,10 @@ void loops_points(const ReportRun& run, int scope, int precision,
         if (!usable(rate, 0, 1e12)) continue;
         const KernelTraffic* traffic = kernel_traffic((int)kernel);
         if (traffic == nullptr || traffic->kernel != kernel) continue;
-        points->push_back(point_of(
-            run, scope, precision,
-            format_text("p%.0f k%.0f span %.0f", part, kernel, span), rate,
-            traffic->flops, traffic->read_bytes, traffic->written_bytes,
-            traffic->footprint((int)span), bands));
+        points->push_back(point_of(run, scope, precision,
+                                   format_text("p%.0f k%.0f span %.0f", part, kernel, span), rate,
+                                   traffic->flops, traffic->read_bytes, traffic->written_bytes,
+                                   traffic->footprint((int)span), bands));
     }
 }
 
@@ -258,8 +252,9 @@ Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::strin
     struct ComputeFrom {
         int program, scope, precision;
     };
-    const ComputeFrom computes[3] = {
-        {2, roof_one_thread, roof_single}, {3, roof_team, roof_single}, {4, roof_team, roof_double}};
+    const ComputeFrom computes[3] = {{2, roof_one_thread, roof_single},
+                                     {3, roof_team, roof_single},
+                                     {4, roof_team, roof_double}};
     for (const ComputeFrom& from : computes) {
         ComputeRoof& roof = roofline.roofs[from.scope].compute[from.precision];
         const ReportRun* run = by_program[from.program];
@@ -298,8 +293,7 @@ Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::strin
         const double l1 = roofs.bands[0].bytes_per_second, l2 = roofs.bands[1].bytes_per_second;
         if (roofs.bandwidth && l1 < l2)
             roofline.notes.push_back(
-                std::string(memory_programs[scope]) +
-                ": the L1 roof is below the L2 roof" +
+                std::string(memory_programs[scope]) + ": the L1 roof is below the L2 roof" +
                 (scope == roof_team ? ": at the smallest sizes the team's fork and join of "
                                       "each pass weighs more than the cache"
                                     : ""));

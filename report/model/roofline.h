@@ -62,11 +62,11 @@ struct RoofPoint {
     double flops;             // per step (iteration or word)
     double read_bytes;
     double written_bytes;
-    double intensity;  // flops per byte read
-    double footprint;  // bytes touched at this size or span
-    std::string band;  // where the footprint fits: memory_band of the figure's run
-    double roof;       // flops per second; NaN when none
-    std::string bound;  // "L1" .. "memory", "compute"; "" without a roof
+    double intensity;      // flops per byte read
+    double footprint;      // bytes touched at this size or span
+    std::string band;      // where the footprint fits: memory_band of the figure's run
+    double roof;           // flops per second; NaN when none
+    std::string bound;     // "L1" .. "memory", "compute"; "" without a roof
     std::string why_none;  // without a roof: what is missing
     double share;          // flops_per_second / roof
     RoofSource source;
@@ -77,8 +77,8 @@ struct Roofline {
     RoofSet roofs[2];  // per scope
     std::vector<RoofPoint> points;
     std::vector<std::string> notes;  // said once: what is missing and why
-    double given_flops;  // --peak-gflops in flops per second; 0 none
-    double given_bytes;  // --peak-gbs in bytes per second; 0 none
+    double given_flops;              // --peak-gflops in flops per second; 0 none
+    double given_bytes;              // --peak-gbs in bytes per second; 0 none
 };
 
 // The programs the roofline uses, and the scope and precision of each
