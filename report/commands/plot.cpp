@@ -25,6 +25,7 @@
 #include "report/commands/fleet.h"
 #include "report/commands/gnuplot_text.h"
 #include "report/commands/plot.h"
+#include "report/commands/roofline.h"
 #include "report/model/memory_bands.h"
 #include "report/model/run_facts.h"
 #include "report/model/sets.h"
@@ -855,6 +856,7 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const std:
         page += "<h2>" + html_escaped(picture.heading) + "</h2>\n<div class=\"chart\">" +
                 svg_body(svg) + "</div>\n";
     }
+    page += roofline_page_section(input, runs, files.work);
     page += "<h2>Rates</h2>\n";
     for (int run : runs) {
         page += "<h3>" + html_escaped(run_title(input, run)) +

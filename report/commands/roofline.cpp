@@ -538,8 +538,12 @@ int has_roof(const Roofline& roofline) {
 
 }  // namespace
 
-std::string roofline_page_section(const std::vector<const ReportRun*>& runs,
+std::string roofline_page_section(const ReportInput& input, const std::vector<int>& shown,
                                   const std::string& work) {
+    std::vector<const ReportRun*> runs;
+    for (int number : shown)
+        if (number >= 1 && (size_t)number <= input.runs.size())
+            runs.push_back(&input.runs[(size_t)number - 1]);
     Roofline roofline;
     if (!roofline_of_runs(runs, &roofline) || !has_roof(roofline)) return "";
     std::string html = "<h2>Roofline</h2>\n";

@@ -34,9 +34,10 @@ std::string roofline_json(const Roofline& roofline);
 int plot_roofline(const Roofline& roofline, const std::string& folder, std::string* text);
 
 // The page's section: the charts drawn in the page's private folder
-// `work` and the table, for the runs the page shows (those of the machine
-// most of them ran on); "" when none of them gives a roof.
-std::string roofline_page_section(const std::vector<const ReportRun*>& runs,
+// `work` and the table, for the runs the page shows (input.runs at the
+// numbers `shown`, those of the machine most of them ran on); "" when none
+// of them meets a roof.
+std::string roofline_page_section(const ReportInput& input, const std::vector<int>& shown,
                                   const std::string& work);
 
 // The share of its roof of each figure of `record` that the roofline
