@@ -126,6 +126,7 @@ struct Session {
     // Runs read again from a folder's files: run number -> those files.
     std::map<int, std::set<std::string>> also_in;
     SeenAgain read_again;  // runs of the file being read read before
+    RoofPicker roofs;      // show: each machine's newest run of each roofline program
 };
 
 // The set lines list holds at most: each is a few hundred bytes.
@@ -202,6 +203,10 @@ void take_run(void* context, ReportRun* run) {
         return;
     }
     const int index = ++session->count;
+    if (session->command == show_command) {
+        ReportRun copy = *run;
+        roof_pick(&session->roofs, &copy);
+    }
     const int full = session->grouping.full;
     const int set = assign_set(&session->grouping, run->record, index);
     const int grouped = !session->grouping.sets[(size_t)set - 1].series.empty();
@@ -687,6 +692,7 @@ int main(int argc, char** argv) {
     session.read_again.count = 0;
     session.held_limited = 0;
     set_grouping_begin(&session.grouping);
+    roof_picker_begin(&session.roofs, "", "");
     std::vector<std::string> files;
     std::vector<CompareArgument> arguments;
     std::vector<std::string> folder_files;
@@ -744,6 +750,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         fputs(show_gathered_text(session.gathers[numbers[0]], numbers[0]).c_str(), stdout);
+        fputs(show_roof_shares(session.gathers[numbers[0]], session.roofs).c_str(), stdout);
     } else if (*compare) {
         if (arguments.size() < 2) {
             fprintf(stderr, "suite-report: compare needs a base and at least one other\n");

@@ -20,8 +20,11 @@ namespace {
 // (one core's, one instance each), on node `node`, started at `start`.
 Json record(const char* program, const char* node = "box",
             const char* start = "2027-01-04T02:00:00+00:00") {
-    Json r = {{"program", program}, {"node", node},   {"host", node},
-              {"status", "completed"}, {"start_time", start}};
+    Json r = {{"program", program},
+              {"node", node},
+              {"host", node},
+              {"status", "completed"},
+              {"start_time", start}};
     r["processor"]["caches"] = Json::array(
         {{{"level", 1}, {"type", "Data"}, {"size_bytes", 32000}, {"instances", 1}},
          {{"level", 2}, {"type", "Unified"}, {"size_bytes", 512000}, {"instances", 1}},
@@ -40,8 +43,10 @@ Json memory_record(const char* program, double l1, double l2, double l3, double 
     for (int b = 0; b < 4; ++b)
         for (const char* operation : {"scaled_add", "add", "copy"})
             for (const char* type : {"Dble", "Sngl", "Int"})
-                rows.push_back(
-                    {{"kb_used", kb[b]}, {"operation", operation}, {"type", type}, {"mbps", mbps[b]}});
+                rows.push_back({{"kb_used", kb[b]},
+                                {"operation", operation},
+                                {"type", type},
+                                {"mbps", mbps[b]}});
     r["figures"]["transfers"]["rows"] = rows;
     return r;
 }
@@ -55,7 +60,8 @@ Json mflops_record(const char* program, const double rates[3][3]) {
     const double words[3] = {1000, 10000, 1000000};
     for (int k = 0; k < 3; ++k)
         for (int s = 0; s < 3; ++s)
-            rows.push_back({{"ops_per_word", ops[k]}, {"words", words[s]}, {"mflops", rates[k][s]}});
+            rows.push_back(
+                {{"ops_per_word", ops[k]}, {"words", words[s]}, {"mflops", rates[k][s]}});
     r["figures"]["tests"]["rows"] = rows;
     return r;
 }
@@ -64,7 +70,8 @@ Json loops_record(const char* program, std::vector<std::vector<double>> rows_in)
     Json r = record(program);
     Json rows = Json::array();
     for (const auto& row : rows_in)
-        rows.push_back({{"part", row[0]}, {"kernel", row[1]}, {"span", row[2]}, {"mflops", row[3]}});
+        rows.push_back(
+            {{"part", row[0]}, {"kernel", row[1]}, {"span", row[2]}, {"mflops", row[3]}});
     r["figures"]["kernels"]["rows"] = rows;
     return r;
 }
@@ -161,11 +168,14 @@ TEST(RooflineKernels, FlopsAreTheProgramsOwnAndFootprintsGrow) {
 TEST(Roofline, RoofChosenByFootprint) {
     // L1 100 GB/s, L2 50, L3 20, memory 1: the 2-operation test at 4 MB is
     // memory-bound at 0.5 flops per byte read.
-    const Roofline roofline = roofline_of_records(
-        {memory_record("RamXfer", 100000, 50000, 20000, 1000),
-         mflops_record("MflopsSSE32", mflops_rates),
-         loops_record("Loops", {{1, 1, 1001, 5000}, {1, 18, 101, 3000}, {1, 14, 1001, 2000},
-                                {3, 18, 14, 3000}, {1, 6, 64, 1000}})});
+    const Roofline roofline =
+        roofline_of_records({memory_record("RamXfer", 100000, 50000, 20000, 1000),
+                             mflops_record("MflopsSSE32", mflops_rates),
+                             loops_record("Loops", {{1, 1, 1001, 5000},
+                                                    {1, 18, 101, 3000},
+                                                    {1, 14, 1001, 2000},
+                                                    {3, 18, 14, 3000},
+                                                    {1, 6, 64, 1000}})});
     // The compute roof: the 32-operation test at its largest size in the
     // caches (1000000 words, 4 MB: L3), 1800 MFLOPS.
     const ComputeRoof& compute = roofline.roofs[roof_one_thread].compute[roof_single];
@@ -181,11 +191,11 @@ TEST(Roofline, RoofChosenByFootprint) {
         {"MflopsSSE32 2 ops 1000 words", "L1", "compute", 1800},     // 4 KB; 50000 > 1800
         {"MflopsSSE32 2 ops 1000000 words", "L3", "compute", 1800},  // 4 MB; 20000 x 0.5
         {"MflopsSSE32 32 ops 10000 words", "L2", "compute", 1800},
-        {"Loops p1 k1 span 1001", "L1", "L1", 100000 * 0.3125},        // 24 KB
-        {"Loops p1 k18 span 101", "L2", "L2", 50000 * 44.0 / 184},     // 51 KB
-        {"Loops p3 k18 span 14", "L1", "L1", 100000 * 44.0 / 184},     // 7.6 KB
-        {"Loops p1 k14 span 1001", "L2", "L2", 50000 * 11.0 / 92},     // 96 KB of gathers
-        {"Loops p1 k6 span 64", "L2", "L2", 50000 * 0.125},            // 33 KB
+        {"Loops p1 k1 span 1001", "L1", "L1", 100000 * 0.3125},     // 24 KB
+        {"Loops p1 k18 span 101", "L2", "L2", 50000 * 44.0 / 184},  // 51 KB
+        {"Loops p3 k18 span 14", "L1", "L1", 100000 * 44.0 / 184},  // 7.6 KB
+        {"Loops p1 k14 span 1001", "L2", "L2", 50000 * 11.0 / 92},  // 96 KB of gathers
+        {"Loops p1 k6 span 64", "L2", "L2", 50000 * 0.125},         // 33 KB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -208,8 +218,7 @@ TEST(Roofline, RoofChosenByFootprint) {
 // reach is no roof, and the compute roof is then the only one.
 TEST(Roofline, MemoryBoundCellAndBandNotReached) {
     Json memory = memory_record("RamXfer", 100000, 50000, 20000, 1000);
-    Roofline roofline =
-        roofline_of_records({memory, mflops_record("MflopsSSE32", mflops_rates)});
+    Roofline roofline = roofline_of_records({memory, mflops_record("MflopsSSE32", mflops_rates)});
     const RoofPoint* cell = find_point(roofline, "MflopsSSE32 2 ops 1000000 words");
     ASSERT_NE(cell, nullptr);
     // 1000000 words are 4 MB: L3 here; at 400 MB/s of memory it would bind.
@@ -360,10 +369,10 @@ TEST(Roofline, ChartWithHostileTexts) {
         "it's \"q\" \\ `touch " + marker + "` @macro",
     };
     for (const std::string& text : hostile) {
-        Roofline roofline = roofline_of_records(
-            {memory_record("RamXfer", 100000, 50000, 20000, 1000),
-             mflops_record("MflopsSSE32", mflops_rates),
-             loops_record("Loops", {{1, 1, 1001, 5000}, {2, 12, 100, 3000}})});
+        Roofline roofline =
+            roofline_of_records({memory_record("RamXfer", 100000, 50000, 20000, 1000),
+                                 mflops_record("MflopsSSE32", mflops_rates),
+                                 loops_record("Loops", {{1, 1, 1001, 5000}, {2, 12, 100, 3000}})});
         roofline.node = text;
         roofline.given_flops = 5e9;
         roofline.given_bytes = 3e11;
@@ -401,4 +410,22 @@ TEST(Roofline, ChartWithHostileTexts) {
     }
     const std::string remove = std::string("rm -rf ") + folder;
     ASSERT_EQ(system(remove.c_str()), 0);
+}
+
+// show's shares: a run's figures against the roofs of the same machine's
+// other runs; none from another machine's, and none without roofs.
+TEST(Roofline, SharesForShowFromTheSameMachineOnly) {
+    const Json loops = loops_record("Loops", {{1, 1, 1001, 5000}, {1, 12, 1000, 2000}});
+    Json elsewhere = memory_record("RamXfer", 100000, 50000, 20000, 1000);
+    elsewhere["node"] = "other-box";
+    const ReportRun here = {memory_record("RamXfer", 100000, 50000, 20000, 1000), "r", 1, 0};
+    const ReportRun there = {elsewhere, "r", 2, 0};
+    const ReportRun self = {loops, "r", 3, 0};
+    auto shares = roofline_shares({&there, &here, &self}, loops);
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_EQ(shares[0].first, "p1 k1 span 1001");
+    EXPECT_EQ(shares[0].second, "16.0 % of L1");  // 5000 of 100000 x 5 / 16
+    EXPECT_EQ(shares[1].second, "16.0 % of L1");  // 2000 of 100000 x 1 / 8
+    EXPECT_TRUE(roofline_shares({&there, &self}, loops).empty());
+    EXPECT_TRUE(roofline_shares({&here}, record("RamXfer")).empty());
 }
