@@ -563,7 +563,7 @@ std::string roofline_page_section(const ReportInput& input, const std::vector<in
                     (start == std::string::npos ? svg : svg.substr(start)) + "</div>\n";
         }
     }
-    return html + "<pre>" + html_escaped(roofline_text(roofline)) + "</pre>\n";
+    return html + "<pre class=\"roofline\">" + html_escaped(roofline_text(roofline)) + "</pre>\n";
 }
 
 std::vector<std::pair<std::string, std::string>> roofline_shares(

@@ -108,8 +108,9 @@ ComputeRoof compute_roof(const ReportRun& run) {
         return roof;
     }
     roof.flops_per_second = rate * 1e6;
-    roof.source.figure = format_text("32 ops %.0f words (%s)", words,
-                                     memory_band(bands, words * mflops_word_bytes).c_str());
+    roof.source.figure =
+        format_text(words == 1 ? "32 ops %.0f word (%s)" : "32 ops %.0f words (%s)", words,
+                    memory_band(bands, words * mflops_word_bytes).c_str());
     return roof;
 }
 
@@ -171,9 +172,10 @@ void mflops_points(const ReportRun& run, int scope, int precision, std::vector<R
         const double ops = json_number(f.key_columns, "ops_per_word");
         const double words = json_number(f.key_columns, "words");
         if (!usable(ops, 1, 1000) || !usable(words, 1, 1e12) || !(f.value >= 0)) continue;
-        points->push_back(
-            point_of(run, scope, precision, format_text("%.0f ops %.0f words", ops, words), f.value,
-                     ops, mflops_word_bytes, mflops_word_bytes, words * mflops_word_bytes, bands));
+        points->push_back(point_of(
+            run, scope, precision,
+            format_text(words == 1 ? "%.0f ops %.0f word" : "%.0f ops %.0f words", ops, words),
+            f.value, ops, mflops_word_bytes, mflops_word_bytes, words * mflops_word_bytes, bands));
     }
 }
 
