@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -20,11 +21,8 @@ namespace {
 // (one core's, one instance each), on node `node`, started at `start`.
 Json record(const char* program, const char* node = "box",
             const char* start = "2027-01-04T02:00:00+00:00") {
-    Json r = {{"program", program},
-              {"node", node},
-              {"host", node},
-              {"status", "completed"},
-              {"start_time", start}};
+    Json r = {{"schema_version", 1}, {"program", program},    {"node", node},
+              {"host", node},        {"status", "completed"}, {"start_time", start}};
     r["processor"]["caches"] = Json::array(
         {{{"level", 1}, {"type", "Data"}, {"size_bytes", 32000}, {"instances", 1}},
          {{"level", 2}, {"type", "Unified"}, {"size_bytes", 512000}, {"instances", 1}},
@@ -428,4 +426,56 @@ TEST(Roofline, SharesForShowFromTheSameMachineOnly) {
     EXPECT_EQ(shares[1].second, "16.0 % of L1");  // 2000 of 100000 x 1 / 8
     EXPECT_TRUE(roofline_shares({&there, &self}, loops).empty());
     EXPECT_TRUE(roofline_shares({&here}, record("RamXfer")).empty());
+}
+
+// The command over files: one machine's records give the table (status
+// 0), several machines' need --node (2), none of the suite's (1); the
+// JSON form is one object with every roof and figure, the csv a row per
+// figure.
+TEST(Roofline, CommandMachinesAndForms) {
+    char folder[] = "/tmp/roofline-cmd-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string one = std::string(folder) + "/one.jsonl";
+    const std::string two = std::string(folder) + "/two.jsonl";
+    const std::string none = std::string(folder) + "/none.jsonl";
+    Json other = loops_record("Loops", {{1, 1, 1001, 5000}});
+    other["node"] = "other-box";
+    {
+        std::ofstream a(one), b(two), c(none);
+        for (const Json& r : {memory_record("RamXfer", 100000, 50000, 20000, 1000),
+                              mflops_record("MflopsSSE32", mflops_rates),
+                              loops_record("Loops", {{1, 1, 1001, 5000}})}) {
+            a << r.dump() << "\n";
+            b << r.dump() << "\n";
+        }
+        b << other.dump() << "\n";
+        c << record("Other").dump() << "\n";
+    }
+    RooflineOptions options = {{one}, "", "", 0, 0, "", 0, 0};
+    EXPECT_EQ(roofline_command(options), 0);
+    options.items = {two};
+    EXPECT_EQ(roofline_command(options), 2);
+    options.node = "other-box";
+    EXPECT_EQ(roofline_command(options), 0);
+    options = {{none}, "", "", 0, 0, "", 0, 0};
+    EXPECT_EQ(roofline_command(options), 1);
+    options.items = {folder};  // a folder without results.jsonl
+    EXPECT_EQ(roofline_command(options), 1);
+
+    const Roofline roofline =
+        roofline_of_records({memory_record("RamXfer", 100000, 50000, 20000, 1000),
+                             mflops_record("MflopsSSE32", mflops_rates),
+                             loops_record("Loops", {{1, 1, 1001, 5000}, {2, 3, 101, 40}})});
+    const Json json = Json::parse(roofline_json(roofline));
+    EXPECT_EQ(json["intensity"], "flops per byte read");
+    EXPECT_EQ(json["figures"].size(), 11u);
+    // Four bands and two precisions for each of one thread and the team.
+    EXPECT_EQ(json["roofs"].size(), 4u + 2 + 2);
+    EXPECT_EQ(json["roofs"][0]["from"]["line"], 1);
+    const std::string csv = roofline_csv(roofline);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 11);
+    EXPECT_NE(csv.find("one thread,double,Loops,p1 k1 span 1001,5000,5,16,8,0.3125"),
+              std::string::npos);
+    const std::string remove = std::string("rm -rf ") + folder;
+    ASSERT_EQ(system(remove.c_str()), 0);
 }
