@@ -473,12 +473,12 @@ std::vector<int> argument_sets(const CompareArgument& argument, const ReportInpu
 
 // roofline: each figure against the machine's own measured limits.
 CLI::App* add_roofline_command(CLI::App* app, RooflineOptions* options) {
-    *options = {{}, "", "", 0, 0, "", 0, 0};
+    *options = {{}, "", "", 0, 0, "", 0, 0, 0};
     CLI::App* roofline = app->add_subcommand(
         "roofline",
         "each MFLOPS and Livermore figure against the roofs the same machine's memory and "
         "MFLOPS runs measured: roofline [FILES|DIRS] [--node N] [--series ID] [--csv | --json] "
-        "[--plot DIR] [--peak-gflops X] [--peak-gbs Y]");
+        "[--plot DIR] [--peak-gflops X] [--peak-gbs Y] [--reads-only]");
     roofline->add_option("items", options->items,
                          "results.jsonl files or folders holding one (default results.jsonl)");
     roofline->add_option("--node", options->node, "the machine, when the records hold several");
@@ -486,6 +486,9 @@ CLI::App* add_roofline_command(CLI::App* app, RooflineOptions* options) {
                          "the runs of this series (default the newest run of each program)");
     CLI::Option* csv = roofline->add_flag("--csv", options->csv, "one row per figure");
     roofline->add_flag("--json", options->json, "one JSON object")->excludes(csv);
+    roofline->add_flag("--reads-only", options->reads_only,
+                       "intensity per byte read only, as the memory test counts its bytes "
+                       "(default per byte read and written)");
     roofline->add_option("--plot", options->plot_folder,
                          "also draw the charts into this folder (made when missing)");
     roofline

@@ -104,9 +104,13 @@ std::string percent_text(double share) {
 std::string roofline_text(const Roofline& roofline) {
     std::string out = "Roofline of " + shown_text(roofline.node, 64) + "\n";
     out += folded_lines("", 0,
-                        "Intensity is flops per byte read, the bytes the memory test counts "
-                        "(it counts no write); roofs from this machine's own runs "
-                        "(docs/roofline.md).");
+                        roofline.count_writes
+                            ? "Intensity is flops per byte read and written; the bandwidth "
+                              "roofs are bytes read per second as the memory test counts them. "
+                              "Every roof is from this machine's own runs (docs/roofline.md)."
+                            : "Intensity is flops per byte read, the bytes the memory test "
+                              "counts (it counts no write); roofs from this machine's own runs "
+                              "(docs/roofline.md).");
     if (roofline.given_flops > 0 || roofline.given_bytes > 0) {
         std::string given;
         if (roofline.given_flops > 0) given += gflops_text(roofline.given_flops);
@@ -152,7 +156,7 @@ std::string roofline_text(const Roofline& roofline) {
 std::string roofline_csv(const Roofline& roofline) {
     std::string out =
         "node,scope,precision,program,figure,mflops,flops,read_bytes,written_bytes,"
-        "flops_per_byte_read,footprint_bytes,band,roof_mflops,percent_of_roof,bound_by,file,"
+        "intensity,footprint_bytes,band,roof_mflops,percent_of_roof,bound_by,file,"
         "line,start_time\n";
     for (const RoofPoint& p : roofline.points) {
         out += csv_field(roofline.node) + "," + roof_scope_names[p.scope] + "," +
@@ -187,7 +191,8 @@ Json number_or_null(double value) { return std::isnan(value) ? Json() : Json(val
 std::string roofline_json(const Roofline& roofline) {
     Json out = Json::object();
     out["node"] = roofline.node;
-    out["intensity"] = "flops per byte read";
+    out["intensity"] =
+        roofline.count_writes ? "flops per byte read and written" : "flops per byte read";
     Json roofs = Json::array();
     for (int scope = 0; scope < 2; ++scope) {
         const RoofSet& set = roofline.roofs[scope];
@@ -228,7 +233,7 @@ std::string roofline_json(const Roofline& roofline) {
                        {"flops", p.flops},
                        {"read_bytes", p.read_bytes},
                        {"written_bytes", p.written_bytes},
-                       {"flops_per_byte_read", p.intensity},
+                       {"intensity", p.intensity},
                        {"footprint_bytes", p.footprint},
                        {"band", p.band},
                        {"roof_flops_per_second", number_or_null(p.roof)},
@@ -412,7 +417,9 @@ int chart(const Roofline& roofline, int scope, int precision, ChartFiles* files,
                               " precision";
     std::string body = "set logscale xy\nset grid\nset key outside right top noenhanced\n";
     body += "set title " + gnuplot_quoted(title, 96) + " noenhanced\n";
-    body += "set xlabel 'flops per byte read'\nset ylabel 'GFLOPS'\n";
+    body += roofline.count_writes ? "set xlabel 'flops per byte read and written'\n"
+                                  : "set xlabel 'flops per byte read'\n";
+    body += "set ylabel 'GFLOPS'\n";
     body += format_text("set xrange [%.9g:%.9g]\n", low, high);
     if (!ridges.empty()) {
         if (!write_work(files, name + "_ridges.dat", ridges, error)) return 0;
@@ -676,7 +683,7 @@ int roofline_command(const RooflineOptions& options) {
     std::vector<const ReportRun*> chosen;
     for (int i = 0; i < 7; ++i)
         if (pick.have[i]) chosen.push_back(&pick.runs[i]);
-    Roofline roofline = roofline_of(chosen, pick.node);
+    Roofline roofline = roofline_of(chosen, pick.node, options.reads_only ? 0 : 1);
     roofline.given_flops = options.peak_gflops * 1e9;
     roofline.given_bytes = options.peak_gbs * 1e9;
     if (picker.not_completed > 0)

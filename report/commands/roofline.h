@@ -18,10 +18,11 @@ struct RooflineOptions {
     std::string plot_folder;  // "" no charts
     double peak_gflops;       // given by the user; 0 none
     double peak_gbs;
+    int reads_only;  // intensity per byte read only, as the memory test counts
 };
 
 // The 80-column table: the roofs with where each came from, then one line
-// per figure (figure, flops per byte read, MFLOPS, roof, % of roof, bound by).
+// per figure (figure, intensity, MFLOPS, roof, % of roof, bound by).
 std::string roofline_text(const Roofline& roofline);
 std::string roofline_csv(const Roofline& roofline);
 std::string roofline_json(const Roofline& roofline);

@@ -145,7 +145,7 @@ void place(RoofPoint* point, const RoofSet& roofs, const std::string& memory_pro
 
 RoofPoint point_of(const ReportRun& run, int scope, int precision, const std::string& name,
                    double rate, double flops, double read, double written, double footprint,
-                   const MemoryBands& bands) {
+                   const MemoryBands& bands, int count_writes) {
     RoofPoint point;
     point.program = json_text(run.record, "program");
     point.name = name;
@@ -156,7 +156,7 @@ RoofPoint point_of(const ReportRun& run, int scope, int precision, const std::st
     point.flops = flops;
     point.read_bytes = read;
     point.written_bytes = written;
-    point.intensity = flops_per_byte_read(flops, read);
+    point.intensity = flops_per_byte(flops, read + (count_writes ? written : 0));
     point.footprint = footprint;
     point.band = memory_band(bands, footprint);
     point.roof = NAN;
@@ -165,7 +165,8 @@ RoofPoint point_of(const ReportRun& run, int scope, int precision, const std::st
     return point;
 }
 
-void mflops_points(const ReportRun& run, int scope, int precision, std::vector<RoofPoint>* points) {
+void mflops_points(const ReportRun& run, int scope, int precision, int count_writes,
+                   std::vector<RoofPoint>* points) {
     const MemoryBands bands = record_memory_bands(run.record);
     for (const Figure& f : run_figures(run.record)) {
         if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
@@ -175,11 +176,13 @@ void mflops_points(const ReportRun& run, int scope, int precision, std::vector<R
         points->push_back(point_of(
             run, scope, precision,
             format_text(words == 1 ? "%.0f ops %.0f word" : "%.0f ops %.0f words", ops, words),
-            f.value, ops, mflops_word_bytes, mflops_word_bytes, words * mflops_word_bytes, bands));
+            f.value, ops, mflops_word_bytes, mflops_word_bytes, words * mflops_word_bytes, bands,
+            count_writes));
     }
 }
 
-void loops_points(const ReportRun& run, int scope, int precision, std::vector<RoofPoint>* points) {
+void loops_points(const ReportRun& run, int scope, int precision, int count_writes,
+                  std::vector<RoofPoint>* points) {
     const MemoryBands bands = record_memory_bands(run.record);
     const Json& table = json_member(json_member(run.record, "figures"), "kernels");
     const Json& rows = json_member(table, "rows");
@@ -197,7 +200,7 @@ void loops_points(const ReportRun& run, int scope, int precision, std::vector<Ro
         points->push_back(point_of(run, scope, precision,
                                    format_text("p%.0f k%.0f span %.0f", part, kernel, span), rate,
                                    traffic->flops, traffic->read_bytes, traffic->written_bytes,
-                                   traffic->footprint((int)span), bands));
+                                   traffic->footprint((int)span), bands, count_writes));
     }
 }
 
@@ -223,8 +226,10 @@ std::string roof_node(const Json& record) {
     return node.empty() ? json_text(record, "host") : node;
 }
 
-Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::string& node) {
+Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::string& node,
+                     int count_writes) {
     Roofline roofline;
+    roofline.count_writes = count_writes;
     roofline.node = node;
     roofline.given_flops = 0;
     roofline.given_bytes = 0;
@@ -278,9 +283,9 @@ Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::strin
         const RoofProgram& program = roof_programs[i];
         const size_t before = roofline.points.size();
         if (i < 5)
-            mflops_points(*run, program.scope, program.precision, &roofline.points);
+            mflops_points(*run, program.scope, program.precision, count_writes, &roofline.points);
         else
-            loops_points(*run, program.scope, program.precision, &roofline.points);
+            loops_points(*run, program.scope, program.precision, count_writes, &roofline.points);
         const RoofSet& roofs = roofline.roofs[program.scope];
         for (size_t p = before; p < roofline.points.size(); ++p)
             place(&roofline.points[p], roofs, memory_programs[program.scope]);

@@ -2,7 +2,7 @@
 // measured of each cache level and of memory (bandwidth roofs) and what the
 // MFLOPS programs measured in the caches (compute roofs), and each MFLOPS
 // and Livermore figure placed under them at its intensity (flops per byte
-// read: roofline_kernels.h).
+// read and written: roofline_kernels.h).
 //
 // One set of roofs for one thread (RamXfer, MflopsSSE32) and one for the
 // OpenMP team (RamXferOMP, MflopsOMP64; in double, MflopsOMP32, which
@@ -62,7 +62,7 @@ struct RoofPoint {
     double flops;             // per step (iteration or word)
     double read_bytes;
     double written_bytes;
-    double intensity;      // flops per byte read
+    double intensity;      // flops per byte read and written (read only: count_writes 0)
     double footprint;      // bytes touched at this size or span
     std::string band;      // where the footprint fits: memory_band of the figure's run
     double roof;           // flops per second; NaN when none
@@ -79,6 +79,7 @@ struct Roofline {
     std::vector<std::string> notes;  // said once: what is missing and why
     double given_flops;              // --peak-gflops in flops per second; 0 none
     double given_bytes;              // --peak-gbs in bytes per second; 0 none
+    int count_writes;                // 0: intensity per byte read only
 };
 
 // The programs the roofline uses, and the scope and precision of each
@@ -87,7 +88,11 @@ int roofline_program(const std::string& program, int* scope, int* precision);
 
 // The roofline of the runs: at most one run per program (the caller
 // chooses them: roofline_pick), all of one machine.
-Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::string& node);
+// A figure's intensity is per byte read and written, the usual roofline's
+// count; with `count_writes` 0 per byte read only, as the memory test
+// counts its bytes. The roofs are the memory test's bytes read either way.
+Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::string& node,
+                     int count_writes = 1);
 
 // The runs to use, from runs read one at a time: per node, the newest
 // completed record of each program (or of the one series).

@@ -81,6 +81,4 @@ const KernelTraffic* kernel_traffic(int kernel) {
     return &kernel_table[kernel - 1];
 }
 
-double flops_per_byte_read(double flops, double read_bytes) {
-    return read_bytes > 0 ? flops / read_bytes : 0;
-}
+double flops_per_byte(double flops, double bytes) { return bytes > 0 ? flops / bytes : 0; }

@@ -31,7 +31,6 @@ const KernelTraffic* kernel_traffic(int kernel);
 // place, 4 bytes each way; the footprint of a test is its words x 4 bytes.
 const double mflops_word_bytes = 4;
 
-// Flops per byte read, the intensity the roofline places a figure at: the
-// memory test counts only the bytes its passes read, so the figure and the
-// bandwidth roofs are counted alike. 0 when nothing is read.
-double flops_per_byte_read(double flops, double read_bytes);
+// Flops per byte, the intensity the roofline places a figure at (its
+// bytes read and written, or read only); 0 without bytes.
+double flops_per_byte(double flops, double bytes);

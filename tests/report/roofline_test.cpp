@@ -135,8 +135,8 @@ TEST(RooflineKernels, HandWorkedFlopsBytesAndFootprints) {
     }
     EXPECT_EQ(kernel_traffic(0), nullptr);
     EXPECT_EQ(kernel_traffic(25), nullptr);
-    EXPECT_DOUBLE_EQ(flops_per_byte_read(5, 16), 0.3125);
-    EXPECT_EQ(flops_per_byte_read(1, 0), 0);
+    EXPECT_DOUBLE_EQ(flops_per_byte(5, 16), 0.3125);
+    EXPECT_EQ(flops_per_byte(1, 0), 0);
 }
 
 // The table's flops are the program's own count per iteration (kernel 16
@@ -164,8 +164,8 @@ TEST(RooflineKernels, FlopsAreTheProgramsOwnAndFootprintsGrow) {
 // compute roof where that is lower: the MFLOPS cells by their words, the
 // kernels by the bytes they touch at their span.
 TEST(Roofline, RoofChosenByFootprint) {
-    // L1 100 GB/s, L2 50, L3 20, memory 1: the 2-operation test at 4 MB is
-    // memory-bound at 0.5 flops per byte read.
+    // L1 100 GB/s, L2 50, L3 20, memory 1; intensities per byte read and
+    // written.
     const Roofline roofline =
         roofline_of_records({memory_record("RamXfer", 100000, 50000, 20000, 1000),
                              mflops_record("MflopsSSE32", mflops_rates),
@@ -186,14 +186,14 @@ TEST(Roofline, RoofChosenByFootprint) {
         double roof;  // MFLOPS
     };
     const Case cases[] = {
-        {"MflopsSSE32 2 ops 1000 words", "L1", "compute", 1800},     // 4 KB; 50000 > 1800
-        {"MflopsSSE32 2 ops 1000000 words", "L3", "compute", 1800},  // 4 MB; 20000 x 0.5
+        {"MflopsSSE32 2 ops 1000 words", "L1", "compute", 1800},     // 4 KB; 25000 > 1800
+        {"MflopsSSE32 2 ops 1000000 words", "L3", "compute", 1800},  // 4 MB; 20000 x 0.25
         {"MflopsSSE32 32 ops 10000 words", "L2", "compute", 1800},
-        {"Loops p1 k1 span 1001", "L1", "L1", 100000 * 0.3125},     // 24 KB
-        {"Loops p1 k18 span 101", "L2", "L2", 50000 * 44.0 / 184},  // 51 KB
-        {"Loops p3 k18 span 14", "L1", "L1", 100000 * 44.0 / 184},  // 7.6 KB
-        {"Loops p1 k14 span 1001", "L2", "L2", 50000 * 11.0 / 92},  // 96 KB of gathers
-        {"Loops p1 k6 span 64", "L2", "L2", 50000 * 0.125},         // 33 KB
+        {"Loops p1 k1 span 1001", "L1", "L1", 100000 * 5.0 / 24},    // 24 KB
+        {"Loops p1 k18 span 101", "L2", "L2", 50000 * 44.0 / 232},   // 51 KB
+        {"Loops p3 k18 span 14", "L1", "L1", 100000 * 44.0 / 232},   // 7.6 KB
+        {"Loops p1 k14 span 1001", "L2", "L2", 50000 * 11.0 / 180},  // 96 KB of gathers
+        {"Loops p1 k6 span 64", "L2", "L2", 50000 * 0.125},          // 33 KB
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -228,7 +228,22 @@ TEST(Roofline, MemoryBoundCellAndBandNotReached) {
     cell = find_point(roofline, "MflopsSSE32 2 ops 10000000 words");
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->bound, "memory");
-    EXPECT_DOUBLE_EQ(cell->roof, 400e6 * 0.5);
+    EXPECT_DOUBLE_EQ(cell->intensity, 0.25);
+    EXPECT_DOUBLE_EQ(cell->roof, 400e6 * 0.25);
+    EXPECT_NE(roofline_text(roofline).find("per byte read and written"), std::string::npos);
+    // Counting the bytes read only, as the memory test does, doubles the
+    // in-place cell's intensity against the same roof.
+    const std::vector<ReportRun> both = {{memory, "r", 1, 0}, {mflops, "r", 2, 0}};
+    const Roofline reads = roofline_of({&both[0], &both[1]}, "box", 0);
+    int found = 0;
+    for (const RoofPoint& point : reads.points)
+        if (point.label == "MflopsSSE32 2 ops 10000000 words") {
+            EXPECT_DOUBLE_EQ(point.intensity, 0.5);
+            EXPECT_DOUBLE_EQ(point.roof, 400e6 * 0.5);
+            found = 1;
+        }
+    EXPECT_TRUE(found);
+    EXPECT_NE(roofline_text(reads).find("per byte read, the bytes"), std::string::npos);
     // Without the memory sizes: no memory roof, the compute roof alone.
     Json short_run = memory;
     Json kept = Json::array();
@@ -422,8 +437,8 @@ TEST(Roofline, SharesForShowFromTheSameMachineOnly) {
     auto shares = roofline_shares({&there, &here, &self}, loops);
     ASSERT_EQ(shares.size(), 2u);
     EXPECT_EQ(shares[0].first, "p1 k1 span 1001");
-    EXPECT_EQ(shares[0].second, "16.0 % of L1");  // 5000 of 100000 x 5 / 16
-    EXPECT_EQ(shares[1].second, "16.0 % of L1");  // 2000 of 100000 x 1 / 8
+    EXPECT_EQ(shares[0].second, "24.0 % of L1");  // 5000 of 100000 x 5 / 24
+    EXPECT_EQ(shares[1].second, "32.0 % of L1");  // 2000 of 100000 x 1 / 16
     EXPECT_TRUE(roofline_shares({&there, &self}, loops).empty());
     EXPECT_TRUE(roofline_shares({&here}, record("RamXfer")).empty());
 }
@@ -451,13 +466,13 @@ TEST(Roofline, CommandMachinesAndForms) {
         b << other.dump() << "\n";
         c << record("Other").dump() << "\n";
     }
-    RooflineOptions options = {{one}, "", "", 0, 0, "", 0, 0};
+    RooflineOptions options = {{one}, "", "", 0, 0, "", 0, 0, 0};
     EXPECT_EQ(roofline_command(options), 0);
     options.items = {two};
     EXPECT_EQ(roofline_command(options), 2);
     options.node = "other-box";
     EXPECT_EQ(roofline_command(options), 0);
-    options = {{none}, "", "", 0, 0, "", 0, 0};
+    options = {{none}, "", "", 0, 0, "", 0, 0, 0};
     EXPECT_EQ(roofline_command(options), 1);
     options.items = {folder};  // a folder without results.jsonl
     EXPECT_EQ(roofline_command(options), 1);
@@ -467,15 +482,17 @@ TEST(Roofline, CommandMachinesAndForms) {
                              mflops_record("MflopsSSE32", mflops_rates),
                              loops_record("Loops", {{1, 1, 1001, 5000}, {2, 3, 101, 40}})});
     const Json json = Json::parse(roofline_json(roofline));
-    EXPECT_EQ(json["intensity"], "flops per byte read");
+    EXPECT_EQ(json["intensity"], "flops per byte read and written");
     EXPECT_EQ(json["figures"].size(), 11u);
     // Four bands and two precisions for each of one thread and the team.
     EXPECT_EQ(json["roofs"].size(), 4u + 2 + 2);
     EXPECT_EQ(json["roofs"][0]["from"]["line"], 1);
     const std::string csv = roofline_csv(roofline);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 11);
-    EXPECT_NE(csv.find("one thread,double,Loops,p1 k1 span 1001,5000,5,16,8,0.3125"),
-              std::string::npos);
+    EXPECT_NE(
+        csv.find(
+            "one thread,double,Loops,p1 k1 span 1001,5000,5,16,8,0.20833333333333334,24112,L1"),
+        std::string::npos);
     const std::string remove = std::string("rm -rf ") + folder;
     ASSERT_EQ(system(remove.c_str()), 0);
 }
