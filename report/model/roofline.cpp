@@ -48,6 +48,11 @@ int band_index(const std::string& band) {
     return -1;
 }
 
+// The largest MB/s or MFLOPS taken from a record: a thousand times any
+// machine's, far from where a product in bytes or flops per second leaves
+// the range of a double.
+const double max_rate = 1e12;
+
 // A count or size of a record that can be used as one: finite, in range.
 int usable(double value, double low, double high) {
     return std::isfinite(value) && value >= low && value <= high;
@@ -78,7 +83,9 @@ int take_bandwidth(const ReportRun& run, RoofSet* roofs, std::vector<std::string
     roofs->bandwidth = 1;
     roofs->team = bands.team;
     for (int i = 0; i < 4; ++i) {
-        roofs->bands[i].bytes_per_second = headline.values[i] * 1e6;
+        // A rate no machine has (a hostile record's 1e300) is no roof.
+        roofs->bands[i].bytes_per_second =
+            usable(headline.values[i], 0, max_rate) ? headline.values[i] * 1e6 : NAN;
         roofs->bands[i].source =
             source_of(run, format_text("median MB/s of its %d size%s in %s", sizes[i],
                                        sizes[i] == 1 ? "" : "s", roof_band_names[i]));
@@ -94,6 +101,7 @@ ComputeRoof compute_roof(const ReportRun& run) {
     for (const Figure& f : run_figures(run.record)) {
         if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
         if (json_number(f.key_columns, "ops_per_word") != 32) continue;
+        if (!usable(f.value, 0, max_rate)) continue;
         const double w = json_number(f.key_columns, "words");
         if (!usable(w, 1, 1e12) || w <= words) continue;
         const int band = band_index(memory_band(bands, w * mflops_word_bytes));
@@ -172,7 +180,8 @@ void mflops_points(const ReportRun& run, int scope, int precision, int count_wri
         if (f.table != "tests" || f.measure != "mflops" || !std::isfinite(f.value)) continue;
         const double ops = json_number(f.key_columns, "ops_per_word");
         const double words = json_number(f.key_columns, "words");
-        if (!usable(ops, 1, 1000) || !usable(words, 1, 1e12) || !(f.value >= 0)) continue;
+        if (!usable(ops, 1, 1000) || !usable(words, 1, 1e12) || !usable(f.value, 0, max_rate))
+            continue;
         points->push_back(point_of(
             run, scope, precision,
             format_text(words == 1 ? "%.0f ops %.0f word" : "%.0f ops %.0f words", ops, words),
@@ -194,7 +203,7 @@ void loops_points(const ReportRun& run, int scope, int precision, int count_writ
             !usable(span, 1, 100000))
             continue;
         const double rate = json_number(row, "mflops");
-        if (!usable(rate, 0, 1e12)) continue;
+        if (!usable(rate, 0, max_rate)) continue;
         const KernelTraffic* traffic = kernel_traffic((int)kernel);
         if (traffic == nullptr || traffic->kernel != kernel) continue;
         points->push_back(point_of(run, scope, precision,

@@ -387,6 +387,14 @@ TEST(Roofline, ChartWithHostileTexts) {
                                  mflops_record("MflopsSSE32", mflops_rates),
                                  loops_record("Loops", {{1, 1, 1001, 5000}, {2, 12, 100, 3000}})});
         roofline.node = text;
+        // Rates no machine has are no roofs and no figures, not infinities.
+        Json huge_memory = memory_record("RamXfer", 1e300, 50000, 20000, 1000);
+        Json huge_mflops = mflops_record("MflopsSSE32", mflops_rates);
+        huge_mflops["figures"]["tests"]["rows"][0]["mflops"] = 1e300;
+        const Roofline huge = roofline_of_records({huge_memory, huge_mflops});
+        EXPECT_TRUE(std::isnan(huge.roofs[roof_one_thread].bands[0].bytes_per_second));
+        EXPECT_EQ(find_point(huge, "MflopsSSE32 2 ops 1000 words"), nullptr);
+        roofline.points.insert(roofline.points.end(), huge.points.begin(), huge.points.end());
         roofline.given_flops = 5e9;
         roofline.given_bytes = 3e11;
         std::string out;
