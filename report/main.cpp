@@ -22,6 +22,7 @@
 #include "report/commands/fleet.h"
 #include "report/commands/list.h"
 #include "report/commands/plot.h"
+#include "report/commands/roofline.h"
 #include "report/commands/show.h"
 #include "report/commands/summary.h"
 #include "report/model/record_times.h"
@@ -122,6 +123,7 @@ struct Session {
     ReportInput kept;                    // compare: runs kept, placeholders for the others
     // compare: runs read again from a folder's files: run number -> those files.
     std::map<int, std::set<std::string>> also_in;
+    RoofPicker roofs;  // show: each machine's newest run of each roofline program
 };
 
 void session_begin(Session* session, CommandKind command) {
@@ -130,6 +132,7 @@ void session_begin(Session* session, CommandKind command) {
     set_grouping_begin(&session->grouping);
     list_stream_begin(&session->list);
     export_stream_begin(&session->rows, command == json_command);
+    roof_picker_begin(&session->roofs, "", "");
 }
 
 // A set named for csv, json, show or plot (plot without numbers: every set).
@@ -178,7 +181,12 @@ void take_run(void* context, ReportRun* run, int index) {
         export_stream_run(&session->rows, session->grouping, *run, index, set,
                           session->numbers.empty() || named_set(*session, set), stdout);
         break;
-    case show_command:
+    case show_command: {
+        ReportRun copy = *run;
+        roof_pick(&session->roofs, &copy);
+        gather_run(session, run, index, set);
+        break;
+    }
     case plot_command: gather_run(session, run, index, set); break;
     case compare_command: keep_run(session, run, set); break;
     }
@@ -305,6 +313,7 @@ int finish_show(Session* session, int status) {
         return 2;
     }
     fputs(show_gathered_text(session->gathers[numbers[0]], numbers[0]).c_str(), stdout);
+    fputs(show_roof_shares(session->gathers[numbers[0]], session->roofs).c_str(), stdout);
     return status;
 }
 
@@ -572,6 +581,37 @@ int run_fleet(const FleetArgs& args) {
     return ok ? 0 : 1;
 }
 
+// roofline: each figure against the machine's own measured limits.
+CLI::App* add_roofline_command(CLI::App* app, RooflineOptions* options) {
+    *options = {{}, "", "", 0, 0, "", 0, 0, 0};
+    CLI::App* roofline = app->add_subcommand(
+        "roofline",
+        "each MFLOPS and Livermore figure against the roofs the same machine's memory and "
+        "MFLOPS runs measured: roofline [FILES|DIRS] [--node N] [--series ID] [--csv | --json] "
+        "[--plot DIR] [--peak-gflops X] [--peak-gbs Y] [--reads-only]");
+    roofline->add_option("items", options->items,
+                         "results.jsonl files or folders holding one (default results.jsonl)");
+    roofline->add_option("--node", options->node, "the machine, when the records hold several");
+    roofline->add_option("--series", options->series,
+                         "the runs of this series (default the newest run of each program)");
+    CLI::Option* csv = roofline->add_flag("--csv", options->csv, "one row per figure");
+    roofline->add_flag("--json", options->json, "one JSON object")->excludes(csv);
+    roofline->add_flag("--reads-only", options->reads_only,
+                       "intensity per byte read only, as the memory test counts its bytes "
+                       "(default per byte read and written)");
+    roofline->add_option("--plot", options->plot_folder,
+                         "also draw the charts into this folder (made when missing)");
+    roofline
+        ->add_option("--peak-gflops", options->peak_gflops,
+                     "a compute peak you know, drawn apart and labelled given")
+        ->check(CLI::Range(1e-6, 1e9));
+    roofline
+        ->add_option("--peak-gbs", options->peak_gbs,
+                     "a bandwidth peak you know, drawn apart and labelled given")
+        ->check(CLI::Range(1e-6, 1e9));
+    return roofline;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -598,6 +638,8 @@ int main(int argc, char** argv) {
     CLI::App* summary = add_summary_command(&app, &summary_args);
     FleetArgs fleet_args;
     CLI::App* fleet = add_fleet_command(&app, &fleet_args);
+    RooflineOptions roofline_options;
+    CLI::App* roofline = add_roofline_command(&app, &roofline_options);
 
     // --help lists every command with its options, CLI11's expanded help
     // (the commands' own --help, set when each was added, stays as it is).
@@ -607,6 +649,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
 
+    if (*roofline) return roofline_command(roofline_options);
     if (*summary) return run_summary(summary_args);
     if (*fleet) return run_fleet(fleet_args);
     const CommandKind command = *list      ? list_command

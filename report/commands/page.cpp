@@ -6,9 +6,9 @@
 #include <cmath>
 #include <map>
 
-#include "report/model/list_lines.h"
 #include "report/commands/drawn_runs.h"
 #include "report/model/figures.h"
+#include "report/model/list_lines.h"
 #include "report/model/run_facts.h"
 #include "report/model/sets.h"
 #include "report/model/terminal_text.h"
@@ -309,6 +309,7 @@ std::string page_html(const PageData& data) {
     page += runs_section(data);
     page += sizes_section(data);
     page += pictures_section(data);
+    page += data.roofline;
     page += rates_section(data);
     return page + "</body></html>\n";
 }

@@ -26,6 +26,7 @@ struct PageData {
     const std::vector<const SetGather*>* sets;  // sets[N - 1] is set N, nullptr when not selected
     std::vector<int> runs;                      // the sets selected, by number, in order
     std::vector<PagePicture> pictures;          // in the order drawn
+    std::string roofline;                       // the roofline's section, "" when none
 };
 
 // The page, whole.

@@ -25,6 +25,7 @@
 #include "report/commands/gnuplot_text.h"
 #include "report/commands/page.h"
 #include "report/commands/plot.h"
+#include "report/commands/roofline.h"
 #include "report/model/figures.h"
 #include "report/model/memory_bands.h"
 #include "report/model/run_facts.h"
@@ -657,6 +658,7 @@ int make_page(const ReportInput& input, const std::vector<const SetGather*>& set
         }
         data.pictures.push_back({picture.heading, svg, picture.quick});
     }
+    data.roofline = roofline_page_section(input, runs, files.work);
     *page = page_html(data);
     return 1;
 }

@@ -14,6 +14,8 @@
 #include "memory_test/log_texts.h"
 #include "mflops/log_texts.h"
 #include "report/commands/show.h"
+
+#include "report/commands/roofline.h"
 #include "report/model/memory_bands.h"
 #include "report/model/record_text.h"
 #include "report/model/run_facts.h"
@@ -451,4 +453,30 @@ SetFigures set_gather_figures(const SetGather& set) {
     set_accumulator_begin(&one, 0);
     if (set.count == 1) set_accumulate(&one, set.first);
     return one.figures;
+}
+
+std::string show_roof_shares(const SetGather& set, const RoofPicker& roofs) {
+    if (set.count == 0) return "";
+    std::vector<const ReportRun*> runs;
+    for (const RoofPick& pick : roofs.nodes)
+        for (int i = 0; i < 7; ++i)
+            if (pick.have[i]) runs.push_back(&pick.runs[i]);
+    const Json record = set.count > 1 ? set_statistic_record_of(
+                                            set.first.record, set.values.figures, statistic_median)
+                                      : set.first.record;
+    const auto shares = roofline_shares(runs, record);
+    if (shares.empty()) return "";
+    size_t name_width = 0;
+    for (const auto& share : shares) name_width = std::max(name_width, share.first.size());
+    const size_t cell = name_width + 1 + 18;
+    const size_t columns = std::max<size_t>(1, 78 / (cell + 2));
+    std::string out =
+        "\nShare of the roofs this machine's runs measured (suite-report roofline):\n";
+    for (size_t i = 0; i < shares.size(); ++i) {
+        std::string entry = fit_text(shares[i].first, name_width) + " " + shares[i].second;
+        if ((i + 1) % columns != 0 && i + 1 < shares.size()) entry = fit_text(entry, cell);
+        out += "  " + entry;
+        if ((i + 1) % columns == 0 || i + 1 == shares.size()) out += "\n";
+    }
+    return out;
 }

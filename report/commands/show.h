@@ -7,6 +7,7 @@
 
 #include "report/model/list_lines.h"
 #include "report/model/records.h"
+#include "report/model/roofline.h"
 #include "report/model/sets.h"
 
 // One run as its program shows it: the figures in the rows and columns of
@@ -41,3 +42,7 @@ void set_gather_add(SetGather* set, ReportRun* run, int number);
 SetFigures set_gather_figures(const SetGather& set);
 // show_set_text of a gathered set.
 std::string show_gathered_text(const SetGather& set, int number);
+// The share of its roof of each figure of the set (its medians for a set
+// of several runs), from the roofs of the same machine among the runs
+// `roofs` kept as they were read (roofline.h); "" when there are none.
+std::string show_roof_shares(const SetGather& set, const RoofPicker& roofs);

@@ -34,6 +34,7 @@ commands=(
     "plot|--dir --html --overlay"
     "summary|--since --series"
     "fleet|--threshold --csv --json --plot"
+    "roofline|--node --series --csv --json --plot --peak-gflops --peak-gbs --reads-only"
 )
 for flag in --help -h; do
     E2E_CASE="$flag"

@@ -258,7 +258,8 @@ PY
     status=$?
     [ $status -eq 0 ] || e2e_fail "plot status $status"
     [ -s pics/report.html ] || e2e_fail "no page"
-    [ "$(grep -c '<svg' pics/report.html)" -eq 5 ] || e2e_fail "the page does not hold 5 pictures"
+    [ "$(sed '/<h2>Roofline<\/h2>/,$d' pics/report.html | grep -c '<svg')" -eq 5 ] ||
+        e2e_fail "the page does not hold 5 pictures before the roofline's section"
     while read -r left; do
         grep -qF "suite-report: $left has no figures to plot; left out of the pictures" err.txt ||
             e2e_fail "no word on $left"

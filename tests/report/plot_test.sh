@@ -65,7 +65,9 @@ done
 rm pics/memory_1.svg
 (cd pics && e2e_timed 60 gnuplot memory_1.gp) >rerun.txt 2>&1 || { cat rerun.txt; fail "rerun of memory_1.gp"; }
 [ -s pics/memory_1.svg ] || fail "the rerun script drew no memory_1.svg"
-[ "$(grep -c '<svg' pics/report.html)" -eq 4 ] || fail "the page does not embed the four SVGs"
+# The four pictures come before the roofline's section and its charts.
+[ "$(sed '/<h2>Roofline<\/h2>/,$d' pics/report.html | grep -c '<svg')" -eq 4 ] ||
+    fail "the page does not embed the four SVGs"
 # The page: one unit for sizes, KB of 1000 bytes, said once and the cache
 # marks converted to it; a log axis for rates over decades; one table per
 # run in its program's layout; a runs table by the numbers of the headings
