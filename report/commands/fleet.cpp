@@ -537,10 +537,8 @@ std::string table_blocks(const std::vector<std::vector<std::string>>& rows,
     return out;
 }
 
-}  // namespace
-
-std::string fleet_text(const FleetTable& table, const FleetData& data) {
-    const size_t columns = table.columns.size();
+// The lines above the table: what the cells are.
+std::string heading_text(const FleetTable& table, const FleetData& data) {
     std::string out =
         wrapped(format_text("Fleet of %d nodes, %d records; each figure is a ratio to its "
                             "column's median.",
@@ -554,8 +552,15 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             "Where a node ran more than once, its figure is the median of its runs, ± their "
             "spread (the median absolute deviation over the median).",
             0);
-    out += "\n";
-    // Rows of cells: two heading lines, a line per node, the medians, the units.
+    return out + "\n";
+}
+
+// The table's cells: two heading lines, a line per node, the medians, the
+// units, with the teams of each node's OpenMP runs after its runs when any
+// ran one ("8", "1-8!" with a team cut). *leads: the columns before the
+// figures.
+std::vector<std::vector<std::string>> table_rows(const FleetTable& table, size_t* leads) {
+    const size_t columns = table.columns.size();
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> program_row = {"node", "runs"};
     std::vector<std::string> figure_row = {"", ""};
@@ -581,8 +586,6 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     }
     rows.push_back(median_row);
     rows.push_back(unit_row);
-    // The teams of each node's OpenMP runs after its runs, when any ran one
-    // ("8", "1-8!" with a team cut).
     int teams = 0;
     for (const FleetNode* node : table.nodes) teams |= !node->teams.empty();
     for (size_t r = 0; teams && r < rows.size(); ++r) {
@@ -591,8 +594,12 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             team = teams_short_text(table.nodes[r - 2]->teams);
         rows[r].insert(rows[r].begin() + 2, team);
     }
-    out += table_blocks(rows, table.columns, teams ? 3 : 2);
-    // The runs whose team was cut, node by node.
+    *leads = teams ? 3 : 2;
+    return rows;
+}
+
+// The runs whose team was cut, node by node, under their legend.
+std::string cuts_text(const FleetTable& table) {
     std::string cuts;
     for (size_t n = 0; n < table.nodes.size(); ++n) {
         const FleetNode* node = table.nodes[n];
@@ -606,8 +613,11 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         for (size_t i = 0; i < lines.size(); ++i)
             cuts += (i == 0 ? "  " : "    ") + lines[i] + "\n";
     }
-    if (!cuts.empty()) out += std::string("\n") + team_cut_legend + "\n" + cuts;
-    // The ways a program ran, where it ran more than one.
+    return cuts.empty() ? "" : std::string("\n") + team_cut_legend + "\n" + cuts;
+}
+
+// The ways a program ran, where it ran more than one.
+std::string ways_text(const FleetTable& table) {
     std::string legend;
     for (const FleetColumn& column : table.columns) {
         if (column.variant == 0 || figure_rank(column.figure) > 0) continue;
@@ -618,11 +628,16 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
                              shown_text(way, 1000),
                          2);
     }
-    if (!legend.empty()) out += "\nPrograms run more than one way, a column each:\n" + legend;
+    return legend.empty() ? "" : "\nPrograms run more than one way, a column each:\n" + legend;
+}
+
+// The nodes below the threshold with the figures that put them there, and
+// the nodes without a figure most others have.
+std::string below_text(const FleetTable& table) {
     std::string below, missing;
     for (size_t n = 0; n < table.nodes.size(); ++n) {
         std::string figures, lacks;
-        for (size_t c = 0; c < columns; ++c) {
+        for (size_t c = 0; c < table.columns.size(); ++c) {
             const FleetCell& cell = table.cells[n][c];
             const FleetColumn& column = table.columns[c];
             if (cell.below)
@@ -639,6 +654,7 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         if (!figures.empty()) below += folded(name + ": " + figures, 2);
         if (!lacks.empty()) missing += folded(name + ": " + lacks, 2);
     }
+    std::string out;
     if (below.empty())
         out += format_text("\nNo node is below %.2f of the fleet's median.\n", table.threshold);
     else
@@ -648,6 +664,13 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
                    table.threshold, table.threshold) +
                below;
     if (!missing.empty()) out += "Without a figure other nodes have:\n" + missing;
+    return out;
+}
+
+// The names from several folders, the folders without a record used, and
+// what was not read or used.
+std::string notes_text(const FleetTable& table, const FleetData& data) {
+    std::string out;
     if (!table.shared_names.empty()) {
         out += "One name from several folders, a row each (machines cloned from one image?):\n";
         for (size_t i = 0; i < table.shared_names.size() && (int)i < named_left_out; ++i) {
@@ -676,6 +699,15 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             out += format_text("  %d more records left out\n", data.left_out - named_left_out);
     }
     return out;
+}
+
+}  // namespace
+
+std::string fleet_text(const FleetTable& table, const FleetData& data) {
+    size_t leads = 2;
+    const std::vector<std::vector<std::string>> rows = table_rows(table, &leads);
+    return heading_text(table, data) + table_blocks(rows, table.columns, leads) + cuts_text(table) +
+           ways_text(table) + below_text(table) + notes_text(table, data);
 }
 
 std::string fleet_csv(const FleetTable& table) {
