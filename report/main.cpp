@@ -534,20 +534,30 @@ int main(int argc, char** argv) {
     // fleet: the suite run on many machines, one row per machine.
     CLI::App* fleet = app.add_subcommand(
         "fleet",
-        "one row per node or host, each headline figure as a ratio to the fleet's median: "
-        "fleet DIR... [--threshold R] [--csv | --json] [--plot FOLDER]");
+        "one row per node or host, each headline figure as a ratio to its cohort's median: "
+        "fleet DIR... [--score Z | --threshold R] [--csv | --json] [--plot FOLDER]");
     std::vector<std::string> fleet_folders;
     fleet
         ->add_option("folders", fleet_folders,
                      "folders holding the nodes' results.jsonl files (as scripts/fleet writes "
                      "them), read to 8 levels deep")
         ->required();
-    double threshold = 0.9;
-    fleet
-        ->add_option("--threshold", threshold,
-                     "name the nodes below this fraction of the fleet's median (default 0.9)")
-        ->check(finite_number)
-        ->check(CLI::Range(0.0, 1.0));
+    double fleet_score = fleet_default_score, threshold = 0.9;
+    CLI::Option* score_option =
+        fleet
+            ->add_option("--score", fleet_score,
+                         "flag a figure slower than its cohort's median by this robust score "
+                         "(MAD-based; default 3.5)")
+            ->check(finite_number)
+            ->check(CLI::Range(0.0, 1000.0));
+    CLI::Option* threshold_option =
+        fleet
+            ->add_option("--threshold", threshold,
+                         "instead of the score, flag a figure below this fraction of its "
+                         "cohort's median")
+            ->check(finite_number)
+            ->check(CLI::Range(0.0, 1.0))
+            ->excludes(score_option);
     bool fleet_csv_out = false, fleet_json_out = false;
     CLI::Option* csv_flag = fleet->add_flag("--csv", fleet_csv_out, "one row per node and figure");
     fleet->add_flag("--json", fleet_json_out, "one JSON object")->excludes(csv_flag);
@@ -621,7 +631,9 @@ int main(int argc, char** argv) {
                     named.c_str(), fleet_record_file, data.records);
             return 1;
         }
-        const FleetTable table = fleet_table(data, threshold);
+        const FleetTable table =
+            fleet_table(data, threshold_option->count() > 0 ? fleet_ratio_rule(threshold)
+                                                            : fleet_score_rule(fleet_score));
         if (fleet_csv_out)
             fputs(fleet_csv(table).c_str(), stdout);
         else if (fleet_json_out)

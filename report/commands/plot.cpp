@@ -1054,6 +1054,9 @@ int plot_fleet(const FleetTable& table, const std::string& folder, std::string* 
         if (std::isfinite(median)) {
             plot += format_text(", %.17g with lines dt 2 lw 2 lc rgb '#000000' title ", median) +
                     gnuplot_quoted("fleet median", 0);
+        }
+        // The threshold's line where one ratio of one median judges every bar.
+        if (std::isfinite(median) && std::isfinite(table.threshold) && table.cohorts.size() < 2) {
             plot += format_text(", %.17g with lines dt 3 lw 2 lc rgb '#d62728' title ",
                                 median * table.threshold) +
                     gnuplot_quoted(format_text("%.2f of the median", table.threshold), 0);

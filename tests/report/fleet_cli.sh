@@ -14,21 +14,36 @@ fail() { e2e_die "$@"; }
 
 "$report" fleet "$fixtures/three_nodes" >out.txt 2>err.txt || fail "fleet: status $?"
 [ -s err.txt ] && fail "problems reported on a clean fixture"
-grep -Eq '^node-c +3 +1\.100 +1\.000 +1\.000 +1\.000 +0\.800< +1\.100$' out.txt ||
+# By the score: node-c's memory figure is flagged, its faster ones shown.
+grep -Eq '^node-c +3 +1\.100> +1\.000 +1\.000 +1\.000 +0\.800< +1\.100>$' out.txt ||
     fail "node-c's row"
+grep -qx '  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000, MAD 0)' out.txt ||
+    fail "node-c not named slower than its cohort"
+grep -qx '  node-c: Loops geometric mean 1.100 (110.0 MFLOPS, median 100.0, MAD 0),' out.txt ||
+    fail "node-c not named faster"
+# By a ratio, as before the cohorts.
+"$report" fleet --threshold 0.9 "$fixtures/three_nodes" >out.txt 2>err.txt ||
+    fail "--threshold 0.9: status $?"
+grep -Eq '^node-c +3 +1\.100 +1\.000 +1\.000 +1\.000 +0\.800< +1\.100$' out.txt ||
+    fail "node-c's row by the ratio"
 grep -qx '  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000)' out.txt ||
     fail "node-c not named below the threshold"
 "$report" fleet --threshold 0.75 "$fixtures/three_nodes" >out.txt 2>err.txt ||
     fail "--threshold 0.75: status $?"
 grep -qx "No node is below 0.75 of the fleet's median." out.txt || fail "--threshold not used"
-"$report" fleet --threshold 1.5 "$fixtures/three_nodes" >out.txt 2>err.txt &&
-    fail "--threshold 1.5 accepted"
+"$report" fleet --score 20 "$fixtures/clones" >out.txt 2>err.txt || fail "--score 20: status $?"
+grep -qx "No node is slower than its cohort's median by a score beyond 20.0." out.txt ||
+    fail "--score not used"
+for wrong in "--threshold 1.5" "--score -1" "--score nan" "--score 3 --threshold 0.9"; do
+    # shellcheck disable=SC2086
+    "$report" fleet $wrong "$fixtures/three_nodes" >out.txt 2>err.txt && fail "$wrong accepted"
+done
 
 # Five clones of one image share their host name: a row per folder, the
 # slow one named, and the shared name said.
 "$report" fleet "$fixtures/clones" >out.txt 2>err.txt || fail "clones: status $?"
 grep -q '^Fleet of 5 nodes, 5 records' out.txt || fail "clones: not five rows"
-grep -qx '  debian (vm3): Loops geometric mean 0.500 (50.0 MFLOPS, median 100.0)' out.txt ||
+grep -qx '  debian (vm3): Loops geometric mean 0.500 (50.0 MFLOPS, median 100.0,' out.txt ||
     fail "clones: the slow one not named"
 grep -qx '  debian: vm1, vm2, vm3, vm4, vm5' out.txt || fail "clones: the shared name not said"
 
