@@ -18,6 +18,7 @@
 #include "platform/file_access.h"
 #include "report/commands/commands.h"
 #include "report/commands/fleet.h"
+#include "report/commands/fleet_drain.h"
 #include "report/commands/plot.h"
 #include "report/commands/summary.h"
 #include "report/model/record_times.h"
@@ -535,7 +536,8 @@ int main(int argc, char** argv) {
     CLI::App* fleet = app.add_subcommand(
         "fleet",
         "one row per node or host, each headline figure as a ratio to its cohort's median: "
-        "fleet DIR... [--score Z | --threshold R] [--csv | --json] [--plot FOLDER]");
+        "fleet DIR... [--score Z | --threshold R] [--csv | --json] [--plot FOLDER] "
+        "[--drain FILE]");
     std::vector<std::string> fleet_folders;
     fleet
         ->add_option("folders", fleet_folders,
@@ -558,6 +560,10 @@ int main(int argc, char** argv) {
             ->check(finite_number)
             ->check(CLI::Range(0.0, 1.0))
             ->excludes(score_option);
+    std::string fleet_drain_file;
+    fleet->add_option("--drain", fleet_drain_file,
+                      "also write to FILE an scontrol line per flagged node, for a Slurm "
+                      "administrator to read and run (never run here)");
     bool fleet_csv_out = false, fleet_json_out = false;
     CLI::Option* csv_flag = fleet->add_flag("--csv", fleet_csv_out, "one row per node and figure");
     fleet->add_flag("--json", fleet_json_out, "one JSON object")->excludes(csv_flag);
@@ -645,6 +651,14 @@ int main(int argc, char** argv) {
             const int drawn = plot_fleet(table, fleet_plot_folder, &text);
             fputs(text.c_str(), drawn && !fleet_csv_out && !fleet_json_out ? stdout : stderr);
             if (!drawn) ok = 0;
+        }
+        if (!fleet_drain_file.empty()) {
+            std::string why;
+            if (!fleet_write_drain(fleet_drain_file, fleet_drain_text(table), &why)) {
+                fprintf(stderr, "suite-report: cannot write %s: %s\n",
+                        terminal_text(fleet_drain_file).c_str(), why.c_str());
+                ok = 0;
+            }
         }
         return ok ? 0 : 1;
     }

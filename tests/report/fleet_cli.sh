@@ -39,6 +39,22 @@ for wrong in "--threshold 1.5" "--score -1" "--score nan" "--score 3 --threshold
     "$report" fleet $wrong "$fixtures/three_nodes" >out.txt 2>err.txt && fail "$wrong accepted"
 done
 
+# The drain list: the flagged node's scontrol line, written in place of a
+# link without following it; a file that cannot be written is said.
+echo kept >target
+ln -s target drain.txt
+"$report" fleet --drain drain.txt "$fixtures/three_nodes" >out.txt 2>err.txt ||
+    fail "--drain: status $?"
+[ -L drain.txt ] && fail "--drain followed or kept the link"
+[ "$(cat target)" = kept ] || fail "--drain wrote through the link"
+grep -qx 'scontrol update NodeName=node-c State=DRAIN Reason="suite-report fleet: RamXfer memory 8000 MB/s, cohort median 10000, MAD 0"' drain.txt ||
+    fail "--drain: node-c's line: $(cat drain.txt)"
+[ "$(grep -vc '^#' drain.txt)" -eq 1 ] || fail "--drain: lines for nodes not flagged"
+"$report" fleet --drain missing/drain.txt "$fixtures/three_nodes" >out.txt 2>err.txt &&
+    fail "--drain into a missing folder: status 0"
+grep -q '^suite-report: cannot write missing/drain.txt: ' err.txt || fail "--drain: no reason"
+grep -q '^node-c ' out.txt || fail "--drain: no table when the file cannot be written"
+
 # Five clones of one image share their host name: a row per folder, the
 # slow one named, and the shared name said.
 "$report" fleet "$fixtures/clones" >out.txt 2>err.txt || fail "clones: status $?"

@@ -1,5 +1,7 @@
 // Nodes judged within cohorts of like machines: the robust score of a
-// cohort's figures and the cohorts a fleet falls into.
+// cohort's figures, the cohorts a fleet falls into, and the drain list
+// written for a Slurm administrator, read back by bash's own word
+// splitting.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 
 #include "report/commands/fleet.h"
 #include "report/commands/fleet_cohorts.h"
+#include "report/commands/fleet_drain.h"
 
 namespace {
 
@@ -187,6 +190,144 @@ TEST(FleetCohorts, TwoCohortsInOneFleet) {
     EXPECT_FALSE(by_ratio.cells[3][0].below);
     EXPECT_NE(fleet_text(by_ratio, data).find("Below 0.90 of its cohort's median:\n  b3:"),
               std::string::npos);
+}
+
+std::string temp_folder() {
+    char folder[] = "/tmp/fleet-drain-XXXXXX";
+    EXPECT_NE(mkdtemp(folder), nullptr);
+    return folder;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each line of `text` as bash reads it: a comment line as "#", a command
+// line, only once it is checked to hold nothing but plain characters in
+// the one shape written, split by bash itself (eval of `set --`), its words
+// one per line after their count; "BAD" for any other line.
+std::string bash_words(const std::string& text) {
+    const std::string folder = temp_folder();
+    std::ofstream(folder + "/drain") << text;
+    std::ofstream(folder + "/split.sh")
+        << "export LC_ALL=C\n"
+           "while IFS= read -r line; do\n"
+           "  case $line in '#'*) echo '#'; continue;; esac\n"
+           "  if [[ $line == *[![:print:]]* ]] ||\n"
+           "     ! [[ $line =~ ^scontrol\\ update\\ NodeName=[A-Za-z0-9._-]+\\ State=DRAIN\\ "
+           "Reason=\\\"[^\\\"\\\\\\$\\`!]*\\\"$ ]]; then\n"
+           "    echo BAD; continue\n"
+           "  fi\n"
+           "  eval \"set -- $line\"\n"
+           "  printf '%s\\n' \"$#\" \"$@\"\n"
+           "done < \"$1\"\n";
+    const std::string command =
+        "bash " + folder + "/split.sh " + folder + "/drain > " + folder + "/words";
+    EXPECT_EQ(system(command.c_str()), 0);
+    const std::string words = file_text(folder + "/words");
+    fs::remove_all(folder);
+    return words;
+}
+
+// Names as records give them: a plain Slurm host name gets its line, any
+// other a comment with the name as a JSON string, never a line a shell
+// would run; each line reads back as exactly the words meant.
+TEST(FleetDrain, HostileNamesAndReasonsReadBackAsTheirWords) {
+    struct NameCase {
+        const char* name;
+        int plain;
+    } const names[] = {
+        {"node07", 1},
+        {"rack-1.node_2", 1},
+        {"n", 1},
+        {"a123456789b123456789c123456789d123456789e123456789f123456789abcd", 1},  // 64
+        {"a123456789b123456789c123456789d123456789e123456789f123456789abcde", 0},
+        {"-node", 0},
+        {"", 0},
+        {"node\"1", 0},
+        {"node\n1", 0},
+        {"node;reboot", 0},
+        {"$(reboot)", 0},
+        {"`reboot`", 0},
+        {"node 1", 0},
+        {"n\xc3\xbc", 0},
+        {"node\\", 0},
+    };
+    for (const NameCase& c : names) EXPECT_EQ(fleet_slurm_name_ok(c.name), c.plain) << c.name;
+
+    // Reasons made safe: each one double-quoted word whatever it held.
+    struct ReasonCase {
+        std::string reason;
+        std::string word;
+    } const reasons[] = {
+        {"RamXfer memory 8000 MB/s", "RamXfer memory 8000 MB/s"},
+        {"say \"hi\"; $(reboot) `id` \\n !!", "say _hi_; _(reboot) _id_ _n __"},
+        {"line\nbreak\ttab\x1b[2J", "line?break?tab?[2J"},
+        {"caf\xc3\xa9 'quoted' * ? ~ & | < >", "caf?? 'quoted' * ? ~ & | < >"},
+        {std::string(300, 'x'), std::string(197, 'x') + "..."},
+    };
+    std::string text, expected;
+    for (const ReasonCase& c : reasons) {
+        const std::string safe = fleet_drain_reason(c.reason);
+        EXPECT_EQ(safe, c.word);
+        EXPECT_LE(safe.size(), fleet_drain_reason_bytes);
+        text += "scontrol update NodeName=n1 State=DRAIN Reason=\"" + safe + "\"\n";
+        expected += "5\nscontrol\nupdate\nNodeName=n1\nState=DRAIN\nReason=" + c.word + "\n";
+    }
+    EXPECT_EQ(bash_words(text), expected);
+
+    // A fleet whose slow nodes bear hostile names: nine alike at 100, the
+    // slow ones at 50.
+    std::vector<Node> nodes;
+    const char* const alike[] = {"ok1", "ok2", "ok3", "ok4", "ok5", "ok6", "ok7", "ok8", "ok9"};
+    for (const char* name : alike) nodes.push_back({name, "X", 8 * gib, "-O2", 100});
+    const char* const slow[] = {"slow-1",   "-slow", "x\"; reboot; \"", "x\nscontrol", "$(reboot)",
+                                "`reboot`", "a;b"};
+    for (const char* name : slow) nodes.push_back({name, "X", 8 * gib, "-O2", 50});
+    const FleetData data = fleet_of(nodes);
+    const std::string drain = fleet_drain_text(fleet_table(data, fleet_score_rule(3.5)));
+    for (const char* part : {
+             "scontrol update NodeName=slow-1 State=DRAIN Reason=\"suite-report fleet: Loops "
+             "geometric mean 50.0 MFLOPS, cohort median 100.0, MAD 0\"\n",
+             "# skipped: \"-slow\" is not a plain Slurm host name\n",
+             "# skipped: \"x\\\"; reboot; \\\"\" is not a plain Slurm host name\n",
+             "# skipped: \"x\\nscontrol\" is not a plain Slurm host name\n",
+             "# skipped: \"$(reboot)\" is not",
+         })
+        EXPECT_NE(drain.find(part), std::string::npos) << part << "\n" << drain;
+    EXPECT_EQ(drain.find("NodeName=ok"), std::string::npos) << drain;
+    EXPECT_EQ(bash_words(drain),
+              // Two heading lines, the names in their order, the one plain name.
+              "#\n#\n#\n#\n#\n#\n5\nscontrol\nupdate\nNodeName=slow-1\nState=DRAIN\n"
+              "Reason=suite-report fleet: Loops geometric mean 50.0 MFLOPS, cohort median "
+              "100.0, MAD 0\n#\n#\n")
+        << drain;
+
+    // Nobody flagged: the heading and a line that says so.
+    const FleetData fine = fleet_of({{"a", "X", gib, "", 1}, {"b", "X", gib, "", 1}});
+    EXPECT_NE(
+        fleet_drain_text(fleet_table(fine, fleet_score_rule(3.5))).find("# No node is flagged.\n"),
+        std::string::npos);
+}
+
+// The file is written as the report writes its others: a link in its
+// place is replaced, never followed, and a folder that is not there is
+// said.
+TEST(FleetDrain, WrittenInPlaceNoLinkFollowed) {
+    const std::string folder = temp_folder();
+    std::ofstream(folder + "/target") << "kept\n";
+    fs::create_symlink(folder + "/target", folder + "/drain.txt");
+    std::string why;
+    ASSERT_EQ(fleet_write_drain(folder + "/drain.txt", "# text\n", &why), 1) << why;
+    EXPECT_FALSE(fs::is_symlink(folder + "/drain.txt"));
+    EXPECT_EQ(file_text(folder + "/drain.txt"), "# text\n");
+    EXPECT_EQ(file_text(folder + "/target"), "kept\n");
+    EXPECT_EQ(fleet_write_drain(folder + "/none/drain.txt", "# text\n", &why), 0);
+    EXPECT_FALSE(why.empty());
+    fs::remove_all(folder);
 }
 
 }  // namespace
