@@ -691,10 +691,14 @@ std::string cohorts_text(const FleetTable& table) {
         std::string builds;
         for (const std::string& build : cohort.builds)
             builds += (builds.empty() ? "" : " | ") + (build.empty() ? "-" : build);
-        out += folded(format_text("%d (%d node%s): ", (int)k + 1, (int)cohort.nodes.size(),
+        // Words wrapped, not a list folded at its commas: the caches' list
+        // is one item of it.
+        const std::vector<std::string> lines =
+            wrap_text(format_text("%d (%d node%s): ", (int)k + 1, (int)cohort.nodes.size(),
                                   cohort.nodes.size() == 1 ? "" : "s") +
                           fleet_machine_text(cohort.machine) + "; build " + shown_text(builds, 400),
-                      2);
+                      fleet_line_width - 4);
+        for (size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "  " : "    ") + lines[i] + "\n";
     }
     return out;
 }

@@ -55,6 +55,27 @@ grep -qx 'scontrol update NodeName=node-c State=DRAIN Reason="suite-report fleet
 grep -q '^suite-report: cannot write missing/drain.txt: ' err.txt || fail "--drain: no reason"
 grep -q '^node-c ' out.txt || fail "--drain: no table when the file cannot be written"
 
+# Two processor models, their memory a few MiB apart within each: two
+# cohorts. node-a5's Loops figure, 0.6 of its cohort's, is flagged and
+# drained; the slower model's nodes, half the fleet's median, are not.
+"$report" fleet --drain cohorts.txt "$fixtures/cohorts" >out.txt 2>err.txt ||
+    fail "cohorts: status $?"
+grep -q '^Fleet of 8 nodes in 2 cohorts of like machines, 16 records;' out.txt ||
+    fail "cohorts: not two cohorts"
+grep -Eq '^node-a5 +1 +2 +0\.600< +0\.998$' out.txt || fail "cohorts: node-a5's row"
+grep -Eq '^node-b1 +2 +2 +1\.000 +1\.000$' out.txt || fail "cohorts: node-b1's row"
+grep -qx '  2 (3 nodes): Model B 3.0GHz (family 6 model 143 stepping 4); caches L1 Data' out.txt ||
+    fail "cohorts: the legend"
+grep -qx '  node-a5: Loops geometric mean 0.600 (600.0 MFLOPS, median 1000, score -27.0)' out.txt ||
+    fail "cohorts: node-a5 not named"
+[ "$(grep -c '<' out.txt)" -eq 2 ] || fail "cohorts: more than node-a5 flagged"
+[ "$(grep -v '^#' cohorts.txt)" = 'scontrol update NodeName=node-a5 State=DRAIN Reason="suite-report fleet: Loops geometric mean 600.0 MFLOPS, cohort median 1000, score -27.0"' ] ||
+    fail "cohorts: the drain list: $(cat cohorts.txt)"
+"$report" fleet --threshold 0.9 --csv "$fixtures/cohorts" >out.txt 2>err.txt ||
+    fail "cohorts --threshold: status $?"
+[ "$(grep -c ',1,[^,]*,[12],[^,]*,[^,]*$' out.txt)" -eq 1 ] ||
+    fail "cohorts --threshold: not node-a5 alone flagged: $(grep ',1,[^,]*,[12],' out.txt)"
+
 # Five clones of one image share their host name: a row per folder, the
 # slow one named, and the shared name said.
 "$report" fleet "$fixtures/clones" >out.txt 2>err.txt || fail "clones: status $?"
@@ -138,7 +159,7 @@ PY
 grep -qx 'evil\\x1b\]0;pwned\\x07\\xc2\\x9b\[2J' out.txt || fail "the hostile name not escaped"
 LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' out.txt && fail "control bytes on the terminal"
 # Every line of the table and what follows it fits 80 columns.
-for fixture in three_nodes settings names clones; do
+for fixture in three_nodes settings names clones cohorts; do
     "$report" fleet "$fixtures/$fixture" >out.txt 2>err.txt || fail "$fixture: status $?"
     /usr/bin/python3 -c '
 import sys
