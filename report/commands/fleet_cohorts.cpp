@@ -73,7 +73,7 @@ std::string fleet_build_of(const Json& record) {
 
 std::string fleet_machine_text(const FleetMachine& machine) {
     std::string text =
-        machine.model_name.empty() ? "processor not recorded" : shown_text(machine.model_name, 80);
+        machine.model_name.empty() ? "processor not recorded" : shown_text(machine.model_name, 60);
     if (!machine.family.empty())
         text += " (family " + machine.family + " model " + machine.model + " stepping " +
                 machine.stepping + ")";

@@ -184,6 +184,18 @@ TEST(FleetCohorts, TwoCohortsInOneFleet) {
     EXPECT_TRUE(json["nodes"][5]["figures"][0]["score"].is_null());
     EXPECT_NEAR(json["nodes"][1]["figures"][0]["score"].get<double>(), 1 / 1.4826, 1e-12);
 
+    // A hostile model name in the legend: escaped, cut, every line within
+    // 80 columns.
+    const std::string hostile = "\x1b]0;title\x07" + std::string(100, 'M');
+    const FleetData odd =
+        fleet_of({{"a1", "Model X", gib, "-O2", 1}, {"h1", hostile.c_str(), gib, "-O2", 1}});
+    const std::string legend = fleet_text(fleet_table(odd, fleet_score_rule(3.5)), odd);
+    EXPECT_EQ(legend.find('\x1b'), std::string::npos) << legend;
+    EXPECT_NE(legend.find("  2 (1 node): \\x1b]0;title\\x07MMM"), std::string::npos) << legend;
+    for (size_t start = 0, end; (end = legend.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        EXPECT_LE(end - start, 80u) << legend.substr(start, end - start);
+
     // By a ratio the cohorts still hold: b1 and b2 are not half of a1.
     const FleetTable by_ratio = fleet_table(data, fleet_ratio_rule(0.9));
     EXPECT_TRUE(by_ratio.cells[5][0].below);
