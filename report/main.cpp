@@ -20,6 +20,7 @@
 #include "report/commands/compare.h"
 #include "report/commands/export.h"
 #include "report/commands/fleet.h"
+#include "report/commands/fleet_drain.h"
 #include "report/commands/list.h"
 #include "report/commands/plot.h"
 #include "report/commands/roofline.h"
@@ -502,7 +503,10 @@ int run_summary(SummaryArgs args) {
 // fleet: the suite run on many machines, one row per machine.
 struct FleetArgs {
     std::vector<std::string> folders;
+    double score = fleet_default_score;
     double threshold = 0.9;
+    CLI::Option* threshold_option = nullptr;  // given: the ratio rule in place of the score
+    std::string drain_file;
     bool csv = false;
     bool json = false;
     std::string plot_folder;
@@ -511,18 +515,32 @@ struct FleetArgs {
 CLI::App* add_fleet_command(CLI::App* app, FleetArgs* args) {
     CLI::App* fleet = app->add_subcommand(
         "fleet",
-        "one row per node or host, each headline figure as a ratio to the fleet's median: "
-        "fleet DIR... [--threshold R] [--csv | --json] [--plot FOLDER]");
+        "one row per node or host, each headline figure as a ratio to its cohort's median: "
+        "fleet DIR... [--score Z | --threshold R] [--csv | --json] [--plot FOLDER] "
+        "[--drain FILE]");
     fleet
         ->add_option("folders", args->folders,
                      "folders holding the nodes' results.jsonl files (as scripts/fleet writes "
                      "them), read to 8 levels deep")
         ->required();
-    fleet
-        ->add_option("--threshold", args->threshold,
-                     "name the nodes below this fraction of the fleet's median (default 0.9)")
-        ->check(finite_number)
-        ->check(CLI::Range(0.0, 1.0));
+    CLI::Option* score_option =
+        fleet
+            ->add_option("--score", args->score,
+                         "flag a figure slower than its cohort's median by this robust score "
+                         "(MAD-based; default 3.5)")
+            ->check(finite_number)
+            ->check(CLI::Range(0.0, 1000.0));
+    args->threshold_option =
+        fleet
+            ->add_option("--threshold", args->threshold,
+                         "instead of the score, flag a figure below this fraction of its "
+                         "cohort's median")
+            ->check(finite_number)
+            ->check(CLI::Range(0.0, 1.0))
+            ->excludes(score_option);
+    fleet->add_option("--drain", args->drain_file,
+                      "also write to FILE an scontrol line per flagged node, for a Slurm "
+                      "administrator to read and run (never run here)");
     CLI::Option* csv_flag = fleet->add_flag("--csv", args->csv, "one row per node and figure");
     fleet->add_flag("--json", args->json, "one JSON object")->excludes(csv_flag);
     fleet->add_option("--plot", args->plot_folder,
@@ -565,7 +583,9 @@ int run_fleet(const FleetArgs& args) {
                 named.c_str(), fleet_record_file, data.records);
         return 1;
     }
-    const FleetTable table = fleet_table(data, args.threshold);
+    const FleetTable table =
+        fleet_table(data, args.threshold_option->count() > 0 ? fleet_ratio_rule(args.threshold)
+                                                             : fleet_score_rule(args.score));
     if (args.csv)
         fputs(fleet_csv(table).c_str(), stdout);
     else if (args.json)
@@ -577,6 +597,14 @@ int run_fleet(const FleetArgs& args) {
         const int drawn = plot_fleet(table, args.plot_folder, &text);
         fputs(text.c_str(), drawn && !args.csv && !args.json ? stdout : stderr);
         if (!drawn) ok = 0;
+    }
+    if (!args.drain_file.empty()) {
+        std::string why;
+        if (!fleet_write_drain(args.drain_file, fleet_drain_text(table), &why)) {
+            fprintf(stderr, "suite-report: cannot write %s: %s\n",
+                    terminal_text(args.drain_file).c_str(), why.c_str());
+            ok = 0;
+        }
     }
     return ok ? 0 : 1;
 }

@@ -116,13 +116,15 @@ std::string ratio_value_text(double ratio) {
 }
 
 // A cell of the terminal table: the ratio, its spread when the node ran
-// the figure more than once, "<" when below the threshold.
+// the figure more than once, "<" when flagged, ">" when faster than its
+// cohort beyond the score.
 std::string cell_text(const FleetCell& cell) {
     if (cell.count == 0) return "-";
     std::string text = ratio_value_text(cell.ratio);
     if (cell.spread_known) text += format_text(" ±%.0f%%", cell.spread * 100);
     if (cell.team_cut) text += team_cut_mark;
     if (cell.below) text += "<";
+    if (cell.faster) text += ">";
     return text;
 }
 
@@ -271,9 +273,13 @@ void fleet_add(FleetData* data, const Json& record, const std::string& folder) {
     auto found = data->node_at.find(key);
     if (found == data->node_at.end()) {
         found = data->node_at.emplace(key, data->nodes.size()).first;
-        data->nodes.push_back({name, named_by, folder, 0, {}, {}, {}, {}, 0});
+        data->nodes.push_back(
+            {name, named_by, folder, 0, {}, {}, {}, {}, 0, fleet_machine_of(record), {}});
     }
     FleetNode* node = &data->nodes[found->second];
+    const std::string build = fleet_build_of(record);
+    auto place = std::lower_bound(node->builds.begin(), node->builds.end(), build);
+    if (place == node->builds.end() || *place != build) node->builds.insert(place, build);
     ++node->runs;
     const RunTeam team = run_team(record);
     if (team.size > 0) node->teams.push_back(team);
@@ -362,9 +368,10 @@ std::vector<std::string> fleet_short_labels(const FleetTable& table, size_t max_
     return labels;
 }
 
-FleetTable fleet_table(const FleetData& data, double threshold) {
+FleetTable fleet_table(const FleetData& data, const FleetRule& rule) {
     FleetTable table;
-    table.threshold = threshold;
+    table.rule = rule;
+    table.threshold = rule.by_ratio ? rule.threshold : NAN;
     // A program's ways of running (settings, build, size), numbered in
     // their sorted order when there is more than one.
     std::map<std::string, std::vector<std::string>> ways;
@@ -413,6 +420,20 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
             table.shared_names.push_back({node->name, {}});
         table.shared_names.back().second.push_back(node->folder);
     }
+    // Machines alike, a cohort each, numbered in the order of their rows.
+    std::map<std::string, size_t> cohort_at;
+    for (size_t n = 0; n < table.nodes.size(); ++n) {
+        const FleetNode* node = table.nodes[n];
+        const std::string key = fleet_cohort_key(node->machine, node->builds);
+        auto found = cohort_at.find(key);
+        if (found == cohort_at.end()) {
+            found = cohort_at.emplace(key, table.cohorts.size()).first;
+            table.cohorts.push_back({node->machine, node->builds, {}});
+        }
+        table.cohorts[found->second].nodes.push_back(n);
+        table.cohort_of.push_back(found->second);
+    }
+    table.spreads.assign(table.cohorts.size(), std::vector<FleetSpread>());
     table.cells.assign(table.nodes.size(), std::vector<FleetCell>(order.size()));
     for (size_t c = 0; c < order.size(); ++c) {
         FleetColumn column = data.columns[order[c]];
@@ -421,7 +442,7 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
         std::vector<double> values;
         for (size_t n = 0; n < table.nodes.size(); ++n) {
             FleetCell& cell = table.cells[n][c];
-            cell = {0, NAN, 0, 0, NAN, 0, 0};
+            cell = {0, NAN, 0, 0, NAN, 0, 0, NAN, 0, 0};
             auto found = table.nodes[n]->values.find(order[c]);
             if (found == table.nodes[n]->values.end() || found->second.empty()) continue;
             cell.count = (int)found->second.size();
@@ -436,12 +457,24 @@ FleetTable fleet_table(const FleetData& data, double threshold) {
         const double median = values.empty() ? NAN : median_of(values);
         table.medians.push_back(median);
         table.node_counts.push_back((int)values.size());
+        // Each node judged within its cohort.
+        for (size_t k = 0; k < table.cohorts.size(); ++k) {
+            std::vector<double> alike;
+            for (size_t n : table.cohorts[k].nodes)
+                if (table.cells[n][c].count > 0) alike.push_back(table.cells[n][c].value);
+            table.spreads[k].push_back(fleet_spread_of(alike));
+        }
         for (size_t n = 0; n < table.nodes.size(); ++n) {
             FleetCell& cell = table.cells[n][c];
-            if (cell.count == 0 || !(median > 0)) continue;
-            cell.ratio = cell.value / median;
+            const FleetSpread& spread = table.spreads[table.cohort_of[n]][c];
+            if (cell.count == 0 || !(spread.median > 0)) continue;
+            cell.ratio = cell.value / spread.median;
             if (!std::isfinite(cell.ratio)) cell.ratio = NAN;
-            cell.below = std::isfinite(cell.ratio) && cell.ratio < threshold;
+            cell.judged = spread.judged;
+            cell.score = fleet_score_of(cell.value, spread);
+            const int side = fleet_judge(cell.value, spread, rule);
+            cell.below = side < 0;
+            cell.faster = side > 0;
         }
     }
     return table;
@@ -537,15 +570,18 @@ std::string table_blocks(const std::vector<std::vector<std::string>>& rows,
     return out;
 }
 
-}  // namespace
-
-std::string fleet_text(const FleetTable& table, const FleetData& data) {
-    const size_t columns = table.columns.size();
+// The lines above the table: what the cells are.
+std::string heading_text(const FleetTable& table, const FleetData& data) {
     std::string out =
-        wrapped(format_text("Fleet of %d nodes, %d records; each figure is a ratio to its "
-                            "column's median.",
-                            (int)table.nodes.size(), data.records),
-                0);
+        table.cohorts.size() > 1
+            ? wrapped(format_text("Fleet of %d nodes in %d cohorts of like machines, %d records; "
+                                  "each figure is a ratio to its cohort's median of its column.",
+                                  (int)table.nodes.size(), (int)table.cohorts.size(), data.records),
+                      0)
+            : wrapped(format_text("Fleet of %d nodes, %d records; each figure is a ratio to its "
+                                  "column's median.",
+                                  (int)table.nodes.size(), data.records),
+                      0);
     int repeated = 0;
     for (const auto& row : table.cells)
         for (const FleetCell& cell : row) repeated |= cell.count > 1;
@@ -554,8 +590,15 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             "Where a node ran more than once, its figure is the median of its runs, ± their "
             "spread (the median absolute deviation over the median).",
             0);
-    out += "\n";
-    // Rows of cells: two heading lines, a line per node, the medians, the units.
+    return out + "\n";
+}
+
+// The table's cells: two heading lines, a line per node, the medians, the
+// units, with the teams of each node's OpenMP runs after its runs when any
+// ran one ("8", "1-8!" with a team cut). *leads: the columns before the
+// figures.
+std::vector<std::vector<std::string>> table_rows(const FleetTable& table, size_t* leads) {
+    const size_t columns = table.columns.size();
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> program_row = {"node", "runs"};
     std::vector<std::string> figure_row = {"", ""};
@@ -572,17 +615,20 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         for (size_t c = 0; c < columns; ++c) row.push_back(cell_text(table.cells[n][c]));
         rows.push_back(row);
     }
-    std::vector<std::string> median_row = {"fleet median", ""};
-    std::vector<std::string> unit_row = {"unit", ""};
-    for (size_t c = 0; c < columns; ++c) {
-        median_row.push_back(std::isfinite(table.medians[c]) ? figure_value_text(table.medians[c])
-                                                             : "-");
-        unit_row.push_back(table.columns[c].unit);
+    // The medians the ratios are to: the fleet's, or each cohort's.
+    const int cohorts = table.cohorts.size() > 1;
+    for (size_t k = 0; k < (cohorts ? table.cohorts.size() : 1); ++k) {
+        std::vector<std::string> median_row = {
+            cohorts ? format_text("cohort %d median", (int)k + 1) : "fleet median", ""};
+        for (size_t c = 0; c < columns; ++c) {
+            const double median = cohorts ? table.spreads[k][c].median : table.medians[c];
+            median_row.push_back(std::isfinite(median) ? figure_value_text(median) : "-");
+        }
+        rows.push_back(median_row);
     }
-    rows.push_back(median_row);
+    std::vector<std::string> unit_row = {"unit", ""};
+    for (size_t c = 0; c < columns; ++c) unit_row.push_back(table.columns[c].unit);
     rows.push_back(unit_row);
-    // The teams of each node's OpenMP runs after its runs, when any ran one
-    // ("8", "1-8!" with a team cut).
     int teams = 0;
     for (const FleetNode* node : table.nodes) teams |= !node->teams.empty();
     for (size_t r = 0; teams && r < rows.size(); ++r) {
@@ -591,8 +637,19 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
             team = teams_short_text(table.nodes[r - 2]->teams);
         rows[r].insert(rows[r].begin() + 2, team);
     }
-    out += table_blocks(rows, table.columns, teams ? 3 : 2);
-    // The runs whose team was cut, node by node.
+    // Each node's cohort after its name, when the fleet has more than one.
+    for (size_t r = 0; cohorts && r < rows.size(); ++r) {
+        std::string cohort = r == 0 ? "cohort" : "";
+        if (r >= 2 && r - 2 < table.nodes.size())
+            cohort = format_text("%d", (int)table.cohort_of[r - 2] + 1);
+        rows[r].insert(rows[r].begin() + 1, cohort);
+    }
+    *leads = (teams ? 3 : 2) + (cohorts ? 1 : 0);
+    return rows;
+}
+
+// The runs whose team was cut, node by node, under their legend.
+std::string cuts_text(const FleetTable& table) {
     std::string cuts;
     for (size_t n = 0; n < table.nodes.size(); ++n) {
         const FleetNode* node = table.nodes[n];
@@ -606,8 +663,11 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
         for (size_t i = 0; i < lines.size(); ++i)
             cuts += (i == 0 ? "  " : "    ") + lines[i] + "\n";
     }
-    if (!cuts.empty()) out += std::string("\n") + team_cut_legend + "\n" + cuts;
-    // The ways a program ran, where it ran more than one.
+    return cuts.empty() ? "" : std::string("\n") + team_cut_legend + "\n" + cuts;
+}
+
+// The ways a program ran, where it ran more than one.
+std::string ways_text(const FleetTable& table) {
     std::string legend;
     for (const FleetColumn& column : table.columns) {
         if (column.variant == 0 || figure_rank(column.figure) > 0) continue;
@@ -618,36 +678,142 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
                              shown_text(way, 1000),
                          2);
     }
-    if (!legend.empty()) out += "\nPrograms run more than one way, a column each:\n" + legend;
-    std::string below, missing;
+    return legend.empty() ? "" : "\nPrograms run more than one way, a column each:\n" + legend;
+}
+
+// What defines each cohort, when there is more than one.
+std::string cohorts_text(const FleetTable& table) {
+    if (table.cohorts.size() < 2) return "";
+    std::string out =
+        "\nCohorts, machines alike in processor, caches, memory (to the GiB) and build:\n";
+    for (size_t k = 0; k < table.cohorts.size(); ++k) {
+        const FleetCohort& cohort = table.cohorts[k];
+        std::string builds;
+        for (const std::string& build : cohort.builds)
+            builds += (builds.empty() ? "" : " | ") + (build.empty() ? "-" : build);
+        // Words wrapped, not a list folded at its commas: the caches' list
+        // is one item of it.
+        const std::vector<std::string> lines =
+            wrap_text(format_text("%d (%d node%s): ", (int)k + 1, (int)cohort.nodes.size(),
+                                  cohort.nodes.size() == 1 ? "" : "s") +
+                          fleet_machine_text(cohort.machine) + "; build " + shown_text(builds, 400),
+                      fleet_line_width - 4);
+        for (size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "  " : "    ") + lines[i] + "\n";
+    }
+    return out;
+}
+
+// The cohorts' figures held by too few of their nodes to judge: none of
+// them is flagged, and that is said.
+std::string unjudged_text(const FleetTable& table) {
+    std::string out;
+    const int cohorts = table.cohorts.size() > 1;
+    for (size_t k = 0; k < table.cohorts.size(); ++k) {
+        std::string figures;
+        int unjudged = 0;
+        for (size_t c = 0; c < table.columns.size(); ++c) {
+            const FleetSpread& spread = table.spreads[k][c];
+            if (spread.count == 0 || spread.judged) continue;
+            ++unjudged;
+            figures += (figures.empty() ? "" : ", ") +
+                       shown_text(fleet_column_name(table.columns[c]), 40) +
+                       format_text(" (%d)", spread.count);
+        }
+        if (unjudged == 0) continue;
+        const size_t nodes = table.cohorts[k].nodes.size();
+        const std::string who =
+            cohorts ? format_text("cohort %d", (int)k + 1) : std::string("the fleet");
+        if (nodes < (size_t)fleet_min_judged)
+            out += folded(
+                who + format_text(" (%d node%s): every figure", (int)nodes, nodes == 1 ? "" : "s"),
+                2);
+        else
+            out += folded(who + ": " + figures, 2);
+    }
+    if (out.empty()) return "";
+    return format_text(
+               "Too few nodes alike to judge (fewer than %d with the figure), none "
+               "flagged:\n",
+               fleet_min_judged) +
+           out;
+}
+
+// One figure that put a node in a list: its ratio, value, the median it
+// is judged against and, with the score rule, its score.
+std::string judged_figure(const FleetTable& table, size_t n, size_t c) {
+    const FleetCell& cell = table.cells[n][c];
+    const FleetColumn& column = table.columns[c];
+    const double median = table.spreads[table.cohort_of[n]][c].median;
+    std::string text = shown_text(fleet_column_name(column), 40) + " " +
+                       ratio_value_text(cell.ratio) + " (" + figure_value_text(cell.value) + " " +
+                       column.unit + ", median " + figure_value_text(median);
+    if (!table.rule.by_ratio)
+        text += std::isfinite(cell.score) ? format_text(", score %.1f", cell.score) : ", MAD 0";
+    return text + ")";
+}
+
+// The nodes flagged with the figures that put them there, those faster
+// than their cohort, and the nodes without a figure most others have.
+std::string below_text(const FleetTable& table) {
+    std::string below, faster, missing;
     for (size_t n = 0; n < table.nodes.size(); ++n) {
-        std::string figures, lacks;
-        for (size_t c = 0; c < columns; ++c) {
+        std::string figures, fast, lacks;
+        for (size_t c = 0; c < table.columns.size(); ++c) {
             const FleetCell& cell = table.cells[n][c];
-            const FleetColumn& column = table.columns[c];
-            if (cell.below)
-                figures +=
-                    (figures.empty() ? "" : ", ") + shown_text(fleet_column_name(column), 40) +
-                    " " + ratio_value_text(cell.ratio) + " (" + figure_value_text(cell.value) +
-                    " " + column.unit + ", median " + figure_value_text(table.medians[c]) + ")";
+            if (cell.below) figures += (figures.empty() ? "" : ", ") + judged_figure(table, n, c);
+            if (cell.faster) fast += (fast.empty() ? "" : ", ") + judged_figure(table, n, c);
             // A figure most nodes have and this one lacks: a run that failed or
             // never ran there.
             if (cell.count == 0 && 2 * (size_t)table.node_counts[c] > table.nodes.size())
-                lacks += (lacks.empty() ? "" : ", ") + shown_text(fleet_column_name(column), 40);
+                lacks += (lacks.empty() ? "" : ", ") +
+                         shown_text(fleet_column_name(table.columns[c]), 40);
         }
         const std::string name = terminal_text(table.labels[n]);
         if (!figures.empty()) below += folded(name + ": " + figures, 2);
+        if (!fast.empty()) faster += folded(name + ": " + fast, 2);
         if (!lacks.empty()) missing += folded(name + ": " + lacks, 2);
     }
-    if (below.empty())
-        out += format_text("\nNo node is below %.2f of the fleet's median.\n", table.threshold);
-    else
-        out += format_text(
-                   "\n< below %.2f of the fleet's median\nBelow %.2f of the fleet's "
-                   "median:\n",
-                   table.threshold, table.threshold) +
-               below;
+    std::string out;
+    if (table.rule.by_ratio) {
+        const char* of = table.cohorts.size() > 1 ? "its cohort's" : "the fleet's";
+        if (below.empty())
+            out += format_text("\nNo node is below %.2f of %s median.\n", table.threshold, of);
+        else
+            out += format_text("\n< below %.2f of %s median\nBelow %.2f of %s median:\n",
+                               table.threshold, of, table.threshold, of) +
+                   below;
+    } else {
+        const double score = table.rule.score;
+        if (below.empty() && faster.empty())
+            out += format_text(
+                "\nNo node is slower than its cohort's median by a score beyond %.1f.\n", score);
+        else
+            out += "\n";
+        if (!below.empty())
+            out += format_text("< slower than its cohort's median by a score beyond %.1f\n", score);
+        if (!faster.empty())
+            out += format_text("> faster than it by a score beyond %.1f (shown, not flagged)\n",
+                               score);
+        if (!below.empty())
+            out += format_text("Slower than its cohort's median by a score beyond %.1f:\n", score) +
+                   below;
+        else if (!faster.empty())
+            out += format_text(
+                "No node is slower than its cohort's median by a score beyond "
+                "%.1f.\n",
+                score);
+        if (!faster.empty())
+            out += format_text("Faster than its cohort's median by a score beyond %.1f:\n", score) +
+                   faster;
+    }
     if (!missing.empty()) out += "Without a figure other nodes have:\n" + missing;
+    return out + unjudged_text(table);
+}
+
+// The names from several folders, the folders without a record used, and
+// what was not read or used.
+std::string notes_text(const FleetTable& table, const FleetData& data) {
+    std::string out;
     if (!table.shared_names.empty()) {
         out += "One name from several folders, a row each (machines cloned from one image?):\n";
         for (size_t i = 0; i < table.shared_names.size() && (int)i < named_left_out; ++i) {
@@ -678,15 +844,33 @@ std::string fleet_text(const FleetTable& table, const FleetData& data) {
     return out;
 }
 
+}  // namespace
+
+std::string fleet_text(const FleetTable& table, const FleetData& data) {
+    size_t leads = 2;
+    const std::vector<std::vector<std::string>> rows = table_rows(table, &leads);
+    return heading_text(table, data) + table_blocks(rows, table.columns, leads) + cuts_text(table) +
+           ways_text(table) + cohorts_text(table) + below_text(table) + notes_text(table, data);
+}
+
+namespace {
+
+std::string number_field(double value) {
+    return std::isfinite(value) ? format_text("%.17g", value) : "";
+}
+
+}  // namespace
+
 std::string fleet_csv(const FleetTable& table) {
     std::string out =
         "node,named_by,node_runs,program,variant,figure,unit,settings,build,words,runs,value,"
-        "spread,fleet_median,ratio,below,folder\n";
+        "spread,fleet_median,ratio,below,folder,cohort,cohort_median,score\n";
     for (size_t n = 0; n < table.nodes.size(); ++n)
         for (size_t c = 0; c < table.columns.size(); ++c) {
             const FleetNode& node = *table.nodes[n];
             const FleetColumn& column = table.columns[c];
             const FleetCell& cell = table.cells[n][c];
+            const FleetSpread& spread = table.spreads[table.cohort_of[n]][c];
             out += csv_field(node.name) + "," + node.named_by + "," + std::to_string(node.runs) +
                    "," + csv_field(column.program) + "," + std::to_string(column.variant) + "," +
                    csv_field(column.figure) + "," + column.unit + "," + csv_field(column.settings) +
@@ -697,7 +881,9 @@ std::string fleet_csv(const FleetTable& table) {
                    (cell.spread_known ? format_text("%.6g", cell.spread) : "") + "," +
                    (std::isfinite(table.medians[c]) ? format_text("%.17g", table.medians[c]) : "") +
                    "," + (std::isfinite(cell.ratio) ? format_text("%.6f", cell.ratio) : "") + "," +
-                   (cell.below ? "1" : "0") + "," + csv_field(node.folder) + "\n";
+                   (cell.below ? "1" : "0") + "," + csv_field(node.folder) + "," +
+                   std::to_string(table.cohort_of[n] + 1) + "," + number_field(spread.median) +
+                   "," + (std::isfinite(cell.score) ? format_text("%.6g", cell.score) : "") + "\n";
         }
     return out;
 }
@@ -705,7 +891,9 @@ std::string fleet_csv(const FleetTable& table) {
 std::string fleet_json(const FleetTable& table, const FleetData& data) {
     auto number = [](double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); };
     Json out = Json::object();
-    out["threshold"] = table.threshold;
+    out["rule"] = table.rule.by_ratio ? "ratio" : "score";
+    out["threshold"] = number(table.threshold);
+    out["score"] = table.rule.by_ratio ? Json(nullptr) : Json(table.rule.score);
     out["records"] = data.records;
     Json columns = Json::array();
     for (size_t c = 0; c < table.columns.size(); ++c) {
@@ -730,6 +918,7 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
         Json node_below = Json::array();
         for (size_t c = 0; c < table.columns.size(); ++c) {
             const FleetCell& cell = table.cells[n][c];
+            const FleetSpread& spread = table.spreads[table.cohort_of[n]][c];
             if (cell.count == 0) {
                 figures.push_back(nullptr);
                 continue;
@@ -738,13 +927,19 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
                                {"value", number(cell.value)},
                                {"spread", cell.spread_known ? Json(cell.spread) : Json(nullptr)},
                                {"ratio", number(cell.ratio)},
-                               {"below", cell.below ? true : false}});
+                               {"below", cell.below ? true : false},
+                               {"cohort", table.cohort_of[n] + 1},
+                               {"cohort_median", number(spread.median)},
+                               {"score", number(cell.score)},
+                               {"judged", cell.judged ? true : false},
+                               {"faster", cell.faster ? true : false}});
             if (cell.below) node_below.push_back(fleet_column_name(table.columns[c]));
         }
         nodes.push_back({{"name", node.name},
                          {"folder", node.folder},
                          {"named_by", node.named_by},
                          {"runs", node.runs},
+                         {"cohort", table.cohort_of[n] + 1},
                          {"figures", figures}});
         if (!node_below.empty())
             below.push_back(
@@ -752,6 +947,31 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
     }
     out["nodes"] = nodes;
     out["below"] = below;
+    Json cohorts = Json::array();
+    for (size_t k = 0; k < table.cohorts.size(); ++k) {
+        const FleetCohort& cohort = table.cohorts[k];
+        const FleetMachine& machine = cohort.machine;
+        Json names = Json::array();
+        for (size_t n : cohort.nodes) names.push_back(table.nodes[n]->name);
+        Json judged = Json::array();
+        for (const FleetSpread& spread : table.spreads[k]) judged.push_back(spread.judged != 0);
+        auto text = [](const std::string& value) { return value.empty() ? Json() : Json(value); };
+        auto whole = [](const std::string& value) {
+            return value.empty() ? Json() : Json(std::stoll(value));
+        };
+        cohorts.push_back(
+            {{"cohort", k + 1},
+             {"nodes", names},
+             {"model_name", text(machine.model_name)},
+             {"family", whole(machine.family)},
+             {"model", whole(machine.model)},
+             {"stepping", whole(machine.stepping)},
+             {"caches", text(machine.caches)},
+             {"memory_gib", machine.memory_gib < 0 ? Json() : Json(machine.memory_gib)},
+             {"builds", cohort.builds},
+             {"judged", judged}});
+    }
+    out["cohorts"] = cohorts;
     out["notes"] = data.notes;
     out["left_out"] = data.left_out;
     out["folders_without_records"] = data.empty_folders;

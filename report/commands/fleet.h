@@ -1,7 +1,8 @@
 // The fleet table: the same suite run on many machines (the nodes of a
 // cluster, the hosts of an inventory), one row per machine and one column
-// per headline figure, each figure as a ratio to the fleet's median of its
-// column, and the machines below a threshold of it named.
+// per headline figure, each figure as a ratio to the median of its column
+// among the machines of its cohort (fleet_cohorts.h), and the machines
+// whose figure is far slower than their cohort's named.
 //
 // The records are read from below folders as the fleet scripts leave them
 // (DIR/<node>/<job>_<task>/results.jsonl, DIR/<host>/results.jsonl): every
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "report/commands/fleet_cohorts.h"
 #include "report/model/headline.h"
 #include "report/read/read_files.h"
 
@@ -58,10 +60,12 @@ struct FleetNode {
     std::string folder;
     int runs;                                      // records used
     std::map<size_t, std::vector<double>> values;  // column -> its value in each run
-    std::map<size_t, int> cut_runs;  // column -> its runs whose team was cut (headline.h)
-    std::vector<RunTeam> teams;      // the teams of its OpenMP runs
-    std::vector<std::string> cuts;   // "LoopsOMP 1 of 8, busy" per cut run (the first few)
-    int cut_count;                   // runs whose team was cut
+    std::map<size_t, int> cut_runs;   // column -> its runs whose team was cut (headline.h)
+    std::vector<RunTeam> teams;       // the teams of its OpenMP runs
+    std::vector<std::string> cuts;    // "LoopsOMP 1 of 8, busy" per cut run (the first few)
+    int cut_count;                    // runs whose team was cut
+    FleetMachine machine;             // as its first record used says
+    std::vector<std::string> builds;  // its records' builds (fleet_build_of), sorted, once each
 };
 
 // What the records read so far give, gathered a record at a time (no record
@@ -103,13 +107,24 @@ struct FleetCell {
     double value;      // their median
     double spread;     // the spread of its runs (MAD/median) when spread_known
     int spread_known;  // 0 for a single run
-    double ratio;      // value / the column's median; NaN when not defined
-    int below;         // 1 when ratio < threshold
+    double ratio;      // value / its cohort's median of the column; NaN when not defined
+    int below;         // 1 when flagged: slower than its cohort by the rule (FleetRule)
     int team_cut;      // runs of the figure whose team was cut below its processors
+    double score;      // its robust score in its cohort; NaN when not defined (fleet_score_of)
+    int faster;        // 1 when faster than its cohort beyond the score: shown, not flagged
+    int judged;        // 0 when its cohort has too few nodes with the figure
+};
+
+// Machines alike: the same FleetMachine and builds.
+struct FleetCohort {
+    FleetMachine machine;
+    std::vector<std::string> builds;
+    std::vector<size_t> nodes;  // rows of the table, in their order
 };
 
 struct FleetTable {
-    double threshold;
+    FleetRule rule;
+    double threshold;                     // the rule's ratio; NaN with the score rule
     std::vector<FleetColumn> columns;     // in the order shown
     std::vector<double> medians;          // per column: the median of the nodes' values
     std::vector<int> node_counts;         // per column: the nodes with a value
@@ -120,9 +135,13 @@ struct FleetTable {
     // The names that come from several folders, each with its folders.
     std::vector<std::pair<std::string, std::vector<std::string>>> shared_names;
     std::vector<std::vector<FleetCell>> cells;  // [node][column]
+    // Cohorts numbered from 1 in the order of their first row.
+    std::vector<FleetCohort> cohorts;
+    std::vector<size_t> cohort_of;                  // per node: its cohort's index
+    std::vector<std::vector<FleetSpread>> spreads;  // [cohort][column]
 };
-// The table of `data` (which must outlive it).
-FleetTable fleet_table(const FleetData& data, double threshold);
+// The table of `data` (which must outlive it), judged by `rule`.
+FleetTable fleet_table(const FleetData& data, const FleetRule& rule);
 
 // The table for a terminal (every text of a record escaped), with the
 // team of each node's OpenMP runs and team_cut_mark on a figure whose

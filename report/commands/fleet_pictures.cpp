@@ -26,7 +26,9 @@ int plot_fleet(const FleetTable& table, const std::string& folder, std::string* 
         }
         chart.median = table.medians[c];
         chart.median_title = "fleet median";
-        chart.threshold = table.threshold;
+        // The threshold's line only where one ratio of one median judges
+        // every bar: not per cohort.
+        chart.threshold = table.cohorts.size() < 2 ? table.threshold : NAN;
         charts.push_back(chart);
     }
     return plot_bar_charts(charts, folder, text);

@@ -771,6 +771,9 @@ int plot_bar_charts(const std::vector<BarChart>& charts, const std::string& fold
             plot +=
                 format_text(", %.17g with lines dt 2 lw 2 lc rgb '#000000' title ", chart.median) +
                 gnuplot_quoted(chart.median_title, 0);
+        }
+        // The threshold's line, where one ratio of one median judges every bar.
+        if (std::isfinite(chart.median) && std::isfinite(chart.threshold)) {
             plot += format_text(", %.17g with lines dt 3 lw 2 lc rgb '#d62728' title ",
                                 chart.median * chart.threshold) +
                     gnuplot_quoted(format_text("%.2f of the median", chart.threshold), 0);

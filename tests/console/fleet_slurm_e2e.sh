@@ -17,6 +17,8 @@
 # processors, so one task runs at a time (--max-running 1): three OpenMP
 # teams side by side on them would wait for each other at every join.
 # The batch script itself refuses Slurm ids that are not whole numbers.
+# A node whose MflopsSSE32 really runs slower is flagged by suite-report
+# fleet among the others alike, and its drain line names it.
 #   fleet_slurm_e2e.sh SCRIPT BIN_DIR LOOPS_SHORT LOOPS_OMP_SHORT
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -48,6 +50,27 @@ for program in RamXfer RamXferOMP; do
     chmod +x "bin-default/$program"
 done
 suite_order=(MflopsOMP32 MflopsSSE32 MflopsOMP64 Loops LoopsOMP RamXfer RamXferOMP)
+# A slow node: MflopsSSE32 on every node with sizes whose timed loops
+# take a quarter of a second (those of --quick take a microsecond), and
+# on node2 the real program stopped two thirds of the time by SIGSTOP and
+# SIGCONT, so that its own clock measures a rate about a third of the
+# others'.
+mkdir bin-slow
+ln -s "$built/suite-report" bin-slow/suite-report
+cat >bin-slow/MflopsSSE32 <<EOF
+#!/usr/bin/env bash
+[ "\${SLURMD_NODENAME:-}" = node2 ] || exec $(printf %q "$built/MflopsSSE32") W 10000 R 10000
+$(printf %q "$built/MflopsSSE32") W 10000 R 10000 &
+pid=\$!
+(while kill -STOP \$pid 2>/dev/null; do sleep 0.02; kill -CONT \$pid 2>/dev/null; sleep 0.01; done) &
+throttle=\$!
+wait \$pid
+status=\$?
+kill \$throttle 2>/dev/null
+wait \$throttle 2>/dev/null
+exit \$status
+EOF
+chmod +x bin-slow/MflopsSSE32
 
 # The Slurm commands missing: refused before anything else.
 mkdir nopath
@@ -277,6 +300,39 @@ queue_empty() { [ -z "$(squeue -h -o %i)" ]; }
 e2e_wait_for --go-on 60 "the job to end" queue_empty
 # --out - is the folder named "-" here, not the last folder cd was in.
 [ "$(find ./- -name results.jsonl | wc -l)" -eq 3 ] || fail "--timeout 1 --out -: the job did not run on"
+
+# The slow node among the others alike: the fleet table flags it and its
+# drain line names it alone. By --threshold 0.6 of the median: with three
+# nodes the score's MAD is the two others' difference, the noise of a
+# machine shared with other work, while a third of the median is far below
+# any such noise.
+E2E_CASE="a slow node"
+FLEET_BIN=$work/bin-slow fleet --quick --out slow --wait -- MflopsSSE32
+rc=$?
+[ "$rc" -eq 0 ] || fail "status $rc: $(tail -3 fleet.txt)"
+"$work/bin/suite-report" fleet --threshold 0.6 --drain slow-drain.txt slow >slow.txt 2>&1 ||
+    fail "suite-report fleet: status $?: $(cat slow.txt)"
+grep -E '^node[123] ' slow.txt
+grep -qE '^node2 +1 +0\.[0-5][0-9]*<$' slow.txt || fail "node2 not flagged: $(cat slow.txt)"
+grep -E '^node[13] ' slow.txt | grep -q '<' && fail "another node flagged: $(cat slow.txt)"
+mapfile -t drains < <(grep -v '^#' slow-drain.txt)
+[ ${#drains[@]} -eq 1 ] || fail "not one drain line: $(cat slow-drain.txt)"
+# Split by bash itself, once the line is checked to be of the one shape
+# written, printable ASCII with nothing a shell would expand.
+plain_drain_line() {
+    local LC_ALL=C
+    [[ $1 != *[![:print:]]* ]] &&
+        [[ $1 =~ ^scontrol\ update\ NodeName=node2\ State=DRAIN\ Reason=\"[^\"\\\$\`!]*\"$ ]]
+}
+if plain_drain_line "${drains[0]:-}"; then
+    eval "set -- ${drains[0]}"
+    [ "$#" -eq 5 ] && [ "$3" = NodeName=node2 ] && [ "$4" = State=DRAIN ] &&
+        [[ $5 == "Reason=suite-report fleet: MflopsSSE32 32 ops "*", cohort median "*", ratio 0."* ]] ||
+        fail "the drain line's words: $*"
+else
+    fail "the drain line: ${drains[0]:-}"
+fi
+E2E_CASE=
 
 # A node that is down: its folder says so, the others run.
 scontrol update NodeName=node3 State=DOWN Reason=fleet-test >/dev/null 2>&1 ||

@@ -14,21 +14,73 @@ fail() { e2e_die "$@"; }
 
 "$report" fleet "$fixtures/three_nodes" >out.txt 2>err.txt || fail "fleet: status $?"
 [ -s err.txt ] && fail "problems reported on a clean fixture"
-grep -Eq '^node-c +3 +1\.100 +1\.000 +1\.000 +1\.000 +0\.800< +1\.100$' out.txt ||
+# By the score: node-c's memory figure is flagged, its faster ones shown.
+grep -Eq '^node-c +3 +1\.100> +1\.000 +1\.000 +1\.000 +0\.800< +1\.100>$' out.txt ||
     fail "node-c's row"
+grep -qx '  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000, MAD 0)' out.txt ||
+    fail "node-c not named slower than its cohort"
+grep -qx '  node-c: Loops geometric mean 1.100 (110.0 MFLOPS, median 100.0, MAD 0),' out.txt ||
+    fail "node-c not named faster"
+# By a ratio, as before the cohorts.
+"$report" fleet --threshold 0.9 "$fixtures/three_nodes" >out.txt 2>err.txt ||
+    fail "--threshold 0.9: status $?"
+grep -Eq '^node-c +3 +1\.100 +1\.000 +1\.000 +1\.000 +0\.800< +1\.100$' out.txt ||
+    fail "node-c's row by the ratio"
 grep -qx '  node-c: RamXfer memory 0.800 (8000 MB/s, median 10000)' out.txt ||
     fail "node-c not named below the threshold"
 "$report" fleet --threshold 0.75 "$fixtures/three_nodes" >out.txt 2>err.txt ||
     fail "--threshold 0.75: status $?"
 grep -qx "No node is below 0.75 of the fleet's median." out.txt || fail "--threshold not used"
-"$report" fleet --threshold 1.5 "$fixtures/three_nodes" >out.txt 2>err.txt &&
-    fail "--threshold 1.5 accepted"
+"$report" fleet --score 20 "$fixtures/clones" >out.txt 2>err.txt || fail "--score 20: status $?"
+grep -qx "No node is slower than its cohort's median by a score beyond 20.0." out.txt ||
+    fail "--score not used"
+for wrong in "--threshold 1.5" "--score -1" "--score nan" "--score 3 --threshold 0.9"; do
+    # shellcheck disable=SC2086
+    "$report" fleet $wrong "$fixtures/three_nodes" >out.txt 2>err.txt && fail "$wrong accepted"
+done
+
+# The drain list: the flagged node's scontrol line, written in place of a
+# link without following it; a file that cannot be written is said.
+echo kept >target
+ln -s target drain.txt
+"$report" fleet --drain drain.txt "$fixtures/three_nodes" >out.txt 2>err.txt ||
+    fail "--drain: status $?"
+[ -L drain.txt ] && fail "--drain followed or kept the link"
+[ "$(cat target)" = kept ] || fail "--drain wrote through the link"
+grep -qx 'scontrol update NodeName=node-c State=DRAIN Reason="suite-report fleet: RamXfer memory 8000 MB/s, cohort median 10000, MAD 0"' drain.txt ||
+    fail "--drain: node-c's line: $(cat drain.txt)"
+[ "$(grep -vc '^#' drain.txt)" -eq 1 ] || fail "--drain: lines for nodes not flagged"
+"$report" fleet --drain missing/drain.txt "$fixtures/three_nodes" >out.txt 2>err.txt &&
+    fail "--drain into a missing folder: status 0"
+grep -q '^suite-report: cannot write missing/drain.txt: ' err.txt || fail "--drain: no reason"
+grep -q '^node-c ' out.txt || fail "--drain: no table when the file cannot be written"
+
+# Two processor models, their memory a few MiB apart within each: two
+# cohorts. node-a5's Loops figure, 0.6 of its cohort's, is flagged and
+# drained; the slower model's nodes, half the fleet's median, are not.
+"$report" fleet --drain cohorts.txt "$fixtures/cohorts" >out.txt 2>err.txt ||
+    fail "cohorts: status $?"
+grep -q '^Fleet of 8 nodes in 2 cohorts of like machines, 16 records;' out.txt ||
+    fail "cohorts: not two cohorts"
+grep -Eq '^node-a5 +1 +2 +0\.600< +0\.998$' out.txt || fail "cohorts: node-a5's row"
+grep -Eq '^node-b1 +2 +2 +1\.000 +1\.000$' out.txt || fail "cohorts: node-b1's row"
+grep -qx '  2 (3 nodes): Model B 3.0GHz (family 6 model 143 stepping 4); caches L1 Data' out.txt ||
+    fail "cohorts: the legend"
+grep -qx '  node-a5: Loops geometric mean 0.600 (600.0 MFLOPS, median 1000, score -27.0)' out.txt ||
+    fail "cohorts: node-a5 not named"
+[ "$(grep -c '<' out.txt)" -eq 2 ] || fail "cohorts: more than node-a5 flagged"
+[ "$(grep -v '^#' cohorts.txt)" = 'scontrol update NodeName=node-a5 State=DRAIN Reason="suite-report fleet: Loops geometric mean 600.0 MFLOPS, cohort median 1000, score -27.0"' ] ||
+    fail "cohorts: the drain list: $(cat cohorts.txt)"
+"$report" fleet --threshold 0.9 --csv "$fixtures/cohorts" >out.txt 2>err.txt ||
+    fail "cohorts --threshold: status $?"
+[ "$(grep -c ',1,[^,]*,[12],[^,]*,[^,]*$' out.txt)" -eq 1 ] ||
+    fail "cohorts --threshold: not node-a5 alone flagged: $(grep ',1,[^,]*,[12],' out.txt)"
 
 # Five clones of one image share their host name: a row per folder, the
 # slow one named, and the shared name said.
 "$report" fleet "$fixtures/clones" >out.txt 2>err.txt || fail "clones: status $?"
 grep -q '^Fleet of 5 nodes, 5 records' out.txt || fail "clones: not five rows"
-grep -qx '  debian (vm3): Loops geometric mean 0.500 (50.0 MFLOPS, median 100.0)' out.txt ||
+grep -qx '  debian (vm3): Loops geometric mean 0.500 (50.0 MFLOPS, median 100.0,' out.txt ||
     fail "clones: the slow one not named"
 grep -qx '  debian: vm1, vm2, vm3, vm4, vm5' out.txt || fail "clones: the shared name not said"
 
@@ -107,7 +159,7 @@ PY
 grep -qx 'evil\\x1b\]0;pwned\\x07\\xc2\\x9b\[2J' out.txt || fail "the hostile name not escaped"
 LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]' out.txt && fail "control bytes on the terminal"
 # Every line of the table and what follows it fits 80 columns.
-for fixture in three_nodes settings names clones; do
+for fixture in three_nodes settings names clones cohorts; do
     "$report" fleet "$fixtures/$fixture" >out.txt 2>err.txt || fail "$fixture: status $?"
     /usr/bin/python3 -c '
 import sys

@@ -83,7 +83,7 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
     EXPECT_TRUE(read.problems.empty());
     EXPECT_EQ(read.data.records, 12);
     EXPECT_EQ(read.data.left_out, 1);
-    const FleetTable table = fleet_table(read.data, 0.9);
+    const FleetTable table = fleet_table(read.data, fleet_ratio_rule(0.9));
     ASSERT_EQ(table.nodes.size(), 3u);
     EXPECT_EQ(table.nodes[0]->name, "node-a");
     EXPECT_EQ(table.nodes[2]->name, "node-c");
@@ -119,12 +119,13 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
     EXPECT_NE(text.find("node-a           5  1.000 ±10%    1.000"), std::string::npos) << text;
     EXPECT_NE(text.find("node-b RamXfer: cancelled, not completed"), std::string::npos) << text;
     // A lower threshold names nobody.
-    const std::string lenient = fleet_text(fleet_table(read.data, 0.75), read.data);
+    const std::string lenient =
+        fleet_text(fleet_table(read.data, fleet_ratio_rule(0.75)), read.data);
     EXPECT_NE(lenient.find("No node is below 0.75"), std::string::npos) << lenient;
     // The absolute figure beside the ratio for scripts.
     const std::string csv = fleet_csv(table);
     EXPECT_NE(csv.find("node-c,node,3,RamXfer,0,memory,MB/s,min_seconds=0.1 size_count=12,"
-                       "\"GCC 12.2.0, baseline, -O2\",,1,8000,,10000,0.800000,1,node-c\n"),
+                       "\"GCC 12.2.0, baseline, -O2\",,1,8000,,10000,0.800000,1,node-c,1,10000,\n"),
               std::string::npos)
         << csv;
     const Json json = Json::parse(fleet_json(table, read.data));
@@ -135,18 +136,20 @@ TEST(FleetTable, ThreeNodesRatiosMediansAndTheNodeBelow) {
 }
 
 // A program run with other settings is another column, labelled, never
-// mixed with the first: node-c's longer passes are RamXfer[2].
+// mixed with the first: node-c's longer passes are RamXfer[2]. Two nodes
+// of a column are too few to judge: node-b, at 0.889 of their median, is
+// not flagged, and that is said.
 TEST(FleetTable, OtherSettingsAreOtherColumns) {
     Read read;
     read_folder(fixture("settings"), &read);
-    const FleetTable table = fleet_table(read.data, 0.9);
+    const FleetTable table = fleet_table(read.data, fleet_ratio_rule(0.9));
     ASSERT_EQ(table.columns.size(), 8u);
     EXPECT_EQ(fleet_column_name(table.columns[0]), "RamXfer[1] L1");
     EXPECT_EQ(fleet_column_name(table.columns[4]), "RamXfer[2] L1");
     EXPECT_EQ(table.columns[4].settings, "min_seconds=0.5 size_count=12");
     expect_cells(table, {
                             {"node-a", "RamXfer[1] L1", 1, 50000, 50000 / 45000.0, 0},
-                            {"node-b", "RamXfer[1] L1", 1, 40000, 40000 / 45000.0, 1},
+                            {"node-b", "RamXfer[1] L1", 1, 40000, 40000 / 45000.0, 0},
                             {"node-c", "RamXfer[1] L1", 0, 0, NAN, 0},
                             {"node-c", "RamXfer[2] L1", 1, 45000, 1.0, 0},
                             {"node-a", "RamXfer[2] memory", 0, 0, NAN, 0},
@@ -161,6 +164,12 @@ TEST(FleetTable, OtherSettingsAreOtherColumns) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.find("node-a: RamXfer[2]"), std::string::npos) << text;
+    EXPECT_NE(text.find("No node is below 0.90 of the fleet's median.\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Too few nodes alike to judge (fewer than 3 with the figure), none "
+                        "flagged:\n  the fleet: RamXfer[1] L1 (2), RamXfer[1] L2 (2),"),
+              std::string::npos)
+        << text;
 }
 
 // The machine's name: the record's node, else its host (older records),
@@ -168,7 +177,7 @@ TEST(FleetTable, OtherSettingsAreOtherColumns) {
 TEST(FleetTable, NamesFromNodeHostOrFolderShownEscaped) {
     Read read;
     read_folder(fixture("names"), &read);
-    const FleetTable table = fleet_table(read.data, 0.9);
+    const FleetTable table = fleet_table(read.data, fleet_ratio_rule(0.9));
     ASSERT_EQ(table.nodes.size(), 3u);
     const struct {
         const char* name;
@@ -241,7 +250,7 @@ TEST(FleetTable, ARowPerNameAndGatheringFolder) {
         SCOPED_TRACE(c.folder);
         Read read;
         read_folder(c.folder, &read);
-        const FleetTable table = fleet_table(read.data, 0.9);
+        const FleetTable table = fleet_table(read.data, fleet_ratio_rule(0.9));
         EXPECT_EQ(table.labels, c.labels);
         std::vector<std::string> folders;
         std::vector<int> runs;
@@ -261,7 +270,7 @@ TEST(FleetTable, ARowPerNameAndGatheringFolder) {
     }
     Read clones;
     read_folder(fixture("clones"), &clones);
-    const FleetTable table = fleet_table(clones.data, 0.9);
+    const FleetTable table = fleet_table(clones.data, fleet_ratio_rule(0.9));
     const std::string text = fleet_text(table, clones.data);
     EXPECT_NE(text.find("Below 0.90 of the fleet's median:\n  debian (vm3): Loops geometric mean "
                         "0.500 (50.0 MFLOPS, median 100.0)\n"),
@@ -270,7 +279,7 @@ TEST(FleetTable, ARowPerNameAndGatheringFolder) {
     EXPECT_NE(text.find("cloned from one image?):\n  debian: vm1, vm2, vm3, vm4, vm5\n"),
               std::string::npos)
         << text;
-    EXPECT_NE(fleet_csv(table).find(",0.500000,1,vm3\n"), std::string::npos);
+    EXPECT_NE(fleet_csv(table).find(",0.500000,1,vm3,1,100,-16.8623\n"), std::string::npos);
     const Json json = Json::parse(fleet_json(table, clones.data));
     EXPECT_EQ(json["below"][0]["folder"], "vm3");
     EXPECT_EQ(json["names_from_several_folders"][0]["folders"].size(), 5u);
@@ -326,7 +335,7 @@ TEST(FleetTable, NodeOrderEvenMedianAndThreshold) {
     fleet_add(&data, loops_record("node2", 110), "");
     fleet_add(&data, loops_record("node010x", 120), "");
     fleet_add(&data, loops_record("node3", 1, "failed"), "");
-    const FleetTable table = fleet_table(data, 0.9);
+    const FleetTable table = fleet_table(data, fleet_ratio_rule(0.9));
     std::vector<std::string> order;
     for (const FleetNode* node : table.nodes) order.push_back(node->name);
     EXPECT_EQ(order, (std::vector<std::string>{"node2", "node9", "node10", "node010x"}));
@@ -339,8 +348,8 @@ TEST(FleetTable, NodeOrderEvenMedianAndThreshold) {
     fleet_begin(&odd);
     for (const auto& node : {std::make_pair("a", 90.0), {"b", 100.0}, {"c", 110.0}})
         fleet_add(&odd, loops_record(node.first, node.second), "");
-    EXPECT_FALSE(fleet_table(odd, 0.9).cells[0][0].below);  // exactly 0.9
-    EXPECT_TRUE(fleet_table(odd, 0.9000001).cells[0][0].below);
+    EXPECT_FALSE(fleet_table(odd, fleet_ratio_rule(0.9)).cells[0][0].below);  // exactly 0.9
+    EXPECT_TRUE(fleet_table(odd, fleet_ratio_rule(0.9000001)).cells[0][0].below);
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -389,7 +398,7 @@ TEST(FleetTable, TheWholeSuiteFoldsWithinEightyColumns) {
             }
         }
     }
-    const FleetTable table = fleet_table(data, 0.9);
+    const FleetTable table = fleet_table(data, fleet_ratio_rule(0.9));
     ASSERT_EQ(table.columns.size(), 13u);
     const std::string text = fleet_text(table, data);
     const std::vector<std::string> lines = lines_of(text);
@@ -464,7 +473,7 @@ TEST(FleetTable, TeamsAndTheRunsWhoseTeamWasCut) {
                                 {"limited_by", r.limited_by[0] ? Json(r.limited_by) : Json()}};
         fleet_add(&data, record, "");
     }
-    const FleetTable table = fleet_table(data, 0.5);
+    const FleetTable table = fleet_table(data, fleet_ratio_rule(0.5));
     const int omp = column_of(table, "LoopsOMP geometric mean");
     ASSERT_GE(omp, 0);
     struct Expect {
@@ -506,7 +515,7 @@ TEST(FleetTable, TeamsAndTheRunsWhoseTeamWasCut) {
     FleetData single;
     fleet_begin(&single);
     fleet_add(&single, loops_record("node-a", 100), "");
-    const std::string plain = fleet_text(fleet_table(single, 0.9), single);
+    const std::string plain = fleet_text(fleet_table(single, fleet_ratio_rule(0.9)), single);
     EXPECT_EQ(plain.find("team"), std::string::npos) << plain;
 }
 

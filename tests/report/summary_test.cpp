@@ -142,7 +142,7 @@ TEST(Headline, OneFigureInEveryTable) {
         FleetData data;
         fleet_begin(&data);
         fleet_add(&data, run, "box");
-        const FleetTable table = fleet_table(data, 0.9);
+        const FleetTable table = fleet_table(data, fleet_ratio_rule(0.9));
         std::string medians = "fleet median";
         for (double value : c.values)
             if (!std::isnan(value)) medians += "  " + headline_value_text(value);
