@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "report/model/context_changes.h"
 #include "report/model/memory_bands.h"
 #include "report/model/record_text.h"
 #include "report/model/sets.h"
@@ -704,6 +705,7 @@ int compare_pair(const ReportInput& input, const SetGrouping& grouping, int base
         return 0;
     }
     *out += context_differences(base_run.record, other_run.record);
+    *out += compare_context_changes(base_run.record, other_run.record, json);
     const SetFigures base_figures = set_figures(input, base_set, 1);
     const SetFigures other_figures = set_figures(input, other_set, 1);
     std::map<std::string, size_t> by_meaning;
