@@ -20,6 +20,7 @@
 #include "report/commands/fleet.h"
 #include "report/commands/plot.h"
 #include "report/commands/summary.h"
+#include "report/history_command.h"
 #include "report/model/record_times.h"
 #include "report/model/terminal_text.h"
 #include "report/read/read_files.h"
@@ -555,6 +556,10 @@ int main(int argc, char** argv) {
     fleet->add_option("--plot", fleet_plot_folder,
                       "also draw a picture per figure into this folder (made when missing)");
 
+    // history: one machine's figures through time, its steps named.
+    HistoryArguments history_arguments;
+    CLI::App* history = add_history_command(&app, &history_arguments);
+
     // --help lists every command with its options, CLI11's expanded help
     // (the commands' own --help, set when each was added, stays as it is).
     app.set_help_flag();
@@ -562,6 +567,8 @@ int main(int argc, char** argv) {
     app.footer("suite-report COMMAND --help: that command alone.");
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
+
+    if (*history) return run_history_command(history_arguments);
 
     if (*summary) {
         long long since = -(1LL << 62);

@@ -24,6 +24,7 @@
 #include "report/commands/commands.h"
 #include "report/commands/fleet.h"
 #include "report/commands/gnuplot_text.h"
+#include "report/commands/history.h"
 #include "report/commands/plot.h"
 #include "report/model/memory_bands.h"
 #include "report/model/run_facts.h"
@@ -863,6 +864,7 @@ int html_page(const ReportInput& input, const std::vector<int>& runs, const std:
         if (headline != headlines.end()) page += headline->second;
         page += rates_html(input.runs[(size_t)run - 1].record);
     }
+    page += history_page_section(input, runs);
     page += "</body></html>\n";
     *page_out = page;
     return 1;
