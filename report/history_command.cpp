@@ -51,8 +51,7 @@ CLI::App* add_history_command(CLI::App* app, HistoryArguments* arguments) {
     history->add_option("--node", arguments->node,
                         "only this machine (the record's node, else its host)");
     history->add_option("--program", arguments->program, "only this program");
-    history
-        ->add_option("--alpha", arguments->alpha, "the level of the rank test (default 0.05)")
+    history->add_option("--alpha", arguments->alpha, "the level of the rank test (default 0.05)")
         ->check(CLI::Validator(
             [](std::string& text) {
                 // Read whole and finite: "nan" would pass the range.
@@ -95,8 +94,7 @@ int run_history_command(const HistoryArguments& arguments) {
         // each run once however often its file is named.
         for (ReportRun& run : read.runs) {
             SeenPlace* place = nullptr;
-            if (run.from_text ||
-                seen_before(&seen, run, (int)input.runs.size() + 1, &place))
+            if (run.from_text || seen_before(&seen, run, (int)input.runs.size() + 1, &place))
                 continue;
             input.runs.push_back(std::move(run));
         }

@@ -34,7 +34,9 @@ std::string short_date(const std::string& text) {
     return out;
 }
 
-std::string ratio_text(double ratio) { return format_text(ratio < 9999.9995 ? "%.3f" : "%.2e", ratio); }
+std::string ratio_text(double ratio) {
+    return format_text(ratio < 9999.9995 ? "%.3f" : "%.2e", ratio);
+}
 
 std::string p_text(double p) { return p < 0.001 ? format_text("%.2g", p) : format_text("%.3f", p); }
 
@@ -52,51 +54,57 @@ std::vector<History> build_histories(const ReportInput& input, const HistoryOpti
     const SetGrouping grouping = group_sets(input);
     std::map<std::string, History> by_key;
     for (const RunSet& set : grouping.sets) {
-        // The set's completed runs with a headline of the kind of the first.
-        std::vector<const ReportRun*> runs;
-        std::vector<RunHeadline> headlines;
+        // The set's completed runs with a headline, by machine (one
+        // series holds one machine's runs, unless clones share a host
+        // name), each machine's of the kind of its first.
+        std::map<std::string, std::vector<const ReportRun*>> by_machine;
+        std::map<std::string, std::vector<RunHeadline>> machine_headlines;
         for (int number : set.runs) {
             const ReportRun& run = input.runs[(size_t)number - 1];
             if (json_text(run.record, "status") != "completed") continue;
             const RunHeadline headline = run_headline(run.record);
             if (headline.family.empty()) continue;
+            std::vector<RunHeadline>& headlines = machine_headlines[machine_of(run.record)];
             if (!headlines.empty() && !headline_comparable(headlines[0], headline)) continue;
-            runs.push_back(&run);
+            by_machine[machine_of(run.record)].push_back(&run);
             headlines.push_back(headline);
         }
-        if (runs.empty()) continue;
-        const Json& first = runs.front()->record;
-        const std::string machine = machine_of(first), program = json_text(first, "program");
-        if (!options.node.empty() && machine != options.node) continue;
-        if (!options.program.empty() && program != options.program) continue;
-        long long time = 0;
-        if (!record_time(json_text(first, "start_time"), &time)) {
-            ++*undated;
-            continue;
-        }
-        const RunHeadline median = headline_median(headlines);
-        for (size_t i = 0; i < median.values.size() && i < median.labels.size(); ++i) {
-            if (!std::isfinite(median.values[i]) || !(median.values[i] > 0)) continue;
-            double low = median.values[i], high = median.values[i];
-            for (const RunHeadline& h : headlines)
-                if (i < h.values.size() && std::isfinite(h.values[i])) {
-                    low = std::min(low, h.values[i]);
-                    high = std::max(high, h.values[i]);
-                }
-            const std::string key = machine + "\n" + program + "\n" + median.labels[i] +
-                                    format_text("\n%.17g", median.words);
-            History& history = by_key[key];
-            if (history.points.empty()) {
-                history.machine = machine;
-                history.program = program;
-                history.figure = median.labels[i];
-                history.unit = headline_unit(median);
-                history.words = median.words;
-                history.dropped = 0;
+        for (const auto& machine_runs : by_machine) {
+            const std::vector<const ReportRun*>& runs = machine_runs.second;
+            const std::vector<RunHeadline>& headlines = machine_headlines[machine_runs.first];
+            const Json& first = runs.front()->record;
+            const std::string machine = machine_of(first), program = json_text(first, "program");
+            if (!options.node.empty() && machine != options.node) continue;
+            if (!options.program.empty() && program != options.program) continue;
+            long long time = 0;
+            if (!record_time(json_text(first, "start_time"), &time)) {
+                ++*undated;
+                continue;
             }
-            history.points.push_back({json_text(first, "start_time"), time, set.series,
-                                      (int)runs.size(), median.values[i], low, high,
-                                      context_of(first), context_of(runs.back()->record)});
+            const RunHeadline median = headline_median(headlines);
+            for (size_t i = 0; i < median.values.size() && i < median.labels.size(); ++i) {
+                if (!std::isfinite(median.values[i]) || !(median.values[i] > 0)) continue;
+                double low = median.values[i], high = median.values[i];
+                for (const RunHeadline& h : headlines)
+                    if (i < h.values.size() && std::isfinite(h.values[i])) {
+                        low = std::min(low, h.values[i]);
+                        high = std::max(high, h.values[i]);
+                    }
+                const std::string key = machine + "\n" + program + "\n" + median.labels[i] +
+                                        format_text("\n%.17g", median.words);
+                History& history = by_key[key];
+                if (history.points.empty()) {
+                    history.machine = machine;
+                    history.program = program;
+                    history.figure = median.labels[i];
+                    history.unit = headline_unit(median);
+                    history.words = median.words;
+                    history.dropped = 0;
+                }
+                history.points.push_back({json_text(first, "start_time"), time, set.series,
+                                          (int)runs.size(), median.values[i], low, high,
+                                          context_of(first), context_of(runs.back()->record)});
+            }
         }
     }
     std::vector<History> histories;
@@ -114,8 +122,8 @@ std::vector<History> build_histories(const ReportInput& input, const HistoryOpti
         for (const HistoryPoint& point : history.points) values.push_back(point.median);
         history.search = find_steps(values, options.alpha);
         for (const HistoryStep& step : history.search.steps)
-            history.changes.push_back(context_changes(history.points[step.at - 1].last,
-                                                      history.points[step.at].first));
+            history.changes.push_back(
+                context_changes(history.points[step.at - 1].last, history.points[step.at].first));
         histories.push_back(std::move(history));
     }
     return histories;
@@ -133,19 +141,18 @@ std::string history_text(const std::vector<History>& histories, double alpha) {
         out += line + "\n";
     for (const History& history : histories) {
         out += "\n" + shown_text(history.machine.empty() ? "?" : history.machine, 200) + "  " +
-               shown_text(history.program, 40) + "  " + figure_name(history) + " (" +
-               history.unit + ")\n";
+               shown_text(history.program, 40) + "  " + figure_name(history) + " (" + history.unit +
+               ")\n";
         const HistoryPoint& first = history.points.front();
         const HistoryPoint& last = history.points.back();
         std::vector<double> values;
         for (const HistoryPoint& point : history.points) values.push_back(point.median);
         SampleSummary all;
         summarize_sample(values, &all);
-        out += format_text("  %d run%s, %s to %s; median %s", (int)history.points.size(),
-                           history.points.size() == 1 ? "" : "s",
-                           shown_text(short_date(first.date), 16).c_str(),
-                           shown_text(short_date(last.date), 16).c_str(),
-                           headline_value_text(all.median).c_str());
+        out += format_text(
+            "  %d run%s, %s to %s; median %s", (int)history.points.size(),
+            history.points.size() == 1 ? "" : "s", shown_text(short_date(first.date), 16).c_str(),
+            shown_text(short_date(last.date), 16).c_str(), headline_value_text(all.median).c_str());
         if (all.spread_known && history.points.size() > 1)
             out += format_text(", spread %.1f%%", 100 * all.spread);
         out += "\n";
@@ -168,8 +175,8 @@ std::string history_text(const std::vector<History>& histories, double alpha) {
                                shown_text(short_date(history.points[step.at].date), 16).c_str(),
                                ratio_text(step.ratio).c_str(),
                                headline_value_text(step.before_median).c_str(),
-                               headline_value_text(step.after_median).c_str(),
-                               history.unit.c_str(), p_text(step.p).c_str());
+                               headline_value_text(step.after_median).c_str(), history.unit.c_str(),
+                               p_text(step.p).c_str());
             const std::vector<ContextChange>& changes = history.changes[s];
             if (changes.empty()) {
                 out +=
@@ -178,9 +185,9 @@ std::string history_text(const std::vector<History>& histories, double alpha) {
                 continue;
             }
             for (const ContextChange& change : changes)
-                out += folded_lines("    " + change.field + ": ", 8,
-                                    shown_text(change.before, 1000) + " -> " +
-                                        shown_text(change.after, 1000));
+                out += folded_lines(
+                    "    " + change.field + ": ", 8,
+                    shown_text(change.before, 1000) + " -> " + shown_text(change.after, 1000));
             const std::string note = setup_note(changes);
             if (!note.empty())
                 for (const std::string& line : wrap_text("note: " + note + ".", 74))
@@ -207,11 +214,10 @@ std::string history_csv(const std::vector<History>& histories) {
         }
         for (size_t s = 0; s < history.search.steps.size(); ++s) {
             const HistoryStep& step = history.search.steps[s];
-            const std::string at =
-                lead + format_text(",%d,", (int)s + 1) +
-                csv_field(history.points[step.at].date) +
-                format_text(",%.6g,%.17g,%.17g,%.6g", step.ratio, step.before_median,
-                            step.after_median, step.p);
+            const std::string at = lead + format_text(",%d,", (int)s + 1) +
+                                   csv_field(history.points[step.at].date) +
+                                   format_text(",%.6g,%.17g,%.17g,%.6g", step.ratio,
+                                               step.before_median, step.after_median, step.p);
             if (history.changes[s].empty()) out += at + ",,,,\n";
             for (const ContextChange& change : history.changes[s])
                 out += at + "," + change.field + "," + csv_field(change.before) + "," +
@@ -253,17 +259,17 @@ std::string history_json(const std::vector<History>& histories, double alpha) {
                                    {"before", change.before},
                                    {"after", change.after},
                                    {"setup", change.setup ? true : false}});
-            h["steps"].push_back({{"start_time", history.points[step.at].date},
-                                  {"run", step.at},
-                                  {"ratio", step.ratio},
-                                  {"before_median", step.before_median},
-                                  {"after_median", step.after_median},
-                                  {"before_spread", step.before_spread},
-                                  {"after_spread", step.after_spread},
-                                  {"p", step.p},
-                                  {"changes", changes},
-                                  {"setups_differ", changes_of_setup(history.changes[s]) ? true
-                                                                                       : false}});
+            h["steps"].push_back(
+                {{"start_time", history.points[step.at].date},
+                 {"run", step.at},
+                 {"ratio", step.ratio},
+                 {"before_median", step.before_median},
+                 {"after_median", step.after_median},
+                 {"before_spread", step.before_spread},
+                 {"after_spread", step.after_spread},
+                 {"p", step.p},
+                 {"changes", changes},
+                 {"setups_differ", changes_of_setup(history.changes[s]) ? true : false}});
         }
         all["histories"].push_back(h);
     }

@@ -21,7 +21,7 @@ namespace {
 
 // A title of more bytes makes gnuplot warn that it cannot fit it.
 const size_t title_bytes = 96;
-const size_t label_bytes = 40;
+const size_t label_bytes = 64;
 
 struct Files {
     std::string folder, work;
@@ -69,9 +69,10 @@ int draw(Files* files, const std::string& name, const std::string& body, std::st
         return 0;
     }
     if (status != 0) {
-        *error = format_text("gnuplot failed on %s/%s with status %d; its messages are in %s/%s.err\n",
-                             files->folder.c_str(), script_name.c_str(), status,
-                             files->folder.c_str(), name.c_str());
+        *error =
+            format_text("gnuplot failed on %s/%s with status %d; its messages are in %s/%s.err\n",
+                        files->folder.c_str(), script_name.c_str(), status, files->folder.c_str(),
+                        name.c_str());
         return 0;
     }
     files->ready.push_back(name + ".svg");
@@ -84,9 +85,9 @@ int draw(Files* files, const std::string& name, const std::string& body, std::st
 std::string step_label(const History& history, size_t s) {
     std::string text = format_text("x%.3f", history.search.steps[s].ratio);
     const std::vector<ContextChange>& changes = history.changes[s];
-    for (size_t i = 0; i < changes.size() && i < 3; ++i)
+    for (size_t i = 0; i < changes.size() && i < 2; ++i)
         text += (i == 0 ? ": " : ", ") + changes[i].field;
-    if (changes.size() > 3) text += format_text(" and %d more", (int)changes.size() - 3);
+    if (changes.size() > 2) text += format_text(" +%d", (int)changes.size() - 2);
     return text;
 }
 

@@ -138,9 +138,9 @@ std::string setup_note(const std::vector<ContextChange>& changes) {
 
 std::string compare_context_changes(const Json& base, const Json& other, Json* json) {
     // compare prints these already, with the host and processor.
-    static const char* const printed[] = {"build.compiler",     "build.flags", "build.target",
-                                          "build.platform",     "build.kernel_flags",
-                                          "openmp.team_size",   "processor.model_name"};
+    static const char* const printed[] = {
+        "build.compiler",     "build.flags",      "build.target",        "build.platform",
+        "build.kernel_flags", "openmp.team_size", "processor.model_name"};
     const std::vector<ContextChange> changes = context_changes(base, other);
     const size_t value_column = 16, room = 80 - value_column, field_width = 1000;
     std::string out;

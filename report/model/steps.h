@@ -33,9 +33,9 @@ struct HistoryStep {
 };
 
 struct StepSearch {
-    int judged;       // 0: too few values for the test to judge any split
-    int side;         // the fewest values a side (runs_a_side(alpha)); 0 for no alpha
-    size_t needs;     // the values a history needs before a step can be judged, 2 x side
+    int judged;    // 0: too few values for the test to judge any split
+    int side;      // the fewest values a side (runs_a_side(alpha)); 0 for no alpha
+    size_t needs;  // the values a history needs before a step can be judged, 2 x side
     std::vector<HistoryStep> steps;  // in date order
 };
 
