@@ -212,6 +212,20 @@ TEST(HistoryCommand, StepsNamedWithWhatChanged) {
     EXPECT_EQ(json["histories"][2]["judged"], false);
 }
 
+// The page's section: the histories of the runs on the page, escaped for
+// HTML; none where no machine and figure has two runs there.
+TEST(HistoryCommand, PageSection) {
+    const ReportInput input = fixture();
+    std::vector<int> all;
+    for (size_t i = 0; i < input.runs.size(); ++i) all.push_back((int)i + 1);
+    const std::string html = history_page_section(input, all);
+    EXPECT_EQ(html.find("<h2>History</h2>\n"), 0u) << html;
+    EXPECT_NE(html.find("    build.target: baseline -&gt; native\n"), std::string::npos) << html;
+    EXPECT_EQ(html.find("->"), std::string::npos);
+    EXPECT_EQ(html.find('\x1b'), std::string::npos);
+    EXPECT_EQ(history_page_section(input, {1, 2}), "");
+}
+
 TEST(HistoryCommand, CompareNamesTheFieldsAndTheSetups) {
     const ReportInput input = fixture();
     const SetGrouping grouping = group_sets(input);
