@@ -11,6 +11,14 @@ std::vector<double> part(const std::vector<double>& values, size_t from, size_t 
     return std::vector<double>(values.begin() + (long)from, values.begin() + (long)to);
 }
 
+// The level each split of [lo, hi) is held to: alpha over the splits the
+// search tries there, so that a stretch without a step shows one by chance
+// at most a fraction alpha of the time, however long it is.
+double split_level(size_t lo, size_t hi, int side, double alpha) {
+    const size_t splits = hi - lo + 1 - 2 * (size_t)side;
+    return alpha / (double)std::max<size_t>(splits, 1);
+}
+
 // The test of the values [lo, at) against [at, hi), filled into *step
 // with the medians and spreads of both; 1 when it shows a change of level
 // by the rule in steps.h.
@@ -29,7 +37,7 @@ int judge_split(const std::vector<double>& values, size_t lo, size_t at, size_t 
     step->after_spread = a.spread_known ? a.spread : 0;
     step->p = test.p;
     step->ratio = b.median > 0 && a.median > 0 ? a.median / b.median : NAN;
-    if (!std::isfinite(step->ratio) || test.p >= alpha) return 0;
+    if (!std::isfinite(step->ratio) || test.p >= split_level(lo, hi, side, alpha)) return 0;
     if (std::fabs(step->ratio - 1) <= std::max(step->before_spread, step->after_spread)) return 0;
     // The change at the split itself: the `side` values next to it.
     double near_before = 0, near_after = 0;

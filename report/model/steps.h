@@ -2,12 +2,13 @@
 // a value (a set of repetitions by its median), and the places where the
 // level changes. A step is a split of the history where the two-sided
 // Mann-Whitney U test (statistics.h, the test compare uses) between the
-// values before and after it gives p < alpha, the change of the medians is
-// larger than the spread (MAD/median) on both sides (compare's rule for a
-// difference), and the level changes at the split rather than gradually:
-// the `side` values right before it and right after it differ in the same
-// direction by at least half the change (so a slow drift, whose halves
-// also differ, is not a step).
+// values before and after it gives p < alpha / K, K the splits tried in
+// that stretch (the best of K tests is held to the level of one test), the
+// change of the medians is larger than the spread (MAD/median) on both
+// sides (compare's rule for a difference), and the level changes at the
+// split rather than gradually: the `side` values right before it and right
+// after it differ in the same direction by at least half the change (so a
+// slow drift, whose halves also differ, is not a step).
 //
 // The steps are found by binary segmentation: the best split of the whole
 // history (the smallest p of the splits that qualify), then the same in
