@@ -186,7 +186,7 @@ std::string history_text(const std::vector<History>& histories, double alpha) {
             }
             for (const ContextChange& change : changes)
                 out += folded_lines(
-                    "    " + change.field + ": ", 8,
+                    "    " + shown_text(change.field, 200) + ": ", 8,
                     shown_text(change.before, 1000) + " -> " + shown_text(change.after, 1000));
             const std::string note = setup_note(changes);
             if (!note.empty())
@@ -220,7 +220,7 @@ std::string history_csv(const std::vector<History>& histories) {
                                                step.before_median, step.after_median, step.p);
             if (history.changes[s].empty()) out += at + ",,,,\n";
             for (const ContextChange& change : history.changes[s])
-                out += at + "," + change.field + "," + csv_field(change.before) + "," +
+                out += at + "," + csv_field(change.field) + "," + csv_field(change.before) + "," +
                        csv_field(change.after) + "," + (change.setup ? "1" : "0") + "\n";
         }
     }

@@ -212,6 +212,26 @@ TEST(HistoryCommand, StepsNamedWithWhatChanged) {
     EXPECT_EQ(json["histories"][2]["judged"], false);
 }
 
+// A mitigation's name comes from the record too: escaped like its value.
+TEST(HistoryCommand, HostileFieldNames) {
+    ReportInput input = fixture();
+    for (ReportRun& run : input.runs) {
+        const int after = json_text(run.record, "start_time") >= "2027-01-06";
+        run.record["os"]["mitigations"] = {{"\x1b[2Jmds\n", after ? "off" : "on"}};
+    }
+    int undated = 0;
+    const std::vector<History> histories =
+        build_histories(input, {"box-1", "Loops", 0.05}, &undated);
+    const std::string text = history_text(histories, 0.05);
+    EXPECT_NE(text.find("    os.mitigations.\\x1b[2Jmds\\x0a: \\x1b[2Jmds\\x0a: on -> "),
+              std::string::npos)
+        << text;
+    const std::string csv = history_csv(histories);
+    EXPECT_EQ(text.find('\x1b'), std::string::npos);
+    EXPECT_EQ(csv.find('\x1b'), std::string::npos);
+    EXPECT_NE(csv.find(",os.mitigations.\\x1b[2Jmds\\x0a,"), std::string::npos) << csv;
+}
+
 // The page's section: the histories of the runs on the page, escaped for
 // HTML; none where no machine and figure has two runs there.
 TEST(HistoryCommand, PageSection) {
