@@ -131,13 +131,14 @@ std::vector<History> build_histories(const ReportInput& input, const HistoryOpti
 
 std::string history_text(const std::vector<History>& histories, double alpha) {
     std::string out;
-    for (const std::string& line :
-         wrap_text(format_text("Each machine's headline figures in date order, a set of "
-                               "repetitions as its median. A step: the rank test of the runs "
-                               "before and after it gives p < %g, and the change is beyond the "
-                               "spread (MAD/median) on both sides.",
-                               alpha),
-                   80))
+    for (const std::string& line : wrap_text(
+             format_text(
+                 "Each machine's headline figures in date order, a set of "
+                 "repetitions as its median. A step: the rank test of the runs "
+                 "before and after it gives p < %g over the splits tried, and the change is beyond "
+                 "the spread (MAD/median) on both sides.",
+                 alpha),
+             80))
         out += line + "\n";
     for (const History& history : histories) {
         out += "\n" + shown_text(history.machine.empty() ? "?" : history.machine, 200) + "  " +
