@@ -124,10 +124,13 @@ int plot_history(const std::vector<History>& histories, const std::string& folde
         }
         std::string title = history.machine + " " + history.program + " " + history.figure;
         if (history.words > 0) title += format_text(" %.0f words", history.words);
-        std::string body =
-            "set xdata time\nset timefmt '%s'\nset format x '%Y-%m-%d'\n"
-            "set xtics rotate by 30 right nomirror\nset grid ytics\nset key below\n"
-            "set offsets graph 0.03, graph 0.03, graph 0.15, graph 0.05\n";
+        // Dates, with the time of day when the history spans a few days.
+        const long long span = history.points.back().time - history.points.front().time;
+        std::string body = std::string("set xdata time\nset timefmt '%s'\nset format x ") +
+                           (span < 4 * 86400 ? "'%m-%d %H:%M'" : "'%Y-%m-%d'") +
+                           "\nset xtics rotate by 30 right nomirror\nset grid ytics\nset key "
+                           "below\n"
+                           "set offsets graph 0.03, graph 0.03, graph 0.15, graph 0.05\n";
         body += "set title " + gnuplot_quoted(title, title_bytes) + " noenhanced\n";
         body += "set ylabel " + gnuplot_quoted(history.unit, 0) + "\n";
         for (size_t s = 0; s < history.search.steps.size(); ++s) {
