@@ -3,7 +3,7 @@
 // scripts/run calls with nothing changed) gives each figure's spread of
 // its runs' medians; histories are then drawn from those medians (each
 // run a median of the flat history times a drawn ratio to it) with a
-// step of 10, 20 and 50 % in the middle, and the step finder
+// step of 2, 5, 10, 20 and 50 % in the middle, and the step finder
 // (report/model/steps.h) is run on them as history runs it.
 //
 //   history_power RESULTS.JSONL [TRIALS]
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
             printf("  flat, %2d runs: %5.1f%% of the histories marked with a step\n",
                    (int)(2 * side), 100.0 * (double)false_steps / trials);
         }
-        for (double step : {0.10, 0.20, 0.50}) {
+        for (double step : {0.02, 0.05, 0.10, 0.20, 0.50}) {
             int found = 0;
             for (size_t side = 4; side <= 30 && !found; ++side) {
                 int hits = 0;
