@@ -4,7 +4,8 @@
 # machine and program, --csv and --json, the errors a user meets, and
 # --plot on records whose machine names are hostile (a quote, a line end
 # and a command, a backquote, a macro, a terminal escape): no command runs,
-# every script holds them as one quoted line, gnuplot has nothing to say.
+# every script holds them as one quoted line, gnuplot has nothing to say,
+# and links planted under the pictures' names are replaced.
 #   history_cli.sh SUITE_REPORT FIXTURES
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/e2e.sh"
@@ -63,7 +64,14 @@ with open("hostile.jsonl", "w") as out:
             record["node"] = name
             out.write(json.dumps(record) + "\n")
 PY
+# A link planted under an output's name is replaced, never followed.
+mkdir pictures && echo kept >target.txt
+ln -s ../target.txt pictures/history_1.svg
+ln -s ../missing.txt pictures/history_1.gp
 "$report" history --plot pictures hostile.jsonl >out.txt 2>err.txt || fail "--plot: status $?"
+[ "$(cat target.txt)" = kept ] || fail "a planted link was followed"
+[ -e missing.txt ] && fail "a dangling link's target was made"
+[ -L pictures/history_1.svg ] || [ -L pictures/history_1.gp ] && fail "a planted link left in place"
 [ -e pwned ] || [ -e pwned2 ] || [ -e pictures/pwned ] || [ -e pictures/pwned2 ] &&
     fail "a machine name ran a command"
 [ "$(ls pictures/*.svg | wc -l)" -eq 8 ] || fail "--plot: not a picture per machine and figure"
