@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "report/model/headline.h"
+#include "report/model/record_text.h"
 #include "report/model/run_facts.h"
 #include "report/model/terminal_text.h"
 #include "support/format_text.h"
@@ -115,6 +116,11 @@ std::vector<ContextChange> context_changes(const Json& before, const Json& after
         }
     add_if_changed(&changes, "openmp.team_size", "team", team_size_text(before),
                    team_size_text(after), 1);
+    // The settings the program ran with, less its readings of the machine:
+    // named, but the figures of the same meaning are still the machine's.
+    if (json_member(before, "settings").is_object() && json_member(after, "settings").is_object())
+        add_if_changed(&changes, "settings", "settings", record_settings_key(before),
+                       record_settings_key(after), 0);
     add_if_changed(&changes, "virtualisation", "hypervisor", hypervisor_text(before),
                    hypervisor_text(after), 0);
     add_fields(&changes, before, after, later_fields, sizeof(later_fields) / sizeof(Field));
@@ -139,8 +145,8 @@ std::string setup_note(const std::vector<ContextChange>& changes) {
 std::string compare_context_changes(const Json& base, const Json& other, Json* json) {
     // compare prints these already, with the host and processor.
     static const char* const printed[] = {
-        "build.compiler",     "build.flags",      "build.target",        "build.platform",
-        "build.kernel_flags", "openmp.team_size", "processor.model_name"};
+        "build.compiler",     "build.flags",      "build.target",         "build.platform",
+        "build.kernel_flags", "openmp.team_size", "processor.model_name", "settings"};
     const std::vector<ContextChange> changes = context_changes(base, other);
     const size_t value_column = 16, room = 80 - value_column, field_width = 1000;
     std::string out;

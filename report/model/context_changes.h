@@ -32,7 +32,9 @@ struct ContextChange {
 // platform, program_sha256), suite_version, frequency.governor,
 // frequency.boost, transparent_huge_pages, processor.smt_active, each key
 // of os.mitigations (an object: a key on one side only is not known on the
-// other), openmp.team_size, virtualisation (the hypervisor's signature,
+// other), openmp.team_size, settings (record_settings_key: the settings
+// the program ran with, sorted, its readings of the machine left out),
+// virtualisation (the hypervisor's signature,
 // "none" on bare metal), processor.numa_nodes,
 // processor.last_level_caches, memory.total_bytes, then the processors
 // the run could use (logical_cpus, available_cpus, allowed_cpus,

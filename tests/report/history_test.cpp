@@ -135,6 +135,15 @@ TEST(ContextChanges, KnownOnBothSidesAndDifferent) {
          R"({"build": {"compiler": "GCC 12.2.0", "flags": "-O2", "target": "baseline"}})",
          R"({"build": {"compiler": "GCC 13.1.0", "flags": "-O2", "target": "native"}})",
          {"build.compiler=GCC 12.2.0>GCC 13.1.0!", "build.target=baseline>native!"}},
+        // What the program read of the machine (ram_kb) is no setting.
+        {"the settings",
+         R"({"settings": {"min_seconds": 0.1, "ram_kb": 1000}})",
+         R"({"settings": {"min_seconds": 0.001, "ram_kb": 2000}})",
+         {"settings=min_seconds=0.1>min_seconds=0.001"}},
+        {"the machine's reading alone",
+         R"({"settings": {"ram_kb": 1000}})",
+         R"({"settings": {"ram_kb": 2000}})",
+         {}},
         {"not objects at all", R"([1])", R"("text")", {}},
     };
     for (const Case& c : cases) {
