@@ -19,13 +19,6 @@ std::string machine_of(const Json& record) {
     return node.empty() ? json_text(record, "host") : node;
 }
 
-// A record's context without its figures, which history keeps per run.
-Json context_of(const Json& record) {
-    Json context = record;
-    if (context.is_object()) context.erase("figures");
-    return context;
-}
-
 // "2026-12-24T14:36:05+00:00" -> "2026-12-24 14:36".
 std::string short_date(const std::string& text) {
     if (text.size() < 16) return text.empty() ? "?" : text;
@@ -102,8 +95,8 @@ std::vector<History> build_histories(const ReportInput& input, const HistoryOpti
                     history.dropped = 0;
                 }
                 history.points.push_back({json_text(first, "start_time"), time, set.series,
-                                          (int)runs.size(), median.values[i], low, high,
-                                          context_of(first), context_of(runs.back()->record)});
+                                          (int)runs.size(), median.values[i], low, high, &first,
+                                          &runs.back()->record});
             }
         }
     }
@@ -123,7 +116,7 @@ std::vector<History> build_histories(const ReportInput& input, const HistoryOpti
         history.search = find_steps(values, options.alpha);
         for (const HistoryStep& step : history.search.steps)
             history.changes.push_back(
-                context_changes(history.points[step.at - 1].last, history.points[step.at].first));
+                context_changes(*history.points[step.at - 1].last, *history.points[step.at].first));
         histories.push_back(std::move(history));
     }
     return histories;

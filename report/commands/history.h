@@ -25,7 +25,10 @@ struct HistoryPoint {
     std::string series;  // "" for a run without one
     int runs;            // the repetitions it is the median of
     double median, minimum, maximum;
-    Json first, last;  // its first and last run's records, without their figures
+    // Its first and last run's records, in the input given to
+    // build_histories, which must outlive the history.
+    const Json* first;
+    const Json* last;
 };
 
 struct History {
@@ -44,7 +47,8 @@ struct HistoryOptions {
 };
 
 // The histories of `input`'s completed runs with a headline figure, by
-// machine, program and figure (in name order), each with its steps. Runs
+// machine, program and figure (in name order), each with its steps; they
+// point into `input`, which must outlive them. Runs
 // without a start time that record_time reads are left out and counted in
 // *undated.
 std::vector<History> build_histories(const ReportInput& input, const HistoryOptions& options,
