@@ -14,7 +14,7 @@
 #include "report/model/records.h"
 
 struct ContextChange {
-    std::string field;   // the record's field: "build.flags", "os.mitigations.spectre_v2"
+    std::string field;   // the record's field: "build.flags", "os.mitigations.meltdown"
     std::string label;   // a short name for a table column of 13: "flags", "mitigation"
     std::string before;  // its text in the first record
     std::string after;   // and in the second
