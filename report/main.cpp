@@ -26,6 +26,7 @@
 #include "report/commands/roofline.h"
 #include "report/commands/show.h"
 #include "report/commands/summary.h"
+#include "report/history_command.h"
 #include "report/model/record_times.h"
 #include "report/model/sets.h"
 #include "report/model/terminal_text.h"
@@ -669,6 +670,10 @@ int main(int argc, char** argv) {
     RooflineOptions roofline_options;
     CLI::App* roofline = add_roofline_command(&app, &roofline_options);
 
+    // history: one machine's figures through time, its steps named.
+    HistoryArguments history_arguments;
+    CLI::App* history = add_history_command(&app, &history_arguments);
+
     // --help lists every command with its options, CLI11's expanded help
     // (the commands' own --help, set when each was added, stays as it is).
     app.set_help_flag();
@@ -677,6 +682,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
 
+    if (*history) return run_history_command(history_arguments);
     if (*roofline) return roofline_command(roofline_options);
     if (*summary) return run_summary(summary_args);
     if (*fleet) return run_fleet(fleet_args);

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "report/model/context_changes.h"
 #include "report/model/figures.h"
 #include "report/model/memory_bands.h"
 #include "report/model/record_text.h"
@@ -270,6 +271,7 @@ int pair_begin(const ReportInput& input, const SetGrouping& grouping, int base_n
         return 0;
     }
     *out += context_differences(base_record, other_record);
+    *out += compare_context_changes(base_record, other_record, json);
     pair->base_figures = set_figures(input, base_set, 1);
     pair->other_figures = set_figures(input, other_set, 1);
     pair->base_count = (int)base_set.runs.size();

@@ -311,5 +311,6 @@ std::string page_html(const PageData& data) {
     page += pictures_section(data);
     page += data.roofline;
     page += rates_section(data);
+    page += data.history;
     return page + "</body></html>\n";
 }

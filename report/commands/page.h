@@ -27,6 +27,7 @@ struct PageData {
     std::vector<int> runs;                      // the sets selected, by number, in order
     std::vector<PagePicture> pictures;          // in the order drawn
     std::string roofline;                       // the roofline's section, "" when none
+    std::string history;                        // the history's section, "" when none
 };
 
 // The page, whole.

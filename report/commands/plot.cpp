@@ -23,6 +23,7 @@
 #include "platform/process_run.h"
 #include "report/commands/drawn_runs.h"
 #include "report/commands/gnuplot_text.h"
+#include "report/commands/history.h"
 #include "report/commands/page.h"
 #include "report/commands/plot.h"
 #include "report/commands/roofline.h"
@@ -659,6 +660,7 @@ int make_page(const ReportInput& input, const std::vector<const SetGather*>& set
         data.pictures.push_back({picture.heading, svg, picture.quick});
     }
     data.roofline = roofline_page_section(input, runs, files.work);
+    data.history = history_page_section(input, runs);
     *page = page_html(data);
     return 1;
 }

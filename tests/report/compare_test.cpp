@@ -61,7 +61,8 @@ TEST(Compare, GeometricMeansPerBandAndRun) {
 
 // The context lines before the figures: one per part that differs, in a
 // fixed order, none for what is the same or known in one run only; a
-// setting one run lacks shows as "-", and a hostile text as escapes.
+// setting one run lacks shows as "-", and a hostile text as escapes; a
+// build or team that differs is noted as a comparison of setups.
 TEST(Compare, ContextThatDiffersComesFirst) {
     const Json base =
         Json::parse(R"({"load_average_start":[12.0,9,8],"load_average_end":[11.96,9,8],
@@ -78,15 +79,21 @@ TEST(Compare, ContextThatDiffersComesFirst) {
         {"load and team",
          R"({"load_average_start":[6.04],"load_average_end":[5.0],"openmp":{"team_size":6,"disturbance":null}})",
          "  load at start 12.0 -> 6.0\n  load at end   12.0 -> 5.0\n"
-         "  team          12 threads, other programs busy -> 6 threads\n"},
+         "  team          12 threads, other programs busy -> 6 threads\n"
+         "  note: the builds or teams differ (openmp.team_size): a ratio across them\n"
+         "  compares two setups, not two machines.\n"},
         {"build and host", R"({"build":{"target":"native"},"host":"b"})",
          "  build         GCC 12.2.0, baseline, -O2 -> GCC 12.2.0, native, -O2\n"
-         "  host          a X -> b X\n"},
+         "  host          a X -> b X\n"
+         "  note: the builds or teams differ (build.target): a ratio across them\n"
+         "  compares two setups, not two machines.\n"},
         {"a build for another platform", R"({"build":{"platform":"windows-x64"}})",
          "  build         GCC 12.2.0, baseline, -O2\n"
          "                -> GCC 12.2.0, baseline, -O2, windows-x64\n"},
         {"the kernel files built otherwise", R"({"build":{"kernel_flags":"-O2"}})",
-         "  kernel flags  -O3 -> -O2\n"},
+         "  kernel flags  -O3 -> -O2\n"
+         "  note: the builds or teams differ (build.kernel_flags): a ratio across them\n"
+         "  compares two setups, not two machines.\n"},
         {"kernel flags known in one run only", R"({"build":{"kernel_flags":null}})", ""},
         {"only the settings that differ", R"({"settings":{"start_words":2}})",
          "  settings      start_words=1 -> start_words=2\n"},
@@ -97,7 +104,9 @@ TEST(Compare, ContextThatDiffersComesFirst) {
         {"a hostile host", R"({"host":"\u001b]0;T\u0007"})",
          "  host          a X -> \\x1b]0;T\\x07 X\n"},
         {"a team of one", R"({"openmp":{"team_size":1,"disturbance":null}})",
-         "  team          12 threads, other programs busy -> 1 thread\n"},
+         "  team          12 threads, other programs busy -> 1 thread\n"
+         "  note: the builds or teams differ (openmp.team_size): a ratio across them\n"
+         "  compares two setups, not two machines.\n"},
         // Too long for one line: folded at blanks, never cut.
         {"settings too long for a line",
          R"({"settings":{"start_words":1000000,"start_passes":2500,"affinity":3,
