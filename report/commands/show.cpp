@@ -447,14 +447,6 @@ void set_gather_add(SetGather* set, ReportRun* run, int number) {
     if (set->count++ == 0) set->first = std::move(*run);
 }
 
-SetFigures set_gather_figures(const SetGather& set) {
-    if (set.count > 1) return set.values.figures;
-    SetAccumulator one;
-    set_accumulator_begin(&one, 0);
-    if (set.count == 1) set_accumulate(&one, set.first);
-    return one.figures;
-}
-
 std::string show_roof_shares(const SetGather& set, const RoofPicker& roofs) {
     if (set.count == 0) return "";
     std::vector<const ReportRun*> runs;

@@ -38,8 +38,6 @@ struct SetGather {
 void set_gather_begin(SetGather* set);
 // Adds run `number`; the first run's record is taken whole.
 void set_gather_add(SetGather* set, ReportRun* run, int number);
-// The set's figures: those of the first run for a set of one.
-SetFigures set_gather_figures(const SetGather& set);
 // show_set_text of a gathered set.
 std::string show_gathered_text(const SetGather& set, int number);
 // The share of its roof of each figure of the set (its medians for a set

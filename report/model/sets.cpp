@@ -191,9 +191,3 @@ Json set_statistic_record_of(const Json& first, const SetFigures& figures, SetSt
     replace_figures(&record, values);
     return record;
 }
-
-Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic) {
-    if (set.runs.empty() || set.runs[0] < 1 || set.runs[0] > (int)input.runs.size()) return Json();
-    return set_statistic_record_of(input.runs[(size_t)set.runs[0] - 1].record,
-                                   set_figures(input, set, 0), statistic);
-}

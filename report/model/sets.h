@@ -99,7 +99,6 @@ enum SetStatistic { statistic_median, statistic_minimum, statistic_maximum, stat
 extern const char* const set_statistic_names[4];
 // The record of the set's first run with every figure replaced by that
 // statistic over the set (spread as a percentage of the median; a figure
-// whose spread is not known is taken out), for the tables of show and plot.
-Json set_statistic_record(const ReportInput& input, const RunSet& set, SetStatistic statistic);
-// The same from the first run's record and the set's figures.
+// whose spread is not known is taken out), for the tables of show and plot,
+// from the first run's record and the set's figures.
 Json set_statistic_record_of(const Json& first, const SetFigures& figures, SetStatistic statistic);
