@@ -921,13 +921,12 @@ std::string fleet_csv(const FleetTable& table) {
     return out;
 }
 
-std::string fleet_json(const FleetTable& table, const FleetData& data) {
-    auto number = [](double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); };
-    Json out = Json::object();
-    out["rule"] = table.rule.by_ratio ? "ratio" : "score";
-    out["threshold"] = number(table.threshold);
-    out["score"] = table.rule.by_ratio ? Json(nullptr) : Json(table.rule.score);
-    out["records"] = data.records;
+namespace {
+
+Json finite_or_null(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+
+// What each column holds, in the table's order.
+Json fleet_json_columns(const FleetTable& table) {
     Json columns = Json::array();
     for (size_t c = 0; c < table.columns.size(); ++c) {
         const FleetColumn& column = table.columns[c];
@@ -940,11 +939,16 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
                            {"build", column.build},
                            {"words", column.words > 0 ? Json(column.words) : Json(nullptr)},
                            {"nodes", table.node_counts[c]},
-                           {"fleet_median", number(table.medians[c])}});
+                           {"fleet_median", finite_or_null(table.medians[c])}});
     }
-    out["columns"] = columns;
-    Json nodes = Json::array();
-    Json below = Json::array();
+    return columns;
+}
+
+// Each node with its figures ("nodes"), and the nodes below in some figure
+// with the names of those figures ("below").
+void fleet_json_nodes(const FleetTable& table, Json* nodes, Json* below) {
+    *nodes = Json::array();
+    *below = Json::array();
     for (size_t n = 0; n < table.nodes.size(); ++n) {
         const FleetNode& node = *table.nodes[n];
         Json figures = Json::array();
@@ -957,29 +961,32 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
                 continue;
             }
             figures.push_back({{"runs", cell.count},
-                               {"value", number(cell.value)},
+                               {"value", finite_or_null(cell.value)},
                                {"spread", cell.spread_known ? Json(cell.spread) : Json(nullptr)},
-                               {"ratio", number(cell.ratio)},
+                               {"ratio", finite_or_null(cell.ratio)},
                                {"below", cell.below ? true : false},
                                {"cohort", table.cohort_of[n] + 1},
-                               {"cohort_median", number(spread.median)},
-                               {"score", number(cell.score)},
+                               {"cohort_median", finite_or_null(spread.median)},
+                               {"score", finite_or_null(cell.score)},
                                {"judged", cell.judged ? true : false},
                                {"faster", cell.faster ? true : false}});
             if (cell.below) node_below.push_back(fleet_column_name(table.columns[c]));
         }
-        nodes.push_back({{"name", node.name},
-                         {"folder", node.folder},
-                         {"named_by", node.named_by},
-                         {"runs", node.runs},
-                         {"cohort", table.cohort_of[n] + 1},
-                         {"figures", figures}});
+        nodes->push_back({{"name", node.name},
+                          {"folder", node.folder},
+                          {"named_by", node.named_by},
+                          {"runs", node.runs},
+                          {"cohort", table.cohort_of[n] + 1},
+                          {"figures", figures}});
         if (!node_below.empty())
-            below.push_back(
+            below->push_back(
                 {{"node", node.name}, {"folder", node.folder}, {"figures", node_below}});
     }
-    out["nodes"] = nodes;
-    out["below"] = below;
+}
+
+// Each cohort: its nodes, the machine they share and which of its columns
+// were judged.
+Json fleet_json_cohorts(const FleetTable& table) {
     Json cohorts = Json::array();
     for (size_t k = 0; k < table.cohorts.size(); ++k) {
         const FleetCohort& cohort = table.cohorts[k];
@@ -1004,7 +1011,23 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
              {"builds", cohort.builds},
              {"judged", judged}});
     }
-    out["cohorts"] = cohorts;
+    return cohorts;
+}
+
+}  // namespace
+
+std::string fleet_json(const FleetTable& table, const FleetData& data) {
+    Json out = Json::object();
+    out["rule"] = table.rule.by_ratio ? "ratio" : "score";
+    out["threshold"] = finite_or_null(table.threshold);
+    out["score"] = table.rule.by_ratio ? Json(nullptr) : Json(table.rule.score);
+    out["records"] = data.records;
+    out["columns"] = fleet_json_columns(table);
+    Json nodes, below;
+    fleet_json_nodes(table, &nodes, &below);
+    out["nodes"] = nodes;
+    out["below"] = below;
+    out["cohorts"] = fleet_json_cohorts(table);
     out["notes"] = data.notes;
     out["left_out"] = data.left_out;
     out["folders_without_records"] = data.empty_folders;
