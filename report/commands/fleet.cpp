@@ -368,12 +368,19 @@ std::vector<std::string> fleet_short_labels(const FleetTable& table, size_t max_
     return labels;
 }
 
-FleetTable fleet_table(const FleetData& data, const FleetRule& rule) {
-    FleetTable table;
-    table.rule = rule;
-    table.threshold = rule.by_ratio ? rule.threshold : NAN;
-    // A program's ways of running (settings, build, size), numbered in
-    // their sorted order when there is more than one.
+namespace {
+
+// The table's columns in their order: where each comes from in the data,
+// and the number of its way of running.
+struct FleetColumnOrder {
+    std::vector<size_t> order;
+    std::vector<int> variants;
+};
+
+// A program's ways of running (settings, build, size), numbered in their
+// sorted order when there is more than one; the columns sorted by program,
+// way and figure.
+FleetColumnOrder fleet_column_order(const FleetData& data) {
     std::map<std::string, std::vector<std::string>> ways;
     auto way_of = [](const FleetColumn& c) {
         return c.settings + "\x1f" + c.build + "\x1f" + format_text("%.17g", c.words);
@@ -384,8 +391,9 @@ FleetTable fleet_table(const FleetData& data, const FleetRule& rule) {
             list.push_back(way_of(column));
     }
     for (auto& entry : ways) std::sort(entry.second.begin(), entry.second.end());
-    std::vector<size_t> order;
-    std::vector<int> variants;
+    FleetColumnOrder result;
+    std::vector<size_t>& order = result.order;
+    std::vector<int>& variants = result.variants;
     for (size_t i = 0; i < data.columns.size(); ++i) {
         const FleetColumn& column = data.columns[i];
         const std::vector<std::string>& list = ways[column.program];
@@ -404,6 +412,11 @@ FleetTable fleet_table(const FleetData& data, const FleetRule& rule) {
         if (variants[a] != variants[b]) return variants[a] < variants[b];
         return figure_rank(x.figure) < figure_rank(y.figure);
     });
+    return result;
+}
+
+// The rows: nodes in natural order of name, then folder, with their labels.
+void fleet_rows(const FleetData& data, FleetTable& table) {
     for (const FleetNode& node : data.nodes) table.nodes.push_back(&node);
     std::sort(table.nodes.begin(), table.nodes.end(), [](const FleetNode* a, const FleetNode* b) {
         if (a->name != b->name) return natural_less(a->name, b->name);
@@ -420,7 +433,10 @@ FleetTable fleet_table(const FleetData& data, const FleetRule& rule) {
             table.shared_names.push_back({node->name, {}});
         table.shared_names.back().second.push_back(node->folder);
     }
-    // Machines alike, a cohort each, numbered in the order of their rows.
+}
+
+// Machines alike, a cohort each, numbered in the order of their rows.
+void fleet_cohorts(FleetTable& table) {
     std::map<std::string, size_t> cohort_at;
     for (size_t n = 0; n < table.nodes.size(); ++n) {
         const FleetNode* node = table.nodes[n];
@@ -433,49 +449,66 @@ FleetTable fleet_table(const FleetData& data, const FleetRule& rule) {
         table.cohorts[found->second].nodes.push_back(n);
         table.cohort_of.push_back(found->second);
     }
+}
+
+// Column c's cells, from data column `from`: each node's median and
+// spread, the fleet's median, and each node judged within its cohort.
+void fleet_column_cells(FleetTable& table, size_t c, size_t from, const FleetRule& rule) {
+    std::vector<double> values;
+    for (size_t n = 0; n < table.nodes.size(); ++n) {
+        FleetCell& cell = table.cells[n][c];
+        cell = {0, NAN, 0, 0, NAN, 0, 0, NAN, 0, 0};
+        auto found = table.nodes[n]->values.find(from);
+        if (found == table.nodes[n]->values.end() || found->second.empty()) continue;
+        cell.count = (int)found->second.size();
+        cell.value = median_of(found->second);
+        auto cut = table.nodes[n]->cut_runs.find(from);
+        cell.team_cut = cut == table.nodes[n]->cut_runs.end() ? 0 : cut->second;
+        // The spread of a node's repeated runs: MAD/median, as everywhere
+        // in the report.
+        if (cell.count > 1) cell.spread_known = sample_spread(found->second, &cell.spread);
+        values.push_back(cell.value);
+    }
+    const double median = values.empty() ? NAN : median_of(values);
+    table.medians.push_back(median);
+    table.node_counts.push_back((int)values.size());
+    // Each node judged within its cohort.
+    for (size_t k = 0; k < table.cohorts.size(); ++k) {
+        std::vector<double> alike;
+        for (size_t n : table.cohorts[k].nodes)
+            if (table.cells[n][c].count > 0) alike.push_back(table.cells[n][c].value);
+        table.spreads[k].push_back(fleet_spread_of(alike));
+    }
+    for (size_t n = 0; n < table.nodes.size(); ++n) {
+        FleetCell& cell = table.cells[n][c];
+        const FleetSpread& spread = table.spreads[table.cohort_of[n]][c];
+        if (cell.count == 0 || !(spread.median > 0)) continue;
+        cell.ratio = cell.value / spread.median;
+        if (!std::isfinite(cell.ratio)) cell.ratio = NAN;
+        cell.judged = spread.judged;
+        cell.score = fleet_score_of(cell.value, spread);
+        const int side = fleet_judge(cell.value, spread, rule);
+        cell.below = side < 0;
+        cell.faster = side > 0;
+    }
+}
+
+}  // namespace
+
+FleetTable fleet_table(const FleetData& data, const FleetRule& rule) {
+    FleetTable table;
+    table.rule = rule;
+    table.threshold = rule.by_ratio ? rule.threshold : NAN;
+    const FleetColumnOrder columns = fleet_column_order(data);
+    fleet_rows(data, table);
+    fleet_cohorts(table);
     table.spreads.assign(table.cohorts.size(), std::vector<FleetSpread>());
-    table.cells.assign(table.nodes.size(), std::vector<FleetCell>(order.size()));
-    for (size_t c = 0; c < order.size(); ++c) {
-        FleetColumn column = data.columns[order[c]];
-        column.variant = variants[order[c]];
+    table.cells.assign(table.nodes.size(), std::vector<FleetCell>(columns.order.size()));
+    for (size_t c = 0; c < columns.order.size(); ++c) {
+        FleetColumn column = data.columns[columns.order[c]];
+        column.variant = columns.variants[columns.order[c]];
         table.columns.push_back(column);
-        std::vector<double> values;
-        for (size_t n = 0; n < table.nodes.size(); ++n) {
-            FleetCell& cell = table.cells[n][c];
-            cell = {0, NAN, 0, 0, NAN, 0, 0, NAN, 0, 0};
-            auto found = table.nodes[n]->values.find(order[c]);
-            if (found == table.nodes[n]->values.end() || found->second.empty()) continue;
-            cell.count = (int)found->second.size();
-            cell.value = median_of(found->second);
-            auto cut = table.nodes[n]->cut_runs.find(order[c]);
-            cell.team_cut = cut == table.nodes[n]->cut_runs.end() ? 0 : cut->second;
-            // The spread of a node's repeated runs: MAD/median, as everywhere
-            // in the report.
-            if (cell.count > 1) cell.spread_known = sample_spread(found->second, &cell.spread);
-            values.push_back(cell.value);
-        }
-        const double median = values.empty() ? NAN : median_of(values);
-        table.medians.push_back(median);
-        table.node_counts.push_back((int)values.size());
-        // Each node judged within its cohort.
-        for (size_t k = 0; k < table.cohorts.size(); ++k) {
-            std::vector<double> alike;
-            for (size_t n : table.cohorts[k].nodes)
-                if (table.cells[n][c].count > 0) alike.push_back(table.cells[n][c].value);
-            table.spreads[k].push_back(fleet_spread_of(alike));
-        }
-        for (size_t n = 0; n < table.nodes.size(); ++n) {
-            FleetCell& cell = table.cells[n][c];
-            const FleetSpread& spread = table.spreads[table.cohort_of[n]][c];
-            if (cell.count == 0 || !(spread.median > 0)) continue;
-            cell.ratio = cell.value / spread.median;
-            if (!std::isfinite(cell.ratio)) cell.ratio = NAN;
-            cell.judged = spread.judged;
-            cell.score = fleet_score_of(cell.value, spread);
-            const int side = fleet_judge(cell.value, spread, rule);
-            cell.below = side < 0;
-            cell.faster = side > 0;
-        }
+        fleet_column_cells(table, c, columns.order[c], rule);
     }
     return table;
 }
@@ -888,13 +921,12 @@ std::string fleet_csv(const FleetTable& table) {
     return out;
 }
 
-std::string fleet_json(const FleetTable& table, const FleetData& data) {
-    auto number = [](double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); };
-    Json out = Json::object();
-    out["rule"] = table.rule.by_ratio ? "ratio" : "score";
-    out["threshold"] = number(table.threshold);
-    out["score"] = table.rule.by_ratio ? Json(nullptr) : Json(table.rule.score);
-    out["records"] = data.records;
+namespace {
+
+Json finite_or_null(double value) { return std::isfinite(value) ? Json(value) : Json(nullptr); }
+
+// What each column holds, in the table's order.
+Json fleet_json_columns(const FleetTable& table) {
     Json columns = Json::array();
     for (size_t c = 0; c < table.columns.size(); ++c) {
         const FleetColumn& column = table.columns[c];
@@ -907,11 +939,16 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
                            {"build", column.build},
                            {"words", column.words > 0 ? Json(column.words) : Json(nullptr)},
                            {"nodes", table.node_counts[c]},
-                           {"fleet_median", number(table.medians[c])}});
+                           {"fleet_median", finite_or_null(table.medians[c])}});
     }
-    out["columns"] = columns;
-    Json nodes = Json::array();
-    Json below = Json::array();
+    return columns;
+}
+
+// Each node with its figures ("nodes"), and the nodes below in some figure
+// with the names of those figures ("below").
+void fleet_json_nodes(const FleetTable& table, Json* nodes, Json* below) {
+    *nodes = Json::array();
+    *below = Json::array();
     for (size_t n = 0; n < table.nodes.size(); ++n) {
         const FleetNode& node = *table.nodes[n];
         Json figures = Json::array();
@@ -924,29 +961,32 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
                 continue;
             }
             figures.push_back({{"runs", cell.count},
-                               {"value", number(cell.value)},
+                               {"value", finite_or_null(cell.value)},
                                {"spread", cell.spread_known ? Json(cell.spread) : Json(nullptr)},
-                               {"ratio", number(cell.ratio)},
+                               {"ratio", finite_or_null(cell.ratio)},
                                {"below", cell.below ? true : false},
                                {"cohort", table.cohort_of[n] + 1},
-                               {"cohort_median", number(spread.median)},
-                               {"score", number(cell.score)},
+                               {"cohort_median", finite_or_null(spread.median)},
+                               {"score", finite_or_null(cell.score)},
                                {"judged", cell.judged ? true : false},
                                {"faster", cell.faster ? true : false}});
             if (cell.below) node_below.push_back(fleet_column_name(table.columns[c]));
         }
-        nodes.push_back({{"name", node.name},
-                         {"folder", node.folder},
-                         {"named_by", node.named_by},
-                         {"runs", node.runs},
-                         {"cohort", table.cohort_of[n] + 1},
-                         {"figures", figures}});
+        nodes->push_back({{"name", node.name},
+                          {"folder", node.folder},
+                          {"named_by", node.named_by},
+                          {"runs", node.runs},
+                          {"cohort", table.cohort_of[n] + 1},
+                          {"figures", figures}});
         if (!node_below.empty())
-            below.push_back(
+            below->push_back(
                 {{"node", node.name}, {"folder", node.folder}, {"figures", node_below}});
     }
-    out["nodes"] = nodes;
-    out["below"] = below;
+}
+
+// Each cohort: its nodes, the machine they share and which of its columns
+// were judged.
+Json fleet_json_cohorts(const FleetTable& table) {
     Json cohorts = Json::array();
     for (size_t k = 0; k < table.cohorts.size(); ++k) {
         const FleetCohort& cohort = table.cohorts[k];
@@ -971,7 +1011,23 @@ std::string fleet_json(const FleetTable& table, const FleetData& data) {
              {"builds", cohort.builds},
              {"judged", judged}});
     }
-    out["cohorts"] = cohorts;
+    return cohorts;
+}
+
+}  // namespace
+
+std::string fleet_json(const FleetTable& table, const FleetData& data) {
+    Json out = Json::object();
+    out["rule"] = table.rule.by_ratio ? "ratio" : "score";
+    out["threshold"] = finite_or_null(table.threshold);
+    out["score"] = table.rule.by_ratio ? Json(nullptr) : Json(table.rule.score);
+    out["records"] = data.records;
+    out["columns"] = fleet_json_columns(table);
+    Json nodes, below;
+    fleet_json_nodes(table, &nodes, &below);
+    out["nodes"] = nodes;
+    out["below"] = below;
+    out["cohorts"] = fleet_json_cohorts(table);
     out["notes"] = data.notes;
     out["left_out"] = data.left_out;
     out["folders_without_records"] = data.empty_folders;

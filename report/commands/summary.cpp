@@ -214,23 +214,26 @@ std::string summary_warning(const Json& record) {
     return text;
 }
 
-int summary_text(const ReportInput& input, long long since, const std::string& series,
-                 std::string* text) {
-    std::vector<const ReportRun*> runs;
+namespace {
+
+using RunGroup = std::vector<const ReportRun*>;
+
+// The runs that began at or after `since`, of the series when one is named.
+RunGroup summary_runs(const ReportInput& input, long long since, const std::string& series) {
+    RunGroup runs;
     for (const ReportRun& run : input.runs) {
         long long start = 0;
         if (!record_time(json_text(run.record, "start_time"), &start) || start < since) continue;
         if (!series.empty() && json_text(run.record, "series") != series) continue;
         runs.push_back(&run);
     }
-    if (runs.empty()) {
-        *text = "no runs since the suite run began\n";
-        return 0;
-    }
-    // The runs of each program, in the order of each program's first run.
-    std::vector<std::vector<const ReportRun*>> programs;
+    return runs;
+}
+
+// The runs of each program, in the order of each program's first run.
+std::vector<RunGroup> summary_programs(const RunGroup& runs) {
+    std::vector<RunGroup> programs;
     std::map<std::string, size_t> program_index;
-    size_t most = 0;
     for (const ReportRun* run : runs) {
         const std::string program = json_text(run->record, "program", "?");
         auto found = program_index.find(program);
@@ -239,57 +242,65 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
             programs.emplace_back();
         }
         programs[found->second].push_back(run);
-        most = std::max(most, programs[found->second].size());
     }
-    // The team column when an OpenMP program ran; under the table the
-    // legend of a team cut below its processors, with each such run.
-    int teams = 0;
-    for (const ReportRun* run : runs) teams |= run_team(run->record).size > 0;
-    std::string cuts;
-    const std::string indent(summary_indent, ' ');
+    return programs;
+}
+
+// The table's rows, its right-aligned columns, and the lines under it of
+// each run whose team was cut below its processors.
+struct SummaryTable {
     std::vector<SummaryRow> rows;
     std::vector<size_t> right;
-    if (most == 1) {
-        // One run per program: a row per run.
-        rows.push_back({{"program", "wall", "team", "headline figure"}, ""});
-        for (const ReportRun* run : runs) {
-            const Json& record = run->record;
-            const std::string program = shown_text(json_text(record, "program", "?"), 16);
-            rows.push_back({{program, wall_text(record), run_team_text(run_team(record)),
-                             summary_headline(record)},
-                            below_text(record_verdict_text(record, 0), summary_warning(record))});
-            const std::string cut = team_cut_text(run_team(record));
-            if (!cut.empty()) cuts += indent + program + " " + cut + "\n";
-        }
-        right = {1};
-    } else {
-        // Repeated runs: a row per program, with how many runs it had, their
-        // wall times' median and range, their teams and the median of their
-        // headlines.
-        rows.push_back(
-            {{"program", "runs", "wall (min-max)", "team", "headline figure (medians)"}, ""});
-        for (const std::vector<const ReportRun*>& group : programs) {
-            const std::string program = shown_text(json_text(group[0]->record, "program", "?"), 16);
-            rows.push_back({{program, format_text("%zu", group.size()), group_wall_text(group),
-                             group_team(group), group_headline(group)},
-                            below_text(group_counts(group, verdict_lines),
-                                       group_counts(group, group_warnings_of))});
-            const std::string cut = group_counts(group, team_cut_lines);
-            if (!cut.empty())
-                for (const std::string& line :
-                     summary_fold(program + " " + cut, summary_width - 2 * summary_indent))
-                    cuts += indent + line + "\n";
-        }
-        right = {1, 2};
+    std::string cuts;
+};
+
+// One run per program: a row per run.
+SummaryTable summary_run_table(const RunGroup& runs) {
+    const std::string indent(summary_indent, ' ');
+    SummaryTable table;
+    table.rows.push_back({{"program", "wall", "team", "headline figure"}, ""});
+    for (const ReportRun* run : runs) {
+        const Json& record = run->record;
+        const std::string program = shown_text(json_text(record, "program", "?"), 16);
+        table.rows.push_back({{program, wall_text(record), run_team_text(run_team(record)),
+                               summary_headline(record)},
+                              below_text(record_verdict_text(record, 0), summary_warning(record))});
+        const std::string cut = team_cut_text(run_team(record));
+        if (!cut.empty()) table.cuts += indent + program + " " + cut + "\n";
     }
-    if (!teams)
-        for (SummaryRow& row : rows) row.cells.erase(row.cells.end() - 2);
-    *text = summary_layout(rows, right);
-    if (!cuts.empty()) *text += std::string(team_cut_legend) + "\n" + cuts;
-    // The size bands of each memory-test program with a team, by the caches
-    // its first run's team reaches: its figures above are their medians.
+    table.right = {1};
+    return table;
+}
+
+// Repeated runs: a row per program, with how many runs it had, their wall
+// times' median and range, their teams and the median of their headlines.
+SummaryTable summary_program_table(const std::vector<RunGroup>& programs) {
+    const std::string indent(summary_indent, ' ');
+    SummaryTable table;
+    table.rows.push_back(
+        {{"program", "runs", "wall (min-max)", "team", "headline figure (medians)"}, ""});
+    for (const RunGroup& group : programs) {
+        const std::string program = shown_text(json_text(group[0]->record, "program", "?"), 16);
+        table.rows.push_back({{program, format_text("%zu", group.size()), group_wall_text(group),
+                               group_team(group), group_headline(group)},
+                              below_text(group_counts(group, verdict_lines),
+                                         group_counts(group, group_warnings_of))});
+        const std::string cut = group_counts(group, team_cut_lines);
+        if (!cut.empty())
+            for (const std::string& line :
+                 summary_fold(program + " " + cut, summary_width - 2 * summary_indent))
+                table.cuts += indent + line + "\n";
+    }
+    table.right = {1, 2};
+    return table;
+}
+
+// The size bands of each memory-test program with a team, by the caches
+// its first run's team reaches: its figures above are their medians.
+std::string summary_bands(const std::vector<RunGroup>& programs) {
+    const std::string indent(summary_indent, ' ');
     std::string bands;
-    for (const std::vector<const ReportRun*>& group : programs) {
+    for (const RunGroup& group : programs) {
         const Json& record = group[0]->record;
         if (program_family(json_text(record, "program")) != "memory") continue;
         const MemoryBands rule = record_memory_bands(record);
@@ -300,6 +311,31 @@ int summary_text(const ReportInput& input, long long since, const std::string& s
         for (const std::string& part : summary_fold(line, summary_width - 2 * summary_indent))
             bands += indent + part + "\n";
     }
+    return bands;
+}
+
+}  // namespace
+
+int summary_text(const ReportInput& input, long long since, const std::string& series,
+                 std::string* text) {
+    const RunGroup runs = summary_runs(input, since, series);
+    if (runs.empty()) {
+        *text = "no runs since the suite run began\n";
+        return 0;
+    }
+    const std::vector<RunGroup> programs = summary_programs(runs);
+    size_t most = 0;
+    for (const RunGroup& group : programs) most = std::max(most, group.size());
+    // The team column when an OpenMP program ran; under the table the
+    // legend of a team cut below its processors, with each such run.
+    int teams = 0;
+    for (const ReportRun* run : runs) teams |= run_team(run->record).size > 0;
+    SummaryTable table = most == 1 ? summary_run_table(runs) : summary_program_table(programs);
+    if (!teams)
+        for (SummaryRow& row : table.rows) row.cells.erase(row.cells.end() - 2);
+    *text = summary_layout(table.rows, table.right);
+    if (!table.cuts.empty()) *text += std::string(team_cut_legend) + "\n" + table.cuts;
+    const std::string bands = summary_bands(programs);
     if (!bands.empty()) *text += "size bands of the teams (KB of both arrays):\n" + bands;
     return (int)runs.size();
 }

@@ -235,35 +235,33 @@ std::string roof_node(const Json& record) {
     return node.empty() ? json_text(record, "host") : node;
 }
 
-Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::string& node,
-                     int count_writes) {
-    Roofline roofline;
-    roofline.count_writes = count_writes;
-    roofline.node = node;
-    roofline.given_flops = 0;
-    roofline.given_bytes = 0;
-    const ReportRun* by_program[7] = {};
-    for (const ReportRun* run : runs) {
-        const int i = program_index(json_text(run->record, "program"));
-        if (i >= 0) by_program[i] = run;
-    }
+namespace {
+
+// The memory test of each scope, which gives its bandwidth roofs.
+const char* const memory_programs[2] = {"RamXfer", "RamXferOMP"};
+
+// The last run of each program in roof_programs' order; none when absent.
+struct RoofRuns {
+    const ReportRun* by_program[7];
+};
+
+// The roofs: bandwidth from the memory test, compute from MFLOPS.
+void take_roofs(const RoofRuns& runs, Roofline* roofline) {
     for (int scope = 0; scope < 2; ++scope) {
-        RoofSet& roofs = roofline.roofs[scope];
+        RoofSet& roofs = roofline->roofs[scope];
         roofs.bandwidth = 0;
         roofs.team = 0;
         for (BandRoof& band : roofs.bands) band = {NAN, {"", "", 0, "", ""}};
         for (ComputeRoof& compute : roofs.compute) compute = {NAN, {"", "", 0, "", ""}, ""};
     }
-    // The roofs: bandwidth from the memory test, compute from MFLOPS.
-    const char* const memory_programs[2] = {"RamXfer", "RamXferOMP"};
     for (int scope = 0; scope < 2; ++scope) {
-        const ReportRun* run = by_program[scope];
+        const ReportRun* run = runs.by_program[scope];
         if (run == nullptr)
-            roofline.notes.push_back(format_text("no %s run: no bandwidth roofs for %s",
-                                                 memory_programs[scope],
-                                                 scope ? "the team" : "one thread"));
+            roofline->notes.push_back(format_text("no %s run: no bandwidth roofs for %s",
+                                                  memory_programs[scope],
+                                                  scope ? "the team" : "one thread"));
         else
-            take_bandwidth(*run, &roofline.roofs[scope], &roofline.notes);
+            take_bandwidth(*run, &roofline->roofs[scope], &roofline->notes);
     }
     struct ComputeFrom {
         int program, scope, precision;
@@ -272,60 +270,85 @@ Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::strin
                                      {3, roof_team, roof_single},
                                      {4, roof_team, roof_double}};
     for (const ComputeFrom& from : computes) {
-        ComputeRoof& roof = roofline.roofs[from.scope].compute[from.precision];
-        const ReportRun* run = by_program[from.program];
+        ComputeRoof& roof = roofline->roofs[from.scope].compute[from.precision];
+        const ReportRun* run = runs.by_program[from.program];
         if (run == nullptr) {
             roof.why_none = std::string("no ") + roof_programs[from.program].name + " run";
             continue;
         }
         roof = compute_roof(*run);
         if (!roof.why_none.empty())
-            roofline.notes.push_back(std::string(roof_programs[from.program].name) + ": " +
-                                     roof.why_none + ": no compute roof from it");
+            roofline->notes.push_back(std::string(roof_programs[from.program].name) + ": " +
+                                      roof.why_none + ": no compute roof from it");
     }
-    roofline.roofs[roof_one_thread].compute[roof_double].why_none =
+    roofline->roofs[roof_one_thread].compute[roof_double].why_none =
         "the suite measures no double-precision rate of one thread";
-    // The figures.
+}
+
+// The figures of MFLOPS and the loops, each placed under its scope's roofs.
+void take_points(const RoofRuns& runs, int count_writes, Roofline* roofline) {
     for (int i = 2; i < 7; ++i) {
-        const ReportRun* run = by_program[i];
+        const ReportRun* run = runs.by_program[i];
         if (run == nullptr) continue;
         const RoofProgram& program = roof_programs[i];
-        const size_t before = roofline.points.size();
+        const size_t before = roofline->points.size();
         if (i < 5)
-            mflops_points(*run, program.scope, program.precision, count_writes, &roofline.points);
+            mflops_points(*run, program.scope, program.precision, count_writes, &roofline->points);
         else
-            loops_points(*run, program.scope, program.precision, count_writes, &roofline.points);
-        const RoofSet& roofs = roofline.roofs[program.scope];
-        for (size_t p = before; p < roofline.points.size(); ++p)
-            place(&roofline.points[p], roofs, memory_programs[program.scope]);
+            loops_points(*run, program.scope, program.precision, count_writes, &roofline->points);
+        const RoofSet& roofs = roofline->roofs[program.scope];
+        for (size_t p = before; p < roofline->points.size(); ++p)
+            place(&roofline->points[p], roofs, memory_programs[program.scope]);
         if (program.scope == roof_team && roofs.bandwidth && team_of(run->record) != roofs.team)
-            roofline.notes.push_back(format_text(
+            roofline->notes.push_back(format_text(
                 "%s ran %d threads, RamXferOMP %d: its bandwidth roofs are another team's",
                 program.name, team_of(run->record), roofs.team));
     }
-    // What makes a roof lower than the machine's limit, said where it shows.
+}
+
+// What makes a roof lower than the machine's limit, said where it shows.
+void roof_limit_notes(const RoofRuns& runs, Roofline* roofline) {
     for (int scope = 0; scope < 2; ++scope) {
-        const RoofSet& roofs = roofline.roofs[scope];
+        const RoofSet& roofs = roofline->roofs[scope];
         const double l1 = roofs.bands[0].bytes_per_second, l2 = roofs.bands[1].bytes_per_second;
         if (roofs.bandwidth && l1 < l2)
-            roofline.notes.push_back(
+            roofline->notes.push_back(
                 std::string(memory_programs[scope]) + ": the L1 roof is below the L2 roof" +
                 (scope == roof_team ? ": at the smallest sizes the team's fork and join of "
                                       "each pass weighs more than the cache"
                                     : ""));
     }
     int above = 0;
-    for (const RoofPoint& point : roofline.points) above += point.share > 1.0;
+    for (const RoofPoint& point : roofline->points) above += point.share > 1.0;
     if (above > 0)
-        roofline.notes.push_back(format_text(
+        roofline->notes.push_back(format_text(
             "%d figure%s above 100 %% of %s roof: a roof is the median of its band or the "
             "32-operation rate, not the best the machine can do, and a kernel may keep more "
             "of its data in registers than the table counts",
             above, above == 1 ? " is" : "s are", above == 1 ? "its" : "their"));
-    const ComputeRoof& one_double = roofline.roofs[roof_one_thread].compute[roof_double];
-    if (by_program[5] != nullptr)
-        roofline.notes.push_back("Loops: no compute roof in double precision (" +
-                                 one_double.why_none + "); bandwidth roofs only");
+    const ComputeRoof& one_double = roofline->roofs[roof_one_thread].compute[roof_double];
+    if (runs.by_program[5] != nullptr)
+        roofline->notes.push_back("Loops: no compute roof in double precision (" +
+                                  one_double.why_none + "); bandwidth roofs only");
+}
+
+}  // namespace
+
+Roofline roofline_of(const std::vector<const ReportRun*>& runs, const std::string& node,
+                     int count_writes) {
+    Roofline roofline;
+    roofline.count_writes = count_writes;
+    roofline.node = node;
+    roofline.given_flops = 0;
+    roofline.given_bytes = 0;
+    RoofRuns last = {};
+    for (const ReportRun* run : runs) {
+        const int i = program_index(json_text(run->record, "program"));
+        if (i >= 0) last.by_program[i] = run;
+    }
+    take_roofs(last, &roofline);
+    take_points(last, count_writes, &roofline);
+    roof_limit_notes(last, &roofline);
     return roofline;
 }
 
