@@ -15,6 +15,7 @@
 
 #include "platform/file_access.h"
 #include "report/commands/gnuplot_text.h"
+#include "report/commands/page.h"
 #include "report/commands/picture_files.h"
 #include "report/model/roofline_kernels.h"
 #include "report/model/terminal_text.h"
@@ -410,21 +411,6 @@ int plot_roofline(const Roofline& roofline, const std::string& folder, std::stri
 // ---- the page and show ----
 
 namespace {
-
-std::string html_escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // The roofline of the runs' commonest machine, from the newest run of each
 // program there; 0 when none is of a roofline program.
