@@ -8,7 +8,6 @@
 #include "report/commands/gnuplot_text.h"
 #include "report/commands/history.h"
 #include "report/commands/picture_files.h"
-#include "report/model/terminal_text.h"
 #include "support/format_text.h"
 
 namespace {
@@ -89,10 +88,7 @@ int plot_history(const std::vector<History>& histories, const std::string& folde
         *text = error;
         return 0;
     }
-    std::string out;
-    for (const std::string& name : names)
-        out += terminal_text(folder) + "/" + name + ".svg " + terminal_text(folder) + "/" + name +
-               ".png\n";
+    std::string out = picture_files_list(files, names);
     if (names.empty()) out += "no history of two runs or more to plot\n";
     *text = out;
     return 1;

@@ -121,3 +121,10 @@ int picture_files_finish(PictureFiles* files, std::string* error) {
     folder_remove_private(files->work.c_str());
     return ok;
 }
+
+std::string picture_files_list(const PictureFiles& files, const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& name : names)
+        out += shown(files, name + ".svg") + " " + shown(files, name + ".png") + "\n";
+    return out;
+}

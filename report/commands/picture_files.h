@@ -43,3 +43,7 @@ int picture_gnuplot(PictureFiles* files, const std::string& name, const std::str
 // script and gnuplot's messages are there to be read) and removes the
 // private folder. 0 with the first failure in *error when it holds none yet.
 int picture_files_finish(PictureFiles* files, std::string* error);
+
+// The lines that name the pictures made: "FOLDER/NAME.svg FOLDER/NAME.png"
+// for each name, the folder as a terminal may show it.
+std::string picture_files_list(const PictureFiles& files, const std::vector<std::string>& names);

@@ -615,9 +615,9 @@ int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<i
         return 0;
     }
     std::string out;
-    for (const Picture& picture : pictures)
-        out += files.folder + "/" + picture.name + ".svg " + files.folder + "/" + picture.name +
-               ".png\n";
+    std::vector<std::string> names;
+    for (const Picture& picture : pictures) names.push_back(picture.name);
+    out += picture_files_list(files, names);
     if (!html_file.empty()) out += html_file + "\n";
     if (pictures.empty()) out += "no figures to plot\n";
     *text = out;
@@ -680,9 +680,7 @@ int plot_bar_charts(const std::vector<BarChart>& charts, const std::string& fold
         *text = error;
         return 0;
     }
-    std::string out;
-    for (const std::string& name : names)
-        out += files.folder + "/" + name + ".svg " + files.folder + "/" + name + ".png\n";
+    std::string out = picture_files_list(files, names);
     if (names.empty()) out += "no figures to plot\n";
     *text = out;
     return 1;

@@ -399,10 +399,7 @@ int plot_roofline(const Roofline& roofline, const std::string& folder, std::stri
         *text = error;
         return 0;
     }
-    std::string out;
-    for (const std::string& name : names)
-        out += terminal_text(folder) + "/" + name + ".svg " + terminal_text(folder) + "/" + name +
-               ".png\n";
+    std::string out = picture_files_list(files, names);
     if (names.empty()) out += "no figures to draw under roofs\n";
     *text = out;
     return 1;
