@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "report/commands/page.h"
 #include "report/model/headline.h"
 #include "report/model/record_times.h"
 #include "report/model/sets.h"
@@ -280,18 +281,7 @@ std::string history_page_section(const ReportInput& input, const std::vector<int
     int two = 0;
     for (const History& history : histories) two |= history.points.size() >= 2;
     if (!two) return "";
-    std::string html;
-    for (char c : history_text(histories, 0.05)) {
-        if (c == '<')
-            html += "&lt;";
-        else if (c == '>')
-            html += "&gt;";
-        else if (c == '&')
-            html += "&amp;";
-        else
-            html += c;
-    }
     return "<h2>History</h2>\n<p>The runs on this page by machine and headline figure in date "
            "order (suite-report history).</p>\n<pre>" +
-           html + "</pre>\n";
+           html_escaped(history_text(histories, 0.05)) + "</pre>\n";
 }

@@ -20,11 +20,11 @@
 #include <map>
 
 #include "platform/file_publish.h"
-#include "platform/process_run.h"
 #include "report/commands/drawn_runs.h"
 #include "report/commands/gnuplot_text.h"
 #include "report/commands/history.h"
 #include "report/commands/page.h"
+#include "report/commands/picture_files.h"
 #include "report/commands/plot.h"
 #include "report/commands/roofline.h"
 #include "report/model/figures.h"
@@ -38,18 +38,6 @@ namespace {
 // A key entry beside the plot: about a third of the picture's width.
 const size_t key_bytes = 48;
 
-// Reads a file of the private folder.
-int read_file(const std::string& path, std::string* text) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
-    char buffer[65536];
-    size_t n;
-    text->clear();
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) text->append(buffer, n);
-    fclose(file);
-    return 1;
-}
-
 // A number of a record that is finite and within [low, high]: anything else
 // (a huge value, infinity from "1e999") is not used, and never converted to
 // an integer type it does not fit.
@@ -57,59 +45,7 @@ int in_range(double value, double low, double high) {
     return std::isfinite(value) && value >= low && value <= high;
 }
 
-// Where the pictures are made: a private folder inside the pictures folder,
-// and the names made there that go into the pictures folder at the end.
-struct PlotFiles {
-    std::string folder;              // the pictures folder (-d)
-    std::string work;                // the private folder inside it
-    std::vector<std::string> ready;  // names in `work` to put into `folder`
-    std::vector<std::string> stale;  // names to remove from `folder` (an old .err)
-};
-
 std::string reason() { return strerror(errno); }
-
-// A private folder in `folder` (made first with `make`); 0 with the reason.
-int open_plot_files(PlotFiles* files, const std::string& folder, int make, std::string* text) {
-    files->folder = folder;
-    if (make && !folder_make(folder.c_str())) {
-        *text = "cannot make the folder " + folder + ": " + reason() + "\n";
-        return 0;
-    }
-    char work[4096];
-    if (!folder_create_private(folder.c_str(), ".suite-report-", work, sizeof(work))) {
-        *text = "cannot write into " + folder + ": " + reason() + "\n";
-        return 0;
-    }
-    files->work = work;
-    return 1;
-}
-
-int write_work_file(PlotFiles* files, const std::string& name, const std::string& text,
-                    std::string* error) {
-    if (!file_write_new((files->work + "/" + name).c_str(), text.data(), text.size())) {
-        *error = "cannot write " + files->folder + "/" + name + ": " + reason() + "\n";
-        return 0;
-    }
-    files->ready.push_back(name);
-    return 1;
-}
-
-// Puts every ready file into the pictures folder. Returns 0 with the first
-// failure in *error (when it holds none yet).
-int put_files_in_place(PlotFiles* files, std::string* error) {
-    int ok = 1;
-    for (const std::string& name : files->ready) {
-        const std::string to = files->folder + "/" + name;
-        if (!file_put_in_place((files->work + "/" + name).c_str(), to.c_str()) && ok) {
-            if (error->empty()) *error = "cannot write " + to + ": " + reason() + "\n";
-            ok = 0;
-        }
-    }
-    for (const std::string& name : files->stale) file_remove((files->folder + "/" + name).c_str());
-    files->ready.clear();
-    files->stale.clear();
-    return ok;
-}
 
 // The run's entry in a key beside the plot: its number, program and host,
 // short enough to leave the plot its width (the page's table of the runs
@@ -134,55 +70,7 @@ struct Picture {
 // The same drawing commands once for each terminal. `name` is one of the
 // fixed names plot makes ("memory_1", "loops_part2"), never a record's text.
 std::string script_for(const std::string& name, const std::string& body) {
-    std::string script;
-    script += "set terminal svg size 900,520 dynamic font 'DejaVu Sans,11' background '#ffffff'\n";
-    script += "set output " + gnuplot_quoted(name + ".svg", 0) + "\n" + body;
-    script += "set terminal pngcairo size 900,520 font 'DejaVu Sans,10' background '#ffffff'\n";
-    script += "set output " + gnuplot_quoted(name + ".png", 0) + "\nreplot\nunset output\n";
-    return script;
-}
-
-// Writes the script and runs gnuplot on it in the private folder, its
-// messages into NAME.err. gnuplot is judged by its exit status: a warning
-// alone does not fail the picture. The messages file goes into the pictures
-// folder when gnuplot wrote any (an old one is removed otherwise), the
-// pictures when it succeeded.
-int run_gnuplot(PlotFiles* files, const std::string& name, const std::string& script,
-                std::string* error) {
-    const std::string script_name = name + ".gp";
-    const std::string messages_name = name + ".err";
-    if (!write_work_file(files, script_name, script, error)) return 0;
-    const std::string messages_path = files->work + "/" + messages_name;
-    const char* const args[] = {"gnuplot", script_name.c_str(), nullptr};
-    const int status = process_run(files->work.c_str(), args, messages_path.c_str());
-    if (status == -2) {
-        *error = "cannot write " + files->folder + "/" + messages_name + ": " + reason() + "\n";
-        return 0;
-    }
-    const std::string start_failure = status < 0 ? reason() : "";
-    std::string messages;
-    read_file(messages_path, &messages);
-    if (messages.empty())
-        files->stale.push_back(messages_name);
-    else
-        files->ready.push_back(messages_name);
-    if (status < 0) {
-        *error = "cannot run gnuplot: " + start_failure + " (is gnuplot installed?)\n";
-        return 0;
-    }
-    if (status != 0) {
-        *error = format_text(
-                     "gnuplot failed on %s/%s with status %d; its messages, also in "
-                     "%s/%s:\n",
-                     files->folder.c_str(), script_name.c_str(), status, files->folder.c_str(),
-                     messages_name.c_str()) +
-                 messages;
-        if (!messages.empty() && messages.back() != '\n') *error += "\n";
-        return 0;
-    }
-    files->ready.push_back(name + ".svg");
-    files->ready.push_back(name + ".png");
-    return 1;
+    return picture_script(name, body, "900,520");
 }
 
 // The data columns of one memory run: KB, then the nine MB/s figures; the
@@ -285,8 +173,9 @@ const char key_beside[] = "set key outside right top vertical Left reverse sampl
 
 // The memory test's runs, all quick or all full (`quick`): one picture per
 // run, or one of them all with `overlay`.
-int plot_memory(const ReportInput& input, const std::vector<int>& runs, int quick, PlotFiles* files,
-                int overlay, std::vector<Picture>* pictures, std::string* error) {
+int plot_memory(const ReportInput& input, const std::vector<int>& runs, int quick,
+                PictureFiles* files, int overlay, std::vector<Picture>* pictures,
+                std::string* error) {
     static const char* const colours[3] = {"#1f77b4", "#d62728", "#2ca02c"};
     static const int dash[3] = {1, 2, 4};
     const std::string common =
@@ -337,7 +226,7 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, int quic
         std::string plot = "plot ";
         for (size_t r = 0; r < panel.size(); ++r) {
             const std::string data_name = format_text("memory_run%d.dat", panel[r]);
-            if (!write_work_file(files, data_name, data[panel[r]], error)) return 0;
+            if (!picture_file_write(files, data_name, data[panel[r]], error)) return 0;
             for (int o = 0; o < 3; ++o)
                 for (int t = 0; t < 3; ++t) {
                     std::string label = std::string(memory_operations[o]) + " " + memory_types[t];
@@ -359,7 +248,7 @@ int plot_memory(const ReportInput& input, const std::vector<int>& runs, int quic
         }
         plot.resize(plot.size() - 2);
         body += plot + "\n";
-        if (!run_gnuplot(files, name, script_for(name, body), error)) return 0;
+        if (!picture_gnuplot(files, name, script_for(name, body), error)) return 0;
         pictures->push_back({name, "Memory test: MB/s against size, " + title, quick});
     }
     return 1;
@@ -472,7 +361,7 @@ std::string bars_body(const ReportInput& input, const BarRuns& bars, const std::
 }
 
 // Bars: one cluster per row label, one bar per run.
-int plot_bars(const ReportInput& input, const std::vector<int>& runs, PlotFiles* files,
+int plot_bars(const ReportInput& input, const std::vector<int>& runs, PictureFiles* files,
               const std::string& name, const std::string& title, const std::string& xlabel,
               const std::vector<std::string>& labels,
               const std::vector<std::map<std::string, double>>& values,
@@ -483,9 +372,9 @@ int plot_bars(const ReportInput& input, const std::vector<int>& runs, PlotFiles*
     int any = 0;
     const std::string data = bars_data(bars, labels, &any);
     if (!any) return 1;
-    if (!write_work_file(files, name + ".dat", data, error)) return 0;
+    if (!picture_file_write(files, name + ".dat", data, error)) return 0;
     const std::string body = bars_body(input, bars, name, title, xlabel, labels);
-    if (!run_gnuplot(files, name, script_for(name, body), error)) return 0;
+    if (!picture_gnuplot(files, name, script_for(name, body), error)) return 0;
     pictures->push_back({name, title, 0});
     return 1;
 }
@@ -505,8 +394,8 @@ std::vector<std::map<std::string, double>> loops_rates(const Json& record) {
 
 // The runs, all quick or all full (`quick`: their pictures' names and
 // titles say so), as bars per kernel for each part.
-int plot_loops(const ReportInput& input, const std::vector<int>& runs, int quick, PlotFiles* files,
-               std::vector<Picture>* pictures, std::string* error) {
+int plot_loops(const ReportInput& input, const std::vector<int>& runs, int quick,
+               PictureFiles* files, std::vector<Picture>* pictures, std::string* error) {
     std::vector<std::vector<std::map<std::string, double>>> rates, low, high;
     for (int run : runs) {
         const Json& record = input.runs[(size_t)run - 1].record;
@@ -550,8 +439,8 @@ std::map<std::string, double> mflops_rates(const Json& record, std::vector<std::
 }
 
 // The runs, all quick or all full (`quick`), as bars per kernel and size.
-int plot_mflops(const ReportInput& input, const std::vector<int>& runs, int quick, PlotFiles* files,
-                std::vector<Picture>* pictures, std::string* error) {
+int plot_mflops(const ReportInput& input, const std::vector<int>& runs, int quick,
+                PictureFiles* files, std::vector<Picture>* pictures, std::string* error) {
     std::vector<std::string> labels;
     std::vector<std::map<std::string, double>> values, low, high;
     for (int run : runs) {
@@ -620,7 +509,7 @@ void sort_runs(const ReportInput& input, const std::vector<int>& selected, std::
 // The pictures of each family, the full runs' first, then the quick runs'.
 int draw_pictures(const ReportInput& input,
                   const std::map<std::string, std::vector<int>>& by_family, int overlay,
-                  PlotFiles* files, std::vector<Picture>* pictures, std::string* error) {
+                  PictureFiles* files, std::vector<Picture>* pictures, std::string* error) {
     const std::vector<int> none;
     auto runs_of = [&](const std::string& family) -> const std::vector<int>& {
         auto found = by_family.find(family);
@@ -645,7 +534,7 @@ int draw_pictures(const ReportInput& input,
 // The page (page.h), with the SVGs read from the private folder (where
 // nobody can have changed them since gnuplot wrote them).
 int make_page(const ReportInput& input, const std::vector<const SetGather*>& sets,
-              const std::vector<int>& runs, const PlotFiles& files,
+              const std::vector<int>& runs, const PictureFiles& files,
               const std::vector<Picture>& pictures, std::string* page, std::string* error) {
     PageData data;
     data.drawn = &input;
@@ -653,7 +542,7 @@ int make_page(const ReportInput& input, const std::vector<const SetGather*>& set
     data.runs = runs;
     for (const Picture& picture : pictures) {
         std::string svg;
-        if (!read_file(files.work + "/" + picture.name + ".svg", &svg)) {
+        if (!picture_file_read(files.work + "/" + picture.name + ".svg", &svg)) {
             *error = "cannot read " + files.folder + "/" + picture.name + ".svg\n";
             return 0;
         }
@@ -704,9 +593,9 @@ int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<i
     std::vector<int> runs;
     std::map<std::string, std::vector<int>> by_family;
     sort_runs(input, selected, &runs, &by_family, notes);
-    PlotFiles files;
-    if (!open_plot_files(&files, folder.empty() ? pictures_folder(html_file) : folder,
-                         folder.empty() && !html_file.empty(), text))
+    PictureFiles files;
+    if (!picture_files_begin(&files, folder.empty() ? pictures_folder(html_file) : folder,
+                             folder.empty() && !html_file.empty(), text))
         return 0;
     std::vector<Picture> pictures;
     std::string error;
@@ -715,8 +604,7 @@ int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<i
     if (ok && !html_file.empty()) ok = make_page(input, sets, runs, files, pictures, &page, &error);
     // What was made goes into place also after a failure: the script and
     // gnuplot's messages of a picture that failed are there to be read.
-    if (!put_files_in_place(&files, &error)) ok = 0;
-    folder_remove_private(files.work.c_str());
+    if (!picture_files_finish(&files, &error)) ok = 0;
     if (ok && !html_file.empty() &&
         !file_write_replacing(html_file.c_str(), page.data(), page.size())) {
         error = "cannot write " + html_file + ": " + reason() + "\n";
@@ -727,9 +615,9 @@ int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<i
         return 0;
     }
     std::string out;
-    for (const Picture& picture : pictures)
-        out += files.folder + "/" + picture.name + ".svg " + files.folder + "/" + picture.name +
-               ".png\n";
+    std::vector<std::string> names;
+    for (const Picture& picture : pictures) names.push_back(picture.name);
+    out += picture_files_list(files, names);
     if (!html_file.empty()) out += html_file + "\n";
     if (pictures.empty()) out += "no figures to plot\n";
     *text = out;
@@ -738,8 +626,8 @@ int plot_gathered(const std::vector<const SetGather*>& sets, const std::vector<i
 
 int plot_bar_charts(const std::vector<BarChart>& charts, const std::string& folder,
                     std::string* text) {
-    PlotFiles files;
-    if (!open_plot_files(&files, folder, 1, text)) return 0;
+    PictureFiles files;
+    if (!picture_files_begin(&files, folder, 1, text)) return 0;
     std::vector<std::string> names;
     std::string error;
     int ok = 1;
@@ -754,7 +642,7 @@ int plot_bar_charts(const std::vector<BarChart>& charts, const std::string& fold
         const int bars = (int)chart.values.size();
         if (bars == 0) continue;
         const std::string& name = chart.name;
-        if (!write_work_file(&files, name + ".dat", data, &error)) {
+        if (!picture_file_write(&files, name + ".dat", data, &error)) {
             ok = 0;
             break;
         }
@@ -781,21 +669,18 @@ int plot_bar_charts(const std::vector<BarChart>& charts, const std::string& fold
                     gnuplot_quoted(format_text("%.2f of the median", chart.threshold), 0);
         }
         body += plot + "\n";
-        if (!run_gnuplot(&files, name, script_for(name, body), &error)) {
+        if (!picture_gnuplot(&files, name, script_for(name, body), &error)) {
             ok = 0;
             break;
         }
         names.push_back(name);
     }
-    if (!put_files_in_place(&files, &error)) ok = 0;
-    folder_remove_private(files.work.c_str());
+    if (!picture_files_finish(&files, &error)) ok = 0;
     if (!ok) {
         *text = error;
         return 0;
     }
-    std::string out;
-    for (const std::string& name : names)
-        out += files.folder + "/" + name + ".svg " + files.folder + "/" + name + ".png\n";
+    std::string out = picture_files_list(files, names);
     if (names.empty()) out += "no figures to plot\n";
     *text = out;
     return 1;

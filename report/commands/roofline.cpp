@@ -7,7 +7,6 @@
 // file is made in a private folder and renamed into place.
 #include "report/commands/roofline.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -15,9 +14,9 @@
 #include <map>
 
 #include "platform/file_access.h"
-#include "platform/file_publish.h"
-#include "platform/process_run.h"
 #include "report/commands/gnuplot_text.h"
+#include "report/commands/page.h"
+#include "report/commands/picture_files.h"
 #include "report/model/roofline_kernels.h"
 #include "report/model/terminal_text.h"
 #include "report/read/read_files.h"
@@ -252,63 +251,6 @@ std::string roofline_json(const Roofline& roofline) {
 
 namespace {
 
-std::string reason() { return strerror(errno); }
-
-struct ChartFiles {
-    std::string folder;              // where the charts go
-    std::string work;                // the private folder inside it
-    std::vector<std::string> ready;  // names in `work` to put into `folder`
-};
-
-int write_work(ChartFiles* files, const std::string& name, const std::string& text,
-               std::string* error) {
-    if (!file_write_new((files->work + "/" + name).c_str(), text.data(), text.size())) {
-        *error = "cannot write " + files->folder + "/" + name + ": " + reason() + "\n";
-        return 0;
-    }
-    files->ready.push_back(name);
-    return 1;
-}
-
-int read_work(const std::string& path, std::string* text) {
-    FILE* file = fopen(path.c_str(), "rb");
-    if (file == nullptr) return 0;
-    char buffer[65536];
-    size_t n;
-    text->clear();
-    while ((n = fread(buffer, 1, sizeof(buffer), file)) > 0) text->append(buffer, n);
-    fclose(file);
-    return 1;
-}
-
-// Runs gnuplot on NAME.gp in the private folder, its messages into NAME.err.
-int run_chart(ChartFiles* files, const std::string& name, std::string* error) {
-    const std::string script = name + ".gp", messages = name + ".err";
-    const std::string messages_path = files->work + "/" + messages;
-    const char* const args[] = {"gnuplot", script.c_str(), nullptr};
-    const int status = process_run(files->work.c_str(), args, messages_path.c_str());
-    if (status == -2) {
-        *error = "cannot write " + files->folder + "/" + messages + ": " + reason() + "\n";
-        return 0;
-    }
-    if (status < 0) {
-        *error = "cannot run gnuplot: " + reason() + " (is gnuplot installed?)\n";
-        return 0;
-    }
-    std::string said;
-    read_work(messages_path, &said);
-    if (!said.empty()) files->ready.push_back(messages);
-    if (status != 0) {
-        *error = format_text("gnuplot failed on %s/%s with status %d:\n", files->folder.c_str(),
-                             script.c_str(), status) +
-                 said;
-        return 0;
-    }
-    files->ready.push_back(name + ".svg");
-    files->ready.push_back(name + ".png");
-    return 1;
-}
-
 const char* const band_colours[4] = {"#1f77b4", "#2ca02c", "#ff7f0e", "#d62728"};
 // The dots of each group of figures: disc, square, triangle, diamond.
 const int point_types[4] = {7, 5, 9, 13};
@@ -316,7 +258,7 @@ const int point_types[4] = {7, 5, 9, 13};
 // The script and data of one chart: the roofs of `scope` as lines (each
 // band's slope up to the compute roof of `precision`, then flat), the
 // ridge points, the figures as labelled dots, the given roofs dashed.
-int chart(const Roofline& roofline, int scope, int precision, ChartFiles* files,
+int chart(const Roofline& roofline, int scope, int precision, PictureFiles* files,
           std::string* name_out, std::string* error) {
     std::vector<const RoofPoint*> points;
     for (const RoofPoint& p : roofline.points)
@@ -400,11 +342,11 @@ int chart(const Roofline& roofline, int scope, int precision, ChartFiles* files,
         groups[group] += format_text("%.9g %.9g ", p->intensity, p->flops_per_second / 1e9) +
                          gnuplot_data_label(label, 24) + "\n";
     }
-    if (!write_work(files, name + "_roofs.dat", data, error)) return 0;
+    if (!picture_file_write(files, name + "_roofs.dat", data, error)) return 0;
     int group_number = 0;
     for (const auto& group : groups) {
         const std::string file = name + format_text("_points%d.dat", ++group_number);
-        if (!write_work(files, file, group.second, error)) return 0;
+        if (!picture_file_write(files, file, group.second, error)) return 0;
         plot += (plot.empty() ? "plot " : ", ") + gnuplot_quoted(file, 0) +
                 format_text(" using 1:2 with points pt %d ps 0.9 lc rgb '#444444' title ",
                             point_types[(group_number - 1) % 4]) +
@@ -422,24 +364,18 @@ int chart(const Roofline& roofline, int scope, int precision, ChartFiles* files,
     body += "set ylabel 'GFLOPS'\n";
     body += format_text("set xrange [%.9g:%.9g]\n", low, high);
     if (!ridges.empty()) {
-        if (!write_work(files, name + "_ridges.dat", ridges, error)) return 0;
+        if (!picture_file_write(files, name + "_ridges.dat", ridges, error)) return 0;
         plot += ", " + gnuplot_quoted(name + "_ridges.dat", 0) +
                 " using 1:2 with points pt 6 ps 2 lc rgb '#000000' title 'ridge points'";
     }
     body += plot + "\n";
-    std::string script =
-        "set terminal svg size 960,600 dynamic font 'DejaVu Sans,11' background '#ffffff'\n";
-    script += "set output " + gnuplot_quoted(name + ".svg", 0) + "\n" + body;
-    script += "set terminal pngcairo size 960,600 font 'DejaVu Sans,10' background '#ffffff'\n";
-    script += "set output " + gnuplot_quoted(name + ".png", 0) + "\nreplot\nunset output\n";
-    if (!write_work(files, name + ".gp", script, error)) return 0;
-    if (!run_chart(files, name, error)) return 0;
+    if (!picture_gnuplot(files, name, picture_script(name, body, "960,600"), error)) return 0;
     *name_out = name;
     return 1;
 }
 
 // Every chart of the roofline into files->work; the names drawn.
-int draw_charts(const Roofline& roofline, ChartFiles* files, std::vector<std::string>* names,
+int draw_charts(const Roofline& roofline, PictureFiles* files, std::vector<std::string>* names,
                 std::string* error) {
     for (int scope = 0; scope < 2; ++scope)
         for (int precision = 0; precision < 2; ++precision) {
@@ -453,39 +389,17 @@ int draw_charts(const Roofline& roofline, ChartFiles* files, std::vector<std::st
 }  // namespace
 
 int plot_roofline(const Roofline& roofline, const std::string& folder, std::string* text) {
-    ChartFiles files;
-    files.folder = folder;
-    if (!folder_make(folder.c_str())) {
-        *text = "cannot make the folder " + terminal_text(folder) + ": " + reason() + "\n";
-        return 0;
-    }
-    char work[4096];
-    if (!folder_create_private(folder.c_str(), ".suite-report-", work, sizeof(work))) {
-        *text = "cannot write into " + terminal_text(folder) + ": " + reason() + "\n";
-        return 0;
-    }
-    files.work = work;
+    PictureFiles files;
+    if (!picture_files_begin(&files, folder, 1, text)) return 0;
     std::vector<std::string> names;
     std::string error;
     int ok = draw_charts(roofline, &files, &names, &error);
-    // What was made goes into place after a failure too: the script and
-    // gnuplot's messages are there to be read.
-    for (const std::string& name : files.ready) {
-        const std::string to = folder + "/" + name;
-        if (!file_put_in_place((files.work + "/" + name).c_str(), to.c_str()) && ok) {
-            error = "cannot write " + terminal_text(to) + ": " + reason() + "\n";
-            ok = 0;
-        }
-    }
-    folder_remove_private(files.work.c_str());
+    if (!picture_files_finish(&files, &error)) ok = 0;
     if (!ok) {
         *text = error;
         return 0;
     }
-    std::string out;
-    for (const std::string& name : names)
-        out += terminal_text(folder) + "/" + name + ".svg " + terminal_text(folder) + "/" + name +
-               ".png\n";
+    std::string out = picture_files_list(files, names);
     if (names.empty()) out += "no figures to draw under roofs\n";
     *text = out;
     return 1;
@@ -494,21 +408,6 @@ int plot_roofline(const Roofline& roofline, const std::string& folder, std::stri
 // ---- the page and show ----
 
 namespace {
-
-std::string html_escaped(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else if (c == '&')
-            out += "&amp;";
-        else
-            out += c;
-    }
-    return out;
-}
 
 // The roofline of the runs' commonest machine, from the newest run of each
 // program there; 0 when none is of a roofline program.
@@ -554,7 +453,7 @@ std::string roofline_page_section(const ReportInput& input, const std::vector<in
     Roofline roofline;
     if (!roofline_of_runs(runs, &roofline) || !has_roof(roofline)) return "";
     std::string html = "<h2>Roofline</h2>\n";
-    ChartFiles files;
+    PictureFiles files;
     files.folder = work;
     files.work = work;
     std::vector<std::string> names;
@@ -564,7 +463,7 @@ std::string roofline_page_section(const ReportInput& input, const std::vector<in
     } else {
         for (const std::string& name : names) {
             std::string svg;
-            if (!read_work(work + "/" + name + ".svg", &svg)) continue;
+            if (!picture_file_read(work + "/" + name + ".svg", &svg)) continue;
             const size_t start = svg.find("<svg");
             html += "<div class=\"chart\">" +
                     (start == std::string::npos ? svg : svg.substr(start)) + "</div>\n";

@@ -88,4 +88,15 @@ grep -q '^system' pictures/*.gp && fail "a name made a line of its own"
 grep -q "set label 1 'x1.300: os.kernel_release, build.flags +1'" pictures/history_1.gp ||
     fail "the step not marked and named"
 ls -A pictures | grep -q '^\.suite-report-' && fail "the private folder left behind"
+# A folder named with a control byte is shown escaped: in the list of the
+# pictures made and in the error when it cannot be made.
+esc=$(printf 'pics\033]0;t\007')
+"$report" history --plot "$esc" "$fixtures/box.jsonl" >out.txt 2>err.txt ||
+    fail "--plot into a folder named with a control byte: status $?"
+grep -q '^pics.*/history_1\.svg ' out.txt || fail "--plot: the pictures not listed"
+grep -q "$(printf '\033')" out.txt && fail "a folder's control byte listed raw"
+"$report" history --plot "target.txt/$esc" "$fixtures/box.jsonl" >out.txt 2>err.txt &&
+    fail "--plot: a folder under a file taken"
+grep -q '^cannot make the folder target.txt/pics' err.txt || fail "--plot: no clear line"
+grep -q "$(printf '\033')" err.txt && fail "a folder's control byte in an error raw"
 exit 0
