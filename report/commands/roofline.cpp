@@ -255,45 +255,48 @@ const char* const band_colours[4] = {"#1f77b4", "#2ca02c", "#ff7f0e", "#d62728"}
 // The dots of each group of figures: disc, square, triangle, diamond.
 const int point_types[4] = {7, 5, 9, 13};
 
-// The script and data of one chart: the roofs of `scope` as lines (each
-// band's slope up to the compute roof of `precision`, then flat), the
-// ridge points, the figures as labelled dots, the given roofs dashed.
-int chart(const Roofline& roofline, int scope, int precision, PictureFiles* files,
-          std::string* name_out, std::string* error) {
-    std::vector<const RoofPoint*> points;
-    for (const RoofPoint& p : roofline.points)
-        if (p.scope == scope && p.precision == precision && p.intensity > 0 &&
-            p.flops_per_second > 0)
-            points.push_back(&p);
-    if (points.empty()) return 1;
-    const std::string name = std::string("roofline_") + (scope ? "team" : "one_thread") + "_" +
-                             roof_precision_names[precision];
-    const RoofSet& roofs = roofline.roofs[scope];
-    const double compute = roofs.compute[precision].flops_per_second;
-    double low = points[0]->intensity, high = low, top = 0;
+// A chart as it is put together: the roofs' data (one block per line),
+// the ridge points, and the plot command so far.
+struct ChartPlot {
+    std::string name;
+    double low, high;  // the intensities shown
+    std::string data, ridges, plot;
+    int blocks;
+};
+
+// Adds one roof line, a block of the roofs' data.
+void add_roof_line(ChartPlot* chart, const std::string& block, const std::string& style,
+                   const std::string& title) {
+    chart->data += block + "\n\n";
+    chart->plot += (chart->plot.empty() ? "plot " : ", ") +
+                   gnuplot_quoted(chart->name + "_roofs.dat", 0) +
+                   format_text(" index %d using 1:2 with lines ", chart->blocks) + style +
+                   " title " + gnuplot_quoted(title, 0);
+    ++chart->blocks;
+}
+
+// The intensities the chart shows: a factor of 4 beyond its figures', and
+// room for every ridge point.
+void chart_range(const std::vector<const RoofPoint*>& points, const RoofSet& roofs, double compute,
+                 ChartPlot* chart) {
+    double low = points[0]->intensity, high = low;
     for (const RoofPoint* p : points) {
         low = std::min(low, p->intensity);
         high = std::max(high, p->intensity);
-        top = std::max(top, p->flops_per_second);
     }
-    low /= 4;
-    high *= 4;
-    // Room for every ridge point.
+    chart->low = low / 4;
+    chart->high = high * 4;
     if (!std::isnan(compute) && roofs.bandwidth)
         for (const BandRoof& band : roofs.bands)
             if (band.bytes_per_second > 0)
-                high = std::max(high, 2 * compute / band.bytes_per_second);
-    std::string data, ridges;
-    std::string plot;
-    int blocks = 0;
-    auto add_block = [&](const std::string& block, const std::string& style,
-                         const std::string& title) {
-        data += block + "\n\n";
-        plot += (plot.empty() ? "plot " : ", ") + gnuplot_quoted(name + "_roofs.dat", 0) +
-                format_text(" index %d using 1:2 with lines ", blocks) + style + " title " +
-                gnuplot_quoted(title, 0);
-        ++blocks;
-    };
+                chart->high = std::max(chart->high, 2 * compute / band.bytes_per_second);
+}
+
+// The roofs as lines: each band's slope up to the compute roof, then flat;
+// the compute roof dotted; the given roofs dashed.
+void roof_lines(const Roofline& roofline, const RoofSet& roofs, int precision, double compute,
+                ChartPlot* chart) {
+    const double low = chart->low, high = chart->high;
     if (roofs.bandwidth)
         for (int b = 0; b < 4; ++b) {
             const double bandwidth = roofs.bands[b].bytes_per_second;
@@ -303,29 +306,34 @@ int chart(const Roofline& roofline, int scope, int precision, PictureFiles* file
                 const double ridge = compute / bandwidth;
                 if (ridge > low) block += format_text("%.9g %.9g\n", ridge, compute / 1e9);
                 block += format_text("%.9g %.9g\n", high, compute / 1e9);
-                ridges += format_text("%.9g %.9g\n", ridge, compute / 1e9);
+                chart->ridges += format_text("%.9g %.9g\n", ridge, compute / 1e9);
             } else {
                 block += format_text("%.9g %.9g\n", high, bandwidth * high / 1e9);
             }
-            add_block(block, format_text("lw 2 lc rgb '%s'", band_colours[b]),
-                      std::string(roof_band_names[b]) + " " + gb_text(bandwidth));
+            add_roof_line(chart, block, format_text("lw 2 lc rgb '%s'", band_colours[b]),
+                          std::string(roof_band_names[b]) + " " + gb_text(bandwidth));
         }
     if (!std::isnan(compute))
-        add_block(
-            format_text("%.9g %.9g\n%.9g %.9g\n", low, compute / 1e9, high, compute / 1e9),
+        add_roof_line(
+            chart, format_text("%.9g %.9g\n%.9g %.9g\n", low, compute / 1e9, high, compute / 1e9),
             "lw 1 lc rgb '#000000' dt 3",
             std::string(roof_precision_names[precision]) + " compute " + gflops_text(compute));
     if (roofline.given_bytes > 0)
-        add_block(format_text("%.9g %.9g\n%.9g %.9g\n", low, roofline.given_bytes * low / 1e9, high,
-                              roofline.given_bytes * high / 1e9),
-                  "lw 1 lc rgb '#888888' dt 2", "given " + gb_text(roofline.given_bytes));
+        add_roof_line(chart,
+                      format_text("%.9g %.9g\n%.9g %.9g\n", low, roofline.given_bytes * low / 1e9,
+                                  high, roofline.given_bytes * high / 1e9),
+                      "lw 1 lc rgb '#888888' dt 2", "given " + gb_text(roofline.given_bytes));
     if (roofline.given_flops > 0)
-        add_block(format_text("%.9g %.9g\n%.9g %.9g\n", low, roofline.given_flops / 1e9, high,
-                              roofline.given_flops / 1e9),
-                  "lw 1 lc rgb '#888888' dt 4", "given " + gflops_text(roofline.given_flops));
-    // The figures in groups, each its own data file and dots: the
-    // Livermore kernels by part (labelled "k12"), the MFLOPS tests together
-    // (labelled "2 ops 1e+05").
+        add_roof_line(chart,
+                      format_text("%.9g %.9g\n%.9g %.9g\n", low, roofline.given_flops / 1e9, high,
+                                  roofline.given_flops / 1e9),
+                      "lw 1 lc rgb '#888888' dt 4", "given " + gflops_text(roofline.given_flops));
+}
+
+// The figures in groups, each its own data file and dots: the Livermore
+// kernels by part (labelled "k12"), the MFLOPS tests together (labelled
+// "2 ops 1e+05"). Group name -> its data.
+std::map<std::string, std::string> point_groups(const std::vector<const RoofPoint*>& points) {
     std::map<std::string, std::string> groups;
     for (const RoofPoint* p : points) {
         std::string group = "figures", label = p->name;
@@ -342,17 +350,39 @@ int chart(const Roofline& roofline, int scope, int precision, PictureFiles* file
         groups[group] += format_text("%.9g %.9g ", p->intensity, p->flops_per_second / 1e9) +
                          gnuplot_data_label(label, 24) + "\n";
     }
-    if (!picture_file_write(files, name + "_roofs.dat", data, error)) return 0;
+    return groups;
+}
+
+// The script and data of one chart: the roofs of `scope` and `precision`,
+// the ridge points, the figures as labelled dots.
+int chart(const Roofline& roofline, int scope, int precision, PictureFiles* files,
+          std::string* name_out, std::string* error) {
+    std::vector<const RoofPoint*> points;
+    for (const RoofPoint& p : roofline.points)
+        if (p.scope == scope && p.precision == precision && p.intensity > 0 &&
+            p.flops_per_second > 0)
+            points.push_back(&p);
+    if (points.empty()) return 1;
+    ChartPlot chart;
+    chart.name = std::string("roofline_") + (scope ? "team" : "one_thread") + "_" +
+                 roof_precision_names[precision];
+    chart.blocks = 0;
+    const std::string& name = chart.name;
+    const RoofSet& roofs = roofline.roofs[scope];
+    const double compute = roofs.compute[precision].flops_per_second;
+    chart_range(points, roofs, compute, &chart);
+    roof_lines(roofline, roofs, precision, compute, &chart);
+    if (!picture_file_write(files, name + "_roofs.dat", chart.data, error)) return 0;
     int group_number = 0;
-    for (const auto& group : groups) {
+    for (const auto& group : point_groups(points)) {
         const std::string file = name + format_text("_points%d.dat", ++group_number);
         if (!picture_file_write(files, file, group.second, error)) return 0;
-        plot += (plot.empty() ? "plot " : ", ") + gnuplot_quoted(file, 0) +
-                format_text(" using 1:2 with points pt %d ps 0.9 lc rgb '#444444' title ",
-                            point_types[(group_number - 1) % 4]) +
-                gnuplot_quoted(group.first, 0);
-        plot += ", " + gnuplot_quoted(file, 0) +
-                " using 1:2:3 with labels offset 0.5,0.3 left font ',7' noenhanced notitle";
+        chart.plot += (chart.plot.empty() ? "plot " : ", ") + gnuplot_quoted(file, 0) +
+                      format_text(" using 1:2 with points pt %d ps 0.9 lc rgb '#444444' title ",
+                                  point_types[(group_number - 1) % 4]) +
+                      gnuplot_quoted(group.first, 0);
+        chart.plot += ", " + gnuplot_quoted(file, 0) +
+                      " using 1:2:3 with labels offset 0.5,0.3 left font ',7' noenhanced notitle";
     }
     const std::string title = "Roofline of " + gnuplot_line(roofline.node, 64) + ": " +
                               roof_scope_names[scope] + ", " + roof_precision_names[precision] +
@@ -362,13 +392,13 @@ int chart(const Roofline& roofline, int scope, int precision, PictureFiles* file
     body += roofline.count_writes ? "set xlabel 'flops per byte read and written'\n"
                                   : "set xlabel 'flops per byte read'\n";
     body += "set ylabel 'GFLOPS'\n";
-    body += format_text("set xrange [%.9g:%.9g]\n", low, high);
-    if (!ridges.empty()) {
-        if (!picture_file_write(files, name + "_ridges.dat", ridges, error)) return 0;
-        plot += ", " + gnuplot_quoted(name + "_ridges.dat", 0) +
-                " using 1:2 with points pt 6 ps 2 lc rgb '#000000' title 'ridge points'";
+    body += format_text("set xrange [%.9g:%.9g]\n", chart.low, chart.high);
+    if (!chart.ridges.empty()) {
+        if (!picture_file_write(files, name + "_ridges.dat", chart.ridges, error)) return 0;
+        chart.plot += ", " + gnuplot_quoted(name + "_ridges.dat", 0) +
+                      " using 1:2 with points pt 6 ps 2 lc rgb '#000000' title 'ridge points'";
     }
-    body += plot + "\n";
+    body += chart.plot + "\n";
     if (!picture_gnuplot(files, name, picture_script(name, body, "960,600"), error)) return 0;
     *name_out = name;
     return 1;
