@@ -83,13 +83,6 @@ int plot_history(const std::vector<History>& histories, const std::string& folde
         }
         names.push_back(name);
     }
-    if (!picture_files_finish(&files, &error)) ok = 0;
-    if (!ok) {
-        *text = error;
-        return 0;
-    }
-    std::string out = picture_files_list(files, names);
-    if (names.empty()) out += "no history of two runs or more to plot\n";
-    *text = out;
-    return 1;
+    return picture_files_end(&files, ok, error, names, "no history of two runs or more to plot\n",
+                             text);
 }

@@ -128,3 +128,16 @@ std::string picture_files_list(const PictureFiles& files, const std::vector<std:
         out += shown(files, name + ".svg") + " " + shown(files, name + ".png") + "\n";
     return out;
 }
+
+int picture_files_end(PictureFiles* files, int ok, const std::string& error,
+                      const std::vector<std::string>& names, const char* none, std::string* text) {
+    std::string first = error;
+    if (!picture_files_finish(files, &first)) ok = 0;
+    if (!ok) {
+        *text = first;
+        return 0;
+    }
+    *text = picture_files_list(*files, names);
+    if (names.empty()) *text += none;
+    return 1;
+}

@@ -47,3 +47,9 @@ int picture_files_finish(PictureFiles* files, std::string* error);
 // The lines that name the pictures made: "FOLDER/NAME.svg FOLDER/NAME.png"
 // for each name, the folder as a terminal may show it.
 std::string picture_files_list(const PictureFiles& files, const std::vector<std::string>& names);
+
+// Ends a command's drawing, `ok` when every picture was drawn: finishes the
+// files; then 1 with their list in *text (`none` when no picture was
+// drawn), or 0 with the first failure there.
+int picture_files_end(PictureFiles* files, int ok, const std::string& error,
+                      const std::vector<std::string>& names, const char* none, std::string* text);

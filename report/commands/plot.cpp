@@ -675,13 +675,5 @@ int plot_bar_charts(const std::vector<BarChart>& charts, const std::string& fold
         }
         names.push_back(name);
     }
-    if (!picture_files_finish(&files, &error)) ok = 0;
-    if (!ok) {
-        *text = error;
-        return 0;
-    }
-    std::string out = picture_files_list(files, names);
-    if (names.empty()) out += "no figures to plot\n";
-    *text = out;
-    return 1;
+    return picture_files_end(&files, ok, error, names, "no figures to plot\n", text);
 }

@@ -424,15 +424,7 @@ int plot_roofline(const Roofline& roofline, const std::string& folder, std::stri
     std::vector<std::string> names;
     std::string error;
     int ok = draw_charts(roofline, &files, &names, &error);
-    if (!picture_files_finish(&files, &error)) ok = 0;
-    if (!ok) {
-        *text = error;
-        return 0;
-    }
-    std::string out = picture_files_list(files, names);
-    if (names.empty()) out += "no figures to draw under roofs\n";
-    *text = out;
-    return 1;
+    return picture_files_end(&files, ok, error, names, "no figures to draw under roofs\n", text);
 }
 
 // ---- the page and show ----
