@@ -21,12 +21,12 @@
 #include "report/commands/export.h"
 #include "report/commands/fleet.h"
 #include "report/commands/fleet_drain.h"
+#include "report/commands/history.h"
 #include "report/commands/list.h"
 #include "report/commands/plot.h"
 #include "report/commands/roofline.h"
 #include "report/commands/show.h"
 #include "report/commands/summary.h"
-#include "report/history_command.h"
 #include "report/model/record_times.h"
 #include "report/model/sets.h"
 #include "report/model/terminal_text.h"
@@ -84,14 +84,7 @@ void out_of_memory() {
 
 // Problems go to standard error at once, one "FILE:LINE: message" each
 // ("FILE: message" for the whole file).
-void print_problem(const ReadProblem& p) {
-    const std::string file = terminal_text(p.file);
-    const std::string message = terminal_text(p.message);
-    if (p.line > 0)
-        fprintf(stderr, "%s:%d: %s\n", file.c_str(), p.line, message.c_str());
-    else
-        fprintf(stderr, "%s: %s\n", file.c_str(), message.c_str());
-}
+void print_problem(const ReadProblem& p) { fputs(read_problem_line(p).c_str(), stderr); }
 
 void take_problem(void*, const ReadProblem& problem) { print_problem(problem); }
 
@@ -610,6 +603,31 @@ int run_fleet(const FleetArgs& args) {
     return ok ? 0 : 1;
 }
 
+// history: one machine's figures through time, its steps named.
+CLI::App* add_history_command(CLI::App* app, HistoryArguments* arguments) {
+    arguments->alpha = 0.05;
+    arguments->csv = arguments->json = false;
+    CLI::App* history = app->add_subcommand(
+        "history",
+        "each machine's headline figures in date order and the steps in them, with what changed "
+        "at each: history [DIR|FILE...] [--node N] [--program P] [--alpha A] [--csv | --json] "
+        "[--plot DIR]");
+    history->add_option("items", arguments->items,
+                        "folders (their results.jsonl) and results.jsonl files (default "
+                        "results.jsonl, else results/results.jsonl)");
+    history->add_option("--node", arguments->node,
+                        "only this machine (the record's node, else its host)");
+    history->add_option("--program", arguments->program, "only this program");
+    history->add_option("--alpha", arguments->alpha, "the level of the rank test (default 0.05)")
+        ->check(finite_number)
+        ->check(CLI::Range(1e-9, 0.5));
+    CLI::Option* csv = history->add_flag("--csv", arguments->csv, "one row per step and change");
+    history->add_flag("--json", arguments->json, "one JSON object")->excludes(csv);
+    history->add_option("--plot", arguments->plot_folder,
+                        "also draw a picture per machine and figure into this folder");
+    return history;
+}
+
 // roofline: each figure against the machine's own measured limits.
 CLI::App* add_roofline_command(CLI::App* app, RooflineOptions* options) {
     *options = {{}, "", "", 0, 0, "", 0, 0, 0};
@@ -682,7 +700,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
     std::set_new_handler(out_of_memory);
 
-    if (*history) return run_history_command(history_arguments);
+    if (*history) return history_command(history_arguments);
     if (*roofline) return roofline_command(roofline_options);
     if (*summary) return run_summary(summary_args);
     if (*fleet) return run_fleet(fleet_args);

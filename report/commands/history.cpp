@@ -1,5 +1,7 @@
 #include "report/commands/history.h"
 
+#include <stdio.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -10,6 +12,8 @@
 #include "report/model/sets.h"
 #include "report/model/statistics.h"
 #include "report/model/terminal_text.h"
+#include "report/read/input_files.h"
+#include "report/read/read_files.h"
 #include "support/format_text.h"
 
 namespace {
@@ -284,4 +288,59 @@ std::string history_page_section(const ReportInput& input, const std::vector<int
     return "<h2>History</h2>\n<p>The runs on this page by machine and headline figure in date "
            "order (suite-report history).</p>\n<pre>" +
            html_escaped(history_text(histories, 0.05)) + "</pre>\n";
+}
+
+int history_command(const HistoryArguments& arguments) {
+    ReportInput input;
+    int ok = 1;
+    SeenRuns seen;
+    std::string folder;
+    const std::vector<std::string> files = record_files(arguments.items, &folder);
+    if (!folder.empty()) fprintf(stderr, "suite-report: reading %s\n", folder.c_str());
+    for (const std::string& file : files) {
+        ReportInput read;
+        std::string why;
+        if (!read_report_file(file, &read, &why)) {
+            fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),
+                    why.c_str());
+            ok = 0;
+        }
+        for (const ReadProblem& p : read.problems) fputs(read_problem_line(p).c_str(), stderr);
+        // Records only (a text-log block lacks the fields a step names),
+        // each run once however often its file is named.
+        for (ReportRun& run : read.runs) {
+            SeenPlace* place = nullptr;
+            if (run.from_text || seen_before(&seen, run, (int)input.runs.size() + 1, &place))
+                continue;
+            input.runs.push_back(std::move(run));
+        }
+    }
+    int undated = 0;
+    const HistoryOptions options = {arguments.node, arguments.program, arguments.alpha};
+    const std::vector<History> histories = build_histories(input, options, &undated);
+    if (undated > 0)
+        fprintf(stderr, "suite-report: %d set%s without a start time left out\n", undated,
+                undated == 1 ? "" : "s");
+    if (histories.empty()) {
+        fprintf(stderr,
+                "suite-report: no completed runs with a headline figure%s (%d records read)\n",
+                arguments.node.empty() && arguments.program.empty()
+                    ? ""
+                    : " of the machine or program named",
+                (int)input.runs.size());
+        return 1;
+    }
+    if (arguments.csv)
+        fputs(history_csv(histories).c_str(), stdout);
+    else if (arguments.json)
+        fputs(history_json(histories, arguments.alpha).c_str(), stdout);
+    else
+        fputs(history_text(histories, arguments.alpha).c_str(), stdout);
+    if (!arguments.plot_folder.empty()) {
+        std::string text;
+        const int drawn = plot_history(histories, arguments.plot_folder, &text);
+        fputs(text.c_str(), drawn && !arguments.csv && !arguments.json ? stdout : stderr);
+        if (!drawn) ok = 0;
+    }
+    return ok ? 0 : 1;
 }

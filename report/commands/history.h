@@ -76,3 +76,14 @@ int plot_history(const std::vector<History>& histories, const std::string& folde
 // The page's section of the runs on it (plot --html): the histories'
 // text in a <pre>, "" when no machine and figure has two runs.
 std::string history_page_section(const ReportInput& input, const std::vector<int>& runs);
+
+// The command: what `suite-report history` was given.
+struct HistoryArguments {
+    std::vector<std::string> items;  // folders and results.jsonl files (record_files)
+    std::string node, program, plot_folder;
+    double alpha;
+    bool csv, json;
+};
+// Reads the records (never the text logs: a log block lacks the fields a
+// step names), prints the histories and draws them; the program's status.
+int history_command(const HistoryArguments& arguments);

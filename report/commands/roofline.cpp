@@ -13,12 +13,12 @@
 #include <cmath>
 #include <map>
 
-#include "platform/file_access.h"
 #include "report/commands/gnuplot_text.h"
 #include "report/commands/page.h"
 #include "report/commands/picture_files.h"
 #include "report/model/roofline_kernels.h"
 #include "report/model/terminal_text.h"
+#include "report/read/input_files.h"
 #include "report/read/read_files.h"
 #include "support/format_text.h"
 
@@ -533,37 +533,7 @@ struct CommandContext {
 
 void take_run(void* context, ReportRun* run) { roof_pick(((CommandContext*)context)->picker, run); }
 
-void take_problem(void*, const ReadProblem& p) {
-    if (p.line > 0)
-        fprintf(stderr, "%s:%d: %s\n", terminal_text(p.file).c_str(), p.line,
-                terminal_text(p.message).c_str());
-    else
-        fprintf(stderr, "%s: %s\n", terminal_text(p.file).c_str(),
-                terminal_text(p.message).c_str());
-}
-
-// The files to read: each item a file, or a folder whose results.jsonl is
-// read; none: results.jsonl here, else in results/.
-std::vector<std::string> roofline_files(const std::vector<std::string>& items) {
-    std::vector<std::string> files;
-    for (const std::string& item : items) {
-        int exists = 0;
-        if (file_is_regular(item.c_str(), &exists) || !exists)
-            files.push_back(item);
-        else
-            files.push_back(item + "/results.jsonl");
-    }
-    if (!files.empty()) return files;
-    for (const char* path : {"results.jsonl", "results/results.jsonl"}) {
-        int exists = 0;
-        if (file_is_regular(path, &exists)) {
-            if (path[0] == 'r' && path[7] == '/')
-                fprintf(stderr, "suite-report: reading results/\n");
-            return {path};
-        }
-    }
-    return {"results.jsonl"};
-}
+void take_problem(void*, const ReadProblem& p) { fputs(read_problem_line(p).c_str(), stderr); }
 
 }  // namespace
 
@@ -573,7 +543,10 @@ int roofline_command(const RooflineOptions& options) {
     CommandContext context = {&picker};
     const ReportReader reader = {&context, take_run, take_problem};
     int ok = 1;
-    for (const std::string& file : roofline_files(options.items)) {
+    std::string folder;
+    const std::vector<std::string> files = record_files(options.items, &folder);
+    if (!folder.empty()) fprintf(stderr, "suite-report: reading %s\n", folder.c_str());
+    for (const std::string& file : files) {
         std::string why;
         if (!read_report_stream(file, reader, &why)) {
             fprintf(stderr, "suite-report: cannot read %s: %s\n", terminal_text(file).c_str(),

@@ -32,3 +32,26 @@ std::vector<std::string> folder_input_files(const std::string& folder) {
     }
     return files;
 }
+
+std::vector<std::string> record_files(const std::vector<std::string>& items, std::string* folder) {
+    folder->clear();
+    std::vector<std::string> files;
+    for (const std::string& item : items) {
+        int exists = 0;
+        if (file_is_regular(item.c_str(), &exists) || !exists) {
+            files.push_back(item);
+            continue;
+        }
+        std::string named = item;
+        while (named.size() > 1 && named.back() == '/') named.pop_back();
+        files.push_back(named + "/results.jsonl");
+    }
+    if (!items.empty()) return files;
+    int here = 0, there = 0;
+    if (file_is_regular("results.jsonl", &here) || here) return {"results.jsonl"};
+    if (file_is_regular("results/results.jsonl", &there)) {
+        *folder = "results/";
+        return {"results/results.jsonl"};
+    }
+    return {"results.jsonl"};
+}

@@ -16,3 +16,10 @@ std::vector<std::string> input_files(const std::vector<std::string>& files, std:
 
 // The default files of `folder` that are regular files, as "FOLDER/NAME".
 std::vector<std::string> folder_input_files(const std::string& folder);
+
+// The run records to read, for the commands that read no text log: each
+// item a file (or a name that is not there, which the reader reports), or
+// a folder, whose results.jsonl is read. With no item: results.jsonl here,
+// else results/results.jsonl where that is there (*folder is "results/"
+// then, "" otherwise, so that the caller can say where it reads).
+std::vector<std::string> record_files(const std::vector<std::string>& items, std::string* folder);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/file_access.h"
+#include "report/model/terminal_text.h"
 #include "report/read/read_files.h"
 
 namespace {
@@ -383,4 +384,11 @@ int seen_again_take(SeenAgain* again, ReadProblem* said) {
             "; so were " + std::to_string(again->count - 1) + " more runs of this file";
     again->count = 0;
     return 1;
+}
+
+std::string read_problem_line(const ReadProblem& problem) {
+    const std::string file = terminal_text(problem.file);
+    const std::string message = terminal_text(problem.message);
+    if (problem.line > 0) return file + ":" + std::to_string(problem.line) + ": " + message + "\n";
+    return file + ": " + message + "\n";
 }

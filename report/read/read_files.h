@@ -29,6 +29,10 @@ struct ReportReader {
     void (*problem)(void* context, const ReadProblem& problem);
 };
 
+// A problem as a terminal may show it: "FILE:LINE: message" ("FILE:
+// message" for the whole file), with its line end.
+std::string read_problem_line(const ReadProblem& problem);
+
 // Reads one file: results.jsonl lines and the blocks of any of the four text
 // logs, decided line by line: a line whose first non-blank character is '{'
 // is a record, a block runs from the line that starts it (text_log_starts_block)

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "report/read/input_files.h"
+#include "report/read/read_files.h"
 #include "report/read/read_runs.h"
 #include "tests/report/report_fixtures.h"
 
@@ -148,6 +150,52 @@ TEST_F(ReadRuns, AFileThatCannotBeReadIsSaidAndTheOthersRead) {
     const std::vector<std::string> expected = {
         "unreadable missing.jsonl", "unreadable " + folder.string(), "run 1 results.jsonl:1 Loops"};
     EXPECT_EQ(events, expected);
+}
+
+// The records the commands that read no text log take: a file as named, a
+// folder's results.jsonl (a trailing slash kept out of the name), a name
+// that is not there left for the reader to report; with none, the working
+// directory's results.jsonl, else results/'s where that is there.
+TEST_F(ReadRuns, RecordFilesOfTheItemsNamedAndByDefault) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    write("given.jsonl", "");
+    fs::create_directory(folder / "box");
+    std::string said = "x";
+    EXPECT_EQ(record_files({"given.jsonl", "box", "box//", "missing"}, &said),
+              (std::vector<std::string>{"given.jsonl", "box/results.jsonl", "box/results.jsonl",
+                                        "missing"}));
+    EXPECT_EQ(said, "");
+    struct Case {
+        int here, there;  // results.jsonl here, results/results.jsonl
+        std::vector<std::string> files;
+        std::string said;
+    };
+    const Case cases[] = {{0, 0, {"results.jsonl"}, ""},
+                          {0, 1, {"results/results.jsonl"}, "results/"},
+                          {1, 1, {"results.jsonl"}, ""},
+                          {1, 0, {"results.jsonl"}, ""}};
+    for (const Case& c : cases) {
+        fs::remove_all(folder / "results");
+        fs::remove(folder / "results.jsonl");
+        if (c.here) write("results.jsonl", "");
+        if (c.there) {
+            fs::create_directory(folder / "results");
+            write("results/results.jsonl", "");
+        }
+        said = "x";
+        EXPECT_EQ(record_files({}, &said), c.files) << c.here << c.there;
+        EXPECT_EQ(said, c.said) << c.here << c.there;
+    }
+    fs::current_path(before);
+}
+
+// A problem's line escapes what a terminal would obey in the file's name
+// and the message alike.
+TEST(ReadProblemLine, EscapedWithOrWithoutItsLine) {
+    EXPECT_EQ(read_problem_line({"a\x1b]0;t\x07.jsonl", 3, "bad \x9b byte"}),
+              "a\\x1b]0;t\\x07.jsonl:3: bad \\x9b byte\n");
+    EXPECT_EQ(read_problem_line({"f.txt", 0, "not a regular file"}), "f.txt: not a regular file\n");
 }
 
 }  // namespace
