@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/machine_context.h"
+#include "platform/windows/processor_information.h"
 
 namespace {
 
@@ -22,35 +23,23 @@ void read_microcode(char* out, int out_size) {
     if (machine_microcode_valid(text)) snprintf(out, (size_t)out_size, "%s", text);
 }
 
+// Per core: 1 once a core holds more than one logical processor (and
+// stops there), else 0.
+int core_smt(void* context, const SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX& item) {
+    const PROCESSOR_RELATIONSHIP& core = item.Processor;
+    int logical = 0;
+    for (WORD g = 0; g < core.GroupCount; ++g)
+        for (int i = 0; i < 64; ++i) logical += (int)((core.GroupMask[g].Mask >> i) & 1);
+    int32_t* active = (int32_t*)context;
+    *active = logical > 1;
+    return !*active;
+}
+
 // On when a core of the processor information holds more than one logical
 // processor; -1 when the information cannot be had.
 int32_t read_smt_active() {
-    DWORD bytes = 0;
-    GetLogicalProcessorInformationEx(RelationProcessorCore, nullptr, &bytes);
-    if (bytes == 0) return -1;
-    char* items = (char*)malloc(bytes);
-    if (items == nullptr) return -1;
     int32_t active = -1;
-    if (GetLogicalProcessorInformationEx(RelationProcessorCore,
-                                         (SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX*)items, &bytes)) {
-        for (DWORD at = 0; at + sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX) <= bytes;) {
-            const SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX* item =
-                (const SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX*)(items + at);
-            if (item->Size == 0) break;
-            at += item->Size;
-            if (item->Relationship != RelationProcessorCore) continue;
-            const PROCESSOR_RELATIONSHIP& core = item->Processor;
-            int logical = 0;
-            for (WORD g = 0; g < core.GroupCount; ++g)
-                for (int i = 0; i < 64; ++i) logical += (int)((core.GroupMask[g].Mask >> i) & 1);
-            if (active < 0) active = 0;
-            if (logical > 1) {
-                active = 1;
-                break;
-            }
-        }
-    }
-    free(items);
+    if (!processor_information_each(RelationProcessorCore, core_smt, &active)) return -1;
     return active;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/cpu.h"
 #include "platform/os_info.h"
 #include "platform/processors.h"
+#include "platform/windows/processor_information.h"
 
 namespace {
 
@@ -63,6 +64,33 @@ void read_caches(MachineReading* out) {
     free(items);
 }
 
+// What counting the caches a processor set meets works on.
+struct CacheCount {
+    const ProcessorSet* set;
+    MachineReading* machine;
+    USHORT group;  // the process's own group
+};
+
+// One cache: counted under its level and type when it is of the process's
+// group and serves a processor of the set.
+int count_cache(void* context, const SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX& item) {
+    const CacheCount& count = *(const CacheCount*)context;
+    const CACHE_RELATIONSHIP& cache = item.Cache;
+    if (cache.GroupMask.Group != count.group) return 1;
+    const char* type = cache.Type == CacheData          ? "Data"
+                       : cache.Type == CacheInstruction ? "Instruction"
+                                                        : "Unified";
+    int meets = 0;
+    for (int i = 0; i < 64 && i < processor_set_size; ++i)
+        meets |= count.set->member[i] && ((cache.GroupMask.Mask >> i) & 1);
+    if (!meets) return 1;
+    MachineReading* machine = count.machine;
+    for (int c = 0; c < machine->cache_count; ++c)
+        if (machine->caches[c].level == cache.Level && strcmp(machine->caches[c].type, type) == 0)
+            machine->caches[c].instances += 1;
+    return 1;
+}
+
 }  // namespace
 
 // Each cache the extended processor information lists is one cache, with
@@ -70,37 +98,10 @@ void read_caches(MachineReading* out) {
 // processors of the process's own group (processors_read_affinity).
 void machine_read_cache_sharing(const char*, const ProcessorSet& set, MachineReading* machine) {
     for (int c = 0; c < machine->cache_count; ++c) machine->caches[c].instances = 0;
-    USHORT group = 0, group_count = 1;
-    if (!GetProcessGroupAffinity(GetCurrentProcess(), &group_count, &group)) group = 0;
-    DWORD bytes = 0;
-    GetLogicalProcessorInformationEx(RelationCache, nullptr, &bytes);
-    if (bytes == 0) return;
-    char* items = (char*)malloc(bytes);
-    if (items == nullptr) return;
-    if (GetLogicalProcessorInformationEx(RelationCache,
-                                         (SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX*)items, &bytes)) {
-        for (DWORD at = 0; at + sizeof(SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX) <= bytes;) {
-            const SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX* item =
-                (const SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX*)(items + at);
-            if (item->Size == 0) break;
-            at += item->Size;
-            if (item->Relationship != RelationCache) continue;
-            const CACHE_RELATIONSHIP& cache = item->Cache;
-            if (cache.GroupMask.Group != group) continue;
-            const char* type = cache.Type == CacheData          ? "Data"
-                               : cache.Type == CacheInstruction ? "Instruction"
-                                                                : "Unified";
-            int meets = 0;
-            for (int i = 0; i < 64 && i < processor_set_size; ++i)
-                meets |= set.member[i] && ((cache.GroupMask.Mask >> i) & 1);
-            if (!meets) continue;
-            for (int c = 0; c < machine->cache_count; ++c)
-                if (machine->caches[c].level == cache.Level &&
-                    strcmp(machine->caches[c].type, type) == 0)
-                    machine->caches[c].instances += 1;
-        }
-    }
-    free(items);
+    CacheCount count = {&set, machine, 0};
+    USHORT group_count = 1;
+    if (!GetProcessGroupAffinity(GetCurrentProcess(), &group_count, &count.group)) count.group = 0;
+    processor_information_each(RelationCache, count_cache, &count);
 }
 
 void machine_read(MachineReading* out) {
